@@ -1,0 +1,43 @@
+// mosaikon-cli: the suite's encoder, BMP writer, batch run and payloads from the shell.
+#include "Commands.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+struct Subcommand {
+    const char* name;
+    int (*run)(int, char**);
+    const char* summary;
+};
+
+const Subcommand kSubcommands[] = {
+    {"encode", cli::RunEncode, "encode a text as a QR Code symbol (matrix, terminal or BMP)"},
+    {"batch", cli::RunBatch, "turn every line of a text file into a numbered BMP file"},
+    {"payload", cli::RunPayload, "build an address-book, e-mail, bookmark or free-text payload"},
+};
+
+void PrintUsage(FILE* out) {
+    std::fprintf(out, "usage: mosaikon-cli <command> [options]\n\ncommands:\n");
+    for (const auto& s : kSubcommands) std::fprintf(out, "  %-8s %s\n", s.name, s.summary);
+    std::fprintf(out, "\n'mosaikon-cli <command> --help' shows the options of a command.\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        PrintUsage(stderr);
+        return cli::EXIT_USAGE;
+    }
+    if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
+        PrintUsage(stdout);
+        return cli::EXIT_OK;
+    }
+    for (const auto& s : kSubcommands)
+        if (!std::strcmp(argv[1], s.name)) return s.run(argc - 2, argv + 2);
+    std::fprintf(stderr, "mosaikon-cli: unknown command '%s'\n", argv[1]);
+    PrintUsage(stderr);
+    return cli::EXIT_USAGE;
+}

@@ -1,0 +1,255 @@
+// Masks, the penalty score, format information and the final 0/1 matrix.
+//
+// Penalty() walks the flag matrix module by module; it is the reference. The
+// automatic choice scores all eight masks on packed bit rows and columns
+// instead (word operations for runs, 2 x 2 blocks and finder-like patterns),
+// with exactly the same scores, because that is most of an encode's work.
+#include "QRcodeEncoder.h"
+
+#include <bit>
+#include <cstring>
+
+namespace {
+
+constexpr bool MaskCondition(int mask, int i, int j) {
+    switch (mask) {
+    case 0: return (i + j) % 2 == 0;
+    case 1: return i % 2 == 0;
+    case 2: return j % 3 == 0;
+    case 3: return (i + j) % 3 == 0;
+    case 4: return (i / 2 + j / 3) % 2 == 0;
+    case 5: return (i * j) % 2 + (i * j) % 3 == 0;
+    case 6: return ((i * j) % 2 + (i * j) % 3) % 2 == 0;
+    default: return ((i + j) % 2 + (i * j) % 3) % 2 == 0;
+    }
+}
+
+constexpr unsigned kFormatGenerator = 0x537;
+constexpr unsigned kFormatXor = 0x5412;
+constexpr unsigned kLevelBits[4] = {1, 0, 3, 2}; // L, M, Q, H
+
+// ---- packed evaluation ----------------------------------------------------
+
+// A row (or column) of up to 64 * W modules, bit k = module k, 1 = dark.
+template <int W>
+struct Bits {
+    uint64_t w[W];
+
+    Bits operator&(const Bits& o) const { Bits r; for (int i = 0; i < W; ++i) r.w[i] = w[i] & o.w[i]; return r; }
+    Bits operator|(const Bits& o) const { Bits r; for (int i = 0; i < W; ++i) r.w[i] = w[i] | o.w[i]; return r; }
+    Bits operator^(const Bits& o) const { Bits r; for (int i = 0; i < W; ++i) r.w[i] = w[i] ^ o.w[i]; return r; }
+    Bits operator~() const { Bits r; for (int i = 0; i < W; ++i) r.w[i] = ~w[i]; return r; }
+    // bit k of the result = bit k + n of this (0 < n < 64)
+    Bits Down(int n) const {
+        Bits r;
+        for (int i = 0; i < W; ++i) r.w[i] = (w[i] >> n) | (i + 1 < W ? w[i + 1] << (64 - n) : 0);
+        return r;
+    }
+    // bit k of the result = bit k - 1 of this
+    Bits UpOne() const {
+        Bits r;
+        for (int i = 0; i < W; ++i) r.w[i] = (w[i] << 1) | (i > 0 ? w[i - 1] >> 63 : 0);
+        return r;
+    }
+    int Count() const { int n = 0; for (int i = 0; i < W; ++i) n += std::popcount(w[i]); return n; }
+    void Set(int k) { w[k >> 6] |= uint64_t{1} << (k & 63); }
+};
+
+template <int W>
+Bits<W> LowBits(int n) { // bits 0 .. n-1
+    Bits<W> r{};
+    for (int i = 0; i < W; ++i) {
+        const int lo = 64 * i;
+        r.w[i] = n >= lo + 64 ? ~uint64_t{0} : n <= lo ? 0 : (uint64_t{1} << (n - lo)) - 1;
+    }
+    return r;
+}
+
+// Mask patterns along a line, by mask and by the phase (index mod 12) of the
+// line. Rows (fixed i, bits over j) and columns (fixed j, bits over i) differ
+// for the masks that are not symmetric.
+struct MaskLines {
+    uint64_t row[8][12][3];
+    uint64_t col[8][12][3];
+};
+
+constexpr MaskLines MakeMaskLines() {
+    MaskLines t{};
+    for (int m = 0; m < 8; ++m)
+        for (int phase = 0; phase < 12; ++phase)
+            for (int k = 0; k < 192; ++k) {
+                if (MaskCondition(m, phase, k)) t.row[m][phase][k >> 6] |= uint64_t{1} << (k & 63);
+                if (MaskCondition(m, k, phase)) t.col[m][phase][k >> 6] |= uint64_t{1} << (k & 63);
+            }
+    return t;
+}
+
+constexpr MaskLines kMaskLines = MakeMaskLines();
+
+// Runs of five or more: each window of five equal modules adds 1 and each run
+// start adds 2 more, which sums to length - 2 per run.
+// Finder-like: 1011101 with a light module (or the edge) on both sides.
+template <int W>
+int LineScore(const Bits<W>& r, const Bits<W>& pairValid) {
+    const Bits<W> eq = ~(r ^ r.Down(1)) & pairValid;
+    const Bits<W> w5 = eq & eq.Down(1) & eq.Down(2) & eq.Down(3);
+    const Bits<W> starts = w5 & ~eq.UpOne();
+    const Bits<W> nr = ~r;
+    const Bits<W> finder = r & nr.Down(1) & r.Down(2) & r.Down(3) & r.Down(4) & nr.Down(5) & r.Down(6) &
+                           nr.Down(7) & ~r.UpOne();
+    return w5.Count() + 2 * starts.Count() + 40 * finder.Count();
+}
+
+template <int W>
+int BlockScore(const Bits<W>& a, const Bits<W>& b, const Bits<W>& pairValid) {
+    const Bits<W> same = ~(a ^ a.Down(1)) & ~(b ^ b.Down(1)) & ~(a ^ b) & pairValid;
+    return 3 * same.Count();
+}
+
+template <int W>
+void ScoreAllMasks(const CQRcodeEncoder& enc, int scores[8]) {
+    const int s = enc.m_size;
+    using B = Bits<W>;
+    B rowData[CQRcodeEncoder::MAX_SIZE], rowFunc[CQRcodeEncoder::MAX_SIZE], rowDark[CQRcodeEncoder::MAX_SIZE];
+    B colData[CQRcodeEncoder::MAX_SIZE], colFunc[CQRcodeEncoder::MAX_SIZE], colDark[CQRcodeEncoder::MAX_SIZE];
+    std::memset(rowData, 0, sizeof(B) * s);
+    std::memset(rowFunc, 0, sizeof(B) * s);
+    std::memset(rowDark, 0, sizeof(B) * s);
+    for (int x = 0; x < s; ++x) {
+        B d{}, f{}, k{};
+        const uint8_t* column = enc.m_modules[x];
+        for (int y = 0; y < s; ++y) {
+            const uint8_t m = column[y];
+            if (m & CQRcodeEncoder::MOD_FUNCTION) {
+                f.Set(y);
+                rowFunc[y].Set(x);
+                if (m & CQRcodeEncoder::MOD_FUNCTION_DARK) {
+                    k.Set(y);
+                    rowDark[y].Set(x);
+                }
+            } else if (m & CQRcodeEncoder::MOD_DATA) {
+                d.Set(y);
+                rowData[y].Set(x);
+            }
+        }
+        colData[x] = d;
+        colFunc[x] = f;
+        colDark[x] = k;
+    }
+
+    const B valid = LowBits<W>(s);
+    const B pairValid = LowBits<W>(s - 1);
+    const int total = s * s;
+    for (int m = 0; m < 8; ++m) {
+        int score = 0, dark = 0;
+        B prev{};
+        for (int y = 0; y < s; ++y) {
+            B pattern;
+            std::memcpy(pattern.w, kMaskLines.row[m][y % 12], sizeof pattern.w);
+            const B r = (((rowData[y] ^ pattern) & ~rowFunc[y]) | rowDark[y]) & valid;
+            score += LineScore(r, pairValid);
+            if (y > 0) score += BlockScore(prev, r, pairValid);
+            dark += r.Count();
+            prev = r;
+        }
+        for (int x = 0; x < s; ++x) {
+            B pattern;
+            std::memcpy(pattern.w, kMaskLines.col[m][x % 12], sizeof pattern.w);
+            const B c = (((colData[x] ^ pattern) & ~colFunc[x]) | colDark[x]) & valid;
+            score += LineScore(c, pairValid);
+        }
+        const int q = 100 * (total - dark) / total;
+        const int off = q > 50 ? q - 50 : 50 - q;
+        scores[m] = score + off / 5 * 10;
+    }
+}
+
+} // namespace
+
+void CQRcodeEncoder::ApplyMask(int mask) {
+    const int s = m_size;
+    for (int x = 0; x < s; ++x)
+        for (int y = 0; y < s; ++y) {
+            uint8_t& m = m_modules[x][y];
+            if (m & MOD_FUNCTION) continue;
+            const uint8_t bit = ((m & MOD_DATA) ? 1 : 0) ^ (MaskCondition(mask, y, x) ? 1 : 0);
+            m = static_cast<uint8_t>((m & ~MOD_MASKED) | bit);
+        }
+}
+
+int CQRcodeEncoder::Penalty() const {
+    const int s = m_size;
+    int score = 0;
+    // Runs, then finder-like patterns, along rows (horizontal) and columns.
+    for (int pass = 0; pass < 2; ++pass)
+        for (int a = 0; a < s; ++a) {
+            auto dark = [&](int b) { return pass == 0 ? IsDark(b, a) : IsDark(a, b); };
+            int run = 1;
+            for (int b = 1; b <= s; ++b) {
+                if (b < s && dark(b) == dark(b - 1)) {
+                    ++run;
+                    continue;
+                }
+                if (run >= 5) score += run - 2;
+                run = 1;
+            }
+            static constexpr bool kFinder[7] = {true, false, true, true, true, false, true};
+            for (int b = 0; b + 7 <= s; ++b) {
+                bool match = (b == 0 || !dark(b - 1)) && (b + 7 == s || !dark(b + 7));
+                for (int k = 0; k < 7 && match; ++k) match = dark(b + k) == kFinder[k];
+                if (match) score += 40;
+            }
+        }
+    for (int x = 0; x + 1 < s; ++x)
+        for (int y = 0; y + 1 < s; ++y) {
+            const bool c = IsDark(x, y);
+            if (IsDark(x + 1, y) == c && IsDark(x, y + 1) == c && IsDark(x + 1, y + 1) == c) score += 3;
+        }
+    int light = 0;
+    for (int x = 0; x < s; ++x)
+        for (int y = 0; y < s; ++y) light += !IsDark(x, y);
+    const int q = 100 * light / (s * s);
+    const int off = q > 50 ? q - 50 : 50 - q;
+    return score + off / 5 * 10;
+}
+
+void CQRcodeEncoder::MaskPenalties(int scores[8]) const {
+    if (m_size <= 64) ScoreAllMasks<1>(*this, scores);
+    else if (m_size <= 128) ScoreAllMasks<2>(*this, scores);
+    else ScoreAllMasks<3>(*this, scores);
+}
+
+int CQRcodeEncoder::ChooseMask() const {
+    int scores[8];
+    MaskPenalties(scores);
+    int best = 0;
+    for (int m = 1; m < 8; ++m)
+        if (scores[m] < scores[best]) best = m; // ties keep the lower number
+    return best;
+}
+
+void CQRcodeEncoder::PlaceFormatInfo(int mask) {
+    const int s = m_size;
+    const unsigned d = ((kLevelBits[m_level] << 3) | static_cast<unsigned>(mask)) << 10;
+    unsigned r = d;
+    for (int i = 0; i < 5; ++i)
+        if (r & (1u << (14 - i))) r ^= kFormatGenerator << (4 - i);
+    const unsigned code = (d + r) ^ kFormatXor;
+    auto put = [&](int x, int y, int k) {
+        m_modules[x][y] = MOD_FUNCTION | (((code >> k) & 1) ? MOD_FUNCTION_DARK : 0);
+    };
+    for (int k = 0; k <= 5; ++k) put(8, k, k);
+    put(8, 7, 6);
+    put(8, 8, 7);
+    put(7, 8, 8);
+    for (int k = 9; k <= 14; ++k) put(14 - k, 8, k);
+    for (int k = 0; k <= 7; ++k) put(s - 1 - k, 8, k);
+    for (int k = 8; k <= 14; ++k) put(8, s - 15 + k, k);
+    m_modules[8][s - 8] = MOD_FUNCTION | MOD_FUNCTION_DARK;
+}
+
+void CQRcodeEncoder::FinishMatrix() {
+    const int s = m_size;
+    for (int x = 0; x < s; ++x)
+        for (int y = 0; y < s; ++y) m_modules[x][y] = IsDark(x, y) ? 1 : 0;
+}

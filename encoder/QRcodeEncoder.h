@@ -1,0 +1,93 @@
+// CQRcodeEncoder: turns one byte string (code page 932 text) into the module
+// matrix of a QR Code model 2 symbol, versions 1 to 40, levels L/M/Q/H.
+//
+// All state lives in fixed-size members: Encode() allocates nothing and does
+// no I/O, so one object can be reused or kept on the stack.
+#pragma once
+
+#include <cstdint>
+
+class CQRcodeEncoder {
+public:
+    // Level numbers as used in m_level, the table columns and Encode().
+    enum { LEVEL_L = 0, LEVEL_M = 1, LEVEL_Q = 2, LEVEL_H = 3 };
+
+    static constexpr int MAX_VERSION = 40;
+    static constexpr int MAX_SIZE = 177;           // modules per side, version 40
+    static constexpr int MAX_DATA_CODEWORDS = 2956; // version 40-L
+    static constexpr int MAX_CODEWORDS = 3706;      // version 40
+    static constexpr int MAX_DATA_BITS = MAX_DATA_CODEWORDS * 8;
+    static constexpr int WORK_SIZE = 124;
+
+    // Flags carried by each byte of m_modules while the matrix is built.
+    static constexpr uint8_t MOD_FUNCTION = 0x20;
+    static constexpr uint8_t MOD_FUNCTION_DARK = 0x10;
+    static constexpr uint8_t MOD_DATA = 0x02;
+    static constexpr uint8_t MOD_MASKED = 0x01;
+
+    // Segment modes, in the order of the mode rows of ModeTable.
+    enum Mode { MODE_NUMERIC = 0, MODE_ALPHANUMERIC = 1, MODE_BYTE = 2, MODE_KANJI = 3 };
+
+    // Encodes text[0..length) (length <= 0: up to the first zero byte).
+    // level 0..3; requestedVersion 0 (smallest) or 1..40; allowLarger 1 lets a
+    // too-small requested version grow; mask 0..7 forces a mask, -1 chooses.
+    // Returns 1 on success, 0 on failure (empty, too long, version too small).
+    // Arguments outside those ranges are rejected with 0.
+    int Encode(int level, int requestedVersion, int allowLarger, int mask,
+               const uint8_t* text, int length);
+    int Encode(int level, int requestedVersion, int allowLarger, int mask,
+               const char* text, int length) {
+        return Encode(level, requestedVersion, allowLarger, mask,
+                      reinterpret_cast<const uint8_t*>(text), length);
+    }
+
+    // Module (x, y) of the finished 0/1 matrix: 1 dark, 0 light.
+    int Module(int x, int y) const { return m_modules[x][y]; }
+
+    // --- state, in this order ---
+    int32_t m_level;
+    int32_t m_version;
+    int32_t m_mask;
+    int32_t m_size;
+    uint8_t m_modules[MAX_SIZE][MAX_SIZE]; // [x][y]: column x, row y
+    int32_t m_bitCount;
+    uint8_t m_data[MAX_DATA_CODEWORDS];
+    int32_t m_totalCodewords;
+    uint8_t m_codewords[MAX_CODEWORDS];
+    uint8_t m_work[WORK_SIZE];
+
+    // --- the steps, public so that tests can check each one ---
+    // Bit stream (data analysis and segmentation).
+    void AppendBits(unsigned value, int count);
+    int CountRun(const uint8_t* text, int position, int remaining, Mode kind) const;
+    Mode ChooseMode(const uint8_t* text, int position, int remaining, int group) const;
+    int EncodeBitStream(const uint8_t* text, int length, int group);
+    int SelectVersion(int requestedVersion, const uint8_t* text, int length);
+    void AppendTerminatorAndPad();
+
+    // Error correction and interleaving.
+    static void ComputeEcc(uint8_t* work, int dataCount, int eccCount);
+    void InterleaveCodewords();
+
+    // Matrix.
+    void BuildMatrix();
+    void PlaceFunctionPatterns();
+    void PlaceFinder(int x0, int y0);
+    void PlaceAlignment(int cx, int cy);
+    void PlaceVersionInfo();
+    void PlaceCodewords();
+
+    // Masking and format information.
+    void ApplyMask(int mask);
+    int Penalty() const;       // module by module, over the flag matrix
+    // The score Penalty() would give after ApplyMask(m), for m = 0..7, computed
+    // on packed rows and columns; and the mask with the lowest one.
+    void MaskPenalties(int scores[8]) const;
+    int ChooseMask() const;
+    void PlaceFormatInfo(int mask);
+    void FinishMatrix();
+
+    bool IsDark(int x, int y) const {
+        return (m_modules[x][y] & (MOD_FUNCTION_DARK | MOD_MASKED)) != 0;
+    }
+};

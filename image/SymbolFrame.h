@@ -1,0 +1,52 @@
+// The symbol state that the windows showing symbols carry (main program and
+// wizard), with the two operations on it: ShowSymbol and SaveSymbolBitmap.
+// The frames keep a CSymbolState member and delegate to it.
+#pragma once
+
+#include "SymbolImage.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+class CQRcodeEncoder;
+namespace platform { class DesktopServices; }
+
+namespace image {
+
+// The longest text any symbol can hold: 7089 digits at version 40-L. Every
+// mode spends at least 3.3 bits on a byte, so a longer byte string never fits.
+constexpr std::size_t MAX_SYMBOL_TEXT = 7089;
+// The largest version whose symbol ShowSymbol reports as usable.
+constexpr int MAX_USABLE_VERSION = 10;
+
+class CSymbolState {
+public:
+    // Encodes the text (CP932 bytes, ending at its first zero byte) at level L,
+    // smallest version, automatic mask. Returns 1 only when a symbol of
+    // version 10 or lower was made. A failed encoding also drops the earlier
+    // image, so no path can write the previous text's symbol for this text.
+    int ShowSymbol(std::string_view text);
+    // The same with an encoder kept by the caller (the batch workers keep one
+    // each instead of allocating ~40 KB per line).
+    int ShowSymbol(std::string_view text, CQRcodeEncoder& encoder);
+
+    // Writes the current symbol as a monochrome BMP of n x n pixels (n clamped
+    // to 0..300), atomically. Returns 1 on success; 0 when there is no symbol
+    // (nothing written, nothing shown) or the file cannot be created (then
+    // "ファイルオープンエラー" is shown through the desktop services).
+    int SaveSymbolBitmap(const std::string& path, int n, platform::DesktopServices& desktop) const;
+    // SaveSymbolBitmap without the message; errorText receives the reason.
+    bool WriteSymbolBitmap(const std::string& path, int n, std::string* errorText = nullptr) const;
+
+    bool m_bHasText = false;
+    bool m_bHasSymbol = false;
+    int m_nImageSize = 0;
+    int m_nVersion = 0; // version of the last successful encoding, else 0
+    MonoImage m_symbolImage;
+};
+
+// The message shown when a BMP file cannot be created.
+inline constexpr const char* FILE_OPEN_ERROR_TEXT = "ファイルオープンエラー";
+
+} // namespace image

@@ -1,0 +1,49 @@
+// The symbol as a picture: one pixel per module, a 4-module quiet zone, black
+// modules on white; and its nearest-neighbour scaling, shared by the BMP writer
+// and the on-screen symbol view so that both show the same pixels.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class CQRcodeEncoder;
+
+namespace image {
+
+// A square one-bit picture; pixel (x, y) with (0, 0) at the top left.
+class MonoImage {
+public:
+    MonoImage() = default;
+    explicit MonoImage(int side) : m_nSide(side), m_pixels(static_cast<size_t>(side) * side, 0) {}
+    int Side() const { return m_nSide; }
+    bool IsBlack(int x, int y) const { return m_pixels[static_cast<size_t>(y) * m_nSide + x] != 0; }
+    void SetBlack(int x, int y, bool black = true) { m_pixels[static_cast<size_t>(y) * m_nSide + x] = black; }
+    bool Empty() const { return m_nSide == 0; }
+    bool operator==(const MonoImage&) const = default;
+
+    // Row y as Side() bytes, 1 = black.
+    const uint8_t* Row(int y) const { return m_pixels.data() + static_cast<size_t>(y) * m_nSide; }
+    uint8_t* Row(int y) { return m_pixels.data() + static_cast<size_t>(y) * m_nSide; }
+
+private:
+    int m_nSide = 0;
+    std::vector<uint8_t> m_pixels; // 1 = black
+};
+
+constexpr int QUIET_ZONE = 4;
+
+// The encoder's finished matrix as a (size + 8)-pixel image with the quiet zone.
+MonoImage RenderSymbol(const CQRcodeEncoder& encoder);
+
+// For a source side W and destination side n, destination column (or row) X
+// covers the source columns from floor(X*W/n) up to
+// max(floor(X*W/n) + 1, floor((X+1)*W/n)) - 1: enlarging repeats pixels,
+// shrinking splits the source without overlap, and a destination pixel is
+// black when any source pixel under it is black.
+struct SourceSpan { int first; int last; }; // inclusive
+SourceSpan ScaleSpan(int x, int sourceSide, int destSide);
+// The source scaled to destSide x destSide (an empty source gives a white
+// picture; destSide <= 0 an empty one).
+MonoImage ScaleNearest(const MonoImage& source, int destSide);
+
+} // namespace image

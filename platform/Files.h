@@ -1,0 +1,28 @@
+// File helpers shared by the programs and the CLI.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Writes data to path through a temporary file in the same folder that is then
+// renamed over the target: a failed write never leaves a truncated file and
+// never destroys the file that was there. Returns false on any failure (and
+// removes the temporary file). errorText, when given, receives a reason.
+bool WriteFileAtomically(const std::string& path, std::string_view data, std::string* errorText = nullptr);
+bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size, std::string* errorText = nullptr);
+
+// Creates a new, empty, uniquely named file in the temporary directory
+// ($TMPDIR or /tmp), exclusively (no other process can take the name), named
+// prefix + random part + suffix. Returns its path, or an empty string.
+std::string CreateUniqueTempFile(const std::string& prefix, const std::string& suffix);
+
+bool FileExists(const std::string& path);      // exists and is not a directory
+bool DirectoryExists(const std::string& path); // exists and is a directory
+
+// The separator written between a folder and a file name.
+constexpr char PATH_SEPARATOR = '/';
+
+} // namespace platform

@@ -1,0 +1,24 @@
+// Conversions between the suite's CP932 texts and the UTF-8 of the desktop.
+// Only the program edges convert; the encoder always sees the bytes unchanged.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// UTF-8 to CP932 with the platform codec. When CP932 cannot hold a character
+// (or the input is not UTF-8) the text is kept as it came, never substituted.
+std::string Utf8ToCp932(std::string_view utf8);
+
+// CP932 to UTF-8 for display. Bytes that are not valid CP932 become U+FFFD;
+// the original bytes stay what they are for encoding.
+std::string Cp932ToUtf8(std::string_view cp932);
+
+// Whether the bytes are well-formed UTF-8.
+bool IsValidUtf8(std::string_view bytes);
+
+// Whether CP932 can represent every character of the UTF-8 text.
+bool FitsCp932(std::string_view utf8);
+
+} // namespace platform
