@@ -1,0 +1,460 @@
+// The encoder's steps against the worked examples and rules they must follow.
+// Whole symbols are checked by the independent readers in roundtrip_test.cpp.
+#include "QRTables.h"
+#include "QRcodeEncoder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace qrtables;
+
+namespace {
+
+std::unique_ptr<CQRcodeEncoder> NewEncoder() { return std::make_unique<CQRcodeEncoder>(); }
+
+int EncodeText(CQRcodeEncoder& e, int level, const std::string& text, int version = 0, int allowLarger = 1,
+               int mask = -1) {
+    return e.Encode(level, version, allowLarger, mask, text.data(), static_cast<int>(text.size()));
+}
+
+// Reads the segments back out of m_data: (mode indicator, character count).
+struct Segment {
+    int indicator;
+    int count;
+    bool operator==(const Segment&) const = default;
+};
+
+std::vector<Segment> ParseSegments(const CQRcodeEncoder& e, int group) {
+    int pos = 0;
+    auto read = [&](int n) {
+        int v = 0;
+        for (int i = 0; i < n; ++i, ++pos) v = (v << 1) | ((e.m_data[pos >> 3] >> (7 - (pos & 7))) & 1);
+        return v;
+    };
+    const int widths[3][4] = {{10, 9, 8, 8}, {12, 11, 16, 10}, {14, 13, 16, 12}};
+    std::vector<Segment> out;
+    while (pos + 4 <= e.m_bitCount) {
+        const int ind = read(4);
+        const int idx = ind == 1 ? 0 : ind == 2 ? 1 : ind == 4 ? 2 : ind == 8 ? 3 : -1;
+        if (idx < 0) break;
+        const int count = read(widths[group][idx]);
+        out.push_back({ind, count});
+        if (idx == 0) pos += count / 3 * 10 + (count % 3 == 2 ? 7 : count % 3 == 1 ? 4 : 0);
+        else if (idx == 1) pos += count / 2 * 11 + (count % 2) * 6;
+        else if (idx == 2) pos += count * 8;
+        else pos += count * 13;
+    }
+    return out;
+}
+
+constexpr int N = 1, A = 2, B = 4, K = 8;
+
+int FormatBitsFirstCopy(const CQRcodeEncoder& e) {
+    int code = 0;
+    auto bit = [&](int x, int y, int k) { code |= e.Module(x, y) << k; };
+    for (int k = 0; k <= 5; ++k) bit(8, k, k);
+    bit(8, 7, 6);
+    bit(8, 8, 7);
+    bit(7, 8, 8);
+    for (int k = 9; k <= 14; ++k) bit(14 - k, 8, k);
+    return code;
+}
+
+int FormatBitsSecondCopy(const CQRcodeEncoder& e) {
+    const int s = e.m_size;
+    int code = 0;
+    for (int k = 0; k <= 7; ++k) code |= e.Module(s - 1 - k, 8) << k;
+    for (int k = 8; k <= 14; ++k) code |= e.Module(8, s - 15 + k) << k;
+    return code;
+}
+
+} // namespace
+
+TEST(VersionTable, TellingRowsAndBlockStructure) {
+    const auto& v7 = VersionTable[7];
+    EXPECT_EQ(v7[VT_TOTAL_CODEWORDS], 196);
+    EXPECT_EQ(v7[VT_ALIGN_COUNT], 2);
+    EXPECT_EQ(v7[VT_ALIGN_COORDS], 22);
+    EXPECT_EQ(v7[VT_ALIGN_COORDS + 1], 38);
+    // Q: 2 x (32, 14) + 4 x (33, 15)
+    EXPECT_EQ(v7[VT_GROUP1 + 6], 2);
+    EXPECT_EQ(v7[VT_GROUP1 + 7], 32);
+    EXPECT_EQ(v7[VT_GROUP1 + 8], 14);
+    EXPECT_EQ(v7[VT_GROUP2 + 6], 4);
+    EXPECT_EQ(v7[VT_GROUP2 + 7], 33);
+    EXPECT_EQ(v7[VT_GROUP2 + 8], 15);
+    const int data40[4] = {2956, 2334, 1666, 1276};
+    for (int l = 0; l < 4; ++l) EXPECT_EQ(VersionTable[40][VT_DATA_CODEWORDS + l], data40[l]);
+    const int data1[4] = {19, 16, 13, 9};
+    for (int l = 0; l < 4; ++l) EXPECT_EQ(VersionTable[1][VT_DATA_CODEWORDS + l], data1[l]);
+
+    for (int v = 1; v <= 40; ++v) {
+        const auto& r = VersionTable[v];
+        ASSERT_EQ(r[VT_VERSION], v);
+        // data and error-correction codewords of the symbol's modules
+        const int s = 4 * v + 17;
+        const int align = v == 1 ? 0 : (v / 7 + 2);
+        int modules = s * s - 3 * 64 - 2 * 15 - 1 - 2 * (s - 16);
+        if (align) modules -= 25 * (align * align - 3) - 10 * (align - 2); // less their overlap with timing
+        if (v >= 7) modules -= 36;
+        EXPECT_EQ(r[VT_TOTAL_CODEWORDS], modules / 8) << "version " << v;
+        EXPECT_EQ(r[VT_ALIGN_COUNT], align ? align - 1 : 0);
+        for (int l = 0; l < 4; ++l) {
+            const int* g1 = &r[VT_GROUP1 + 3 * l];
+            const int* g2 = &r[VT_GROUP2 + 3 * l];
+            EXPECT_EQ(g1[0] * g1[1] + g2[0] * g2[1], r[VT_TOTAL_CODEWORDS]) << v << "/" << l;
+            EXPECT_EQ(g1[0] * g1[2] + g2[0] * g2[2], r[VT_DATA_CODEWORDS + l]) << v << "/" << l;
+            if (g2[0]) {
+                EXPECT_EQ(g2[1], g1[1] + 1);
+                EXPECT_EQ(g2[2], g1[2] + 1);
+            }
+            EXPECT_LE(g1[1] - g1[2], 30);
+        }
+    }
+}
+
+TEST(ErrorCorrection, GeneratorPolynomialsHaveTheirRoots) {
+    // The standard's generator for 7 codewords.
+    const uint8_t g7[7] = {87, 229, 146, 149, 238, 102, 21};
+    for (int j = 0; j < 7; ++j) EXPECT_EQ(GeneratorExponents[7][j], g7[j]);
+    auto mul = [](int a, int b) { return a && b ? GfExp[(GfLog[a] + GfLog[b]) % 255] : 0; };
+    for (int n : {7, 10, 13, 15, 16, 17, 18, 20, 22, 24, 26, 28, 30, 32, 46, 68}) {
+        for (int root = 0; root < n; ++root) {
+            int value = 1; // Horner with the leading coefficient 1
+            for (int j = 0; j < n; ++j) value = mul(value, GfExp[root]) ^ GfExp[GeneratorExponents[n][j]];
+            EXPECT_EQ(value, 0) << "n=" << n << " root a^" << root;
+        }
+    }
+}
+
+TEST(ErrorCorrection, WorkedExample01234567AtLevelM) {
+    auto e = NewEncoder();
+    ASSERT_EQ(EncodeText(*e, CQRcodeEncoder::LEVEL_M, "01234567"), 1);
+    EXPECT_EQ(e->m_version, 1);
+    EXPECT_EQ(e->m_mask, 3);
+    const std::vector<uint8_t> expected = {0x10, 0x20, 0x0C, 0x56, 0x61, 0x80, 0xEC, 0x11, 0xEC, 0x11, 0xEC,
+                                           0x11, 0xEC, 0x11, 0xEC, 0x11, 0xA5, 0x24, 0xD4, 0xC1, 0xED, 0x36,
+                                           0xC7, 0x87, 0x2C, 0x55};
+    ASSERT_EQ(e->m_totalCodewords, 26);
+    EXPECT_EQ(std::vector<uint8_t>(e->m_codewords, e->m_codewords + 26), expected);
+}
+
+TEST(ErrorCorrection, RemainderOfEveryBlockShape) {
+    // A codeword block followed by its error correction is a multiple of the
+    // generator: it evaluates to zero at every root. Covers blocks with more
+    // error correction than data, zero leading coefficients and all-zero data.
+    std::mt19937 rng(7);
+    auto mul = [](int a, int b) { return a && b ? GfExp[(GfLog[a] + GfLog[b]) % 255] : 0; };
+    const int shapes[][2] = {{19, 7}, {9, 17}, {13, 13}, {15, 18}, {119, 30}, {16, 28}, {2, 30}};
+    for (auto [data, ecc] : shapes)
+        for (int trial = 0; trial < 20; ++trial) {
+            uint8_t work[CQRcodeEncoder::WORK_SIZE] = {};
+            std::vector<uint8_t> block(data);
+            for (auto& b : block) b = trial == 0 ? 0 : trial == 1 ? (rng() % 2 ? 0 : 1) : rng() & 0xFF;
+            std::copy(block.begin(), block.end(), work);
+            CQRcodeEncoder::ComputeEcc(work, data, ecc);
+            block.insert(block.end(), work, work + ecc);
+            if (trial == 0) {
+                EXPECT_TRUE(std::all_of(work, work + ecc, [](uint8_t b) { return b == 0; }));
+            }
+            for (int root = 0; root < ecc; ++root) {
+                int value = 0;
+                for (uint8_t c : block) value = mul(value, GfExp[root]) ^ c;
+                ASSERT_EQ(value, 0) << data << "+" << ecc << " trial " << trial;
+            }
+        }
+}
+
+TEST(ErrorCorrection, InterleavingOfVersion5Q) {
+    auto e = NewEncoder();
+    e->m_level = CQRcodeEncoder::LEVEL_Q;
+    e->m_version = 5;
+    for (int i = 0; i < 62; ++i) e->m_data[i] = static_cast<uint8_t>(i + 1);
+    e->InterleaveCodewords();
+    ASSERT_EQ(e->m_totalCodewords, 134);
+    // blocks of 15, 15, 16, 16 data codewords starting at 1, 16, 31, 47
+    const int start[4] = {1, 16, 31, 47};
+    for (int i = 0; i < 15; ++i)
+        for (int j = 0; j < 4; ++j) EXPECT_EQ(e->m_codewords[4 * i + j], start[j] + i);
+    EXPECT_EQ(e->m_codewords[60], 31 + 15);
+    EXPECT_EQ(e->m_codewords[61], 47 + 15);
+    for (int j = 0; j < 4; ++j) {
+        uint8_t work[CQRcodeEncoder::WORK_SIZE] = {};
+        const int count = j < 2 ? 15 : 16;
+        for (int i = 0; i < count; ++i) work[i] = static_cast<uint8_t>(start[j] + i);
+        CQRcodeEncoder::ComputeEcc(work, count, 18);
+        for (int i = 0; i < 18; ++i) EXPECT_EQ(e->m_codewords[62 + 4 * i + j], work[i]);
+    }
+}
+
+struct SegmentCase {
+    std::string text;
+    std::vector<Segment> segments;
+    int bits; // 0: not checked
+};
+
+TEST(BitStream, SegmentationExamples) {
+    const SegmentCase cases[] = {
+        {"A", {{A, 1}}, 19},
+        {"0123456789", {{N, 10}}, 48},
+        {"ABC123", {{A, 6}}, 0},
+        {"abc12345678xyz", {{B, 3}, {N, 8}, {B, 3}}, 0},
+        {"abc12345xyz", {{B, 11}}, 0},
+        {"12a", {{B, 3}}, 0},
+        {"123456ABC", {{A, 9}}, 0},
+        {"1234567A", {{N, 7}, {A, 1}}, 0},
+        {"A1234567890123B", {{A, 1}, {N, 13}, {A, 1}}, 0},
+        {"ABCDEFGHIJKabc", {{A, 11}, {B, 3}}, 0},
+        {"abcABCDEFGHIJ", {{B, 13}}, 0},
+        {"a\x82\xA0", {{B, 1}, {K, 1}}, 0},
+        {"\x8A\xBF\x8E\x9A", {{K, 2}}, 38},
+        // kanji-range pairs whose second byte is below 0x40 stay bytes
+        {"\x88\x30", {{B, 2}}, 0},
+        {"\x93\x20\x8A\xBF", {{B, 2}, {K, 1}}, 0},
+        {"\xE0\x3F", {{B, 2}}, 0},
+        // the first byte of a kanji pair at the very end has no partner
+        {"\x8A\xBF\x8A", {{K, 1}, {B, 1}}, 0},
+    };
+    for (const auto& c : cases) {
+        auto e = NewEncoder();
+        e->m_level = 0;
+        ASSERT_EQ(e->EncodeBitStream(reinterpret_cast<const uint8_t*>(c.text.data()), static_cast<int>(c.text.size()), 0), 1);
+        EXPECT_EQ(ParseSegments(*e, 0), c.segments) << c.text;
+        if (c.bits) {
+            EXPECT_EQ(e->m_bitCount, c.bits) << c.text;
+        }
+    }
+}
+
+TEST(BitStream, ThresholdsFollowTheVersionGroup) {
+    // 8 digits end a byte segment in group 1 but 7 do not; 6 suffice in group 0.
+    const std::string text = "abc1234567xyz";
+    const auto* t = reinterpret_cast<const uint8_t*>(text.data());
+    auto e = NewEncoder();
+    e->m_level = 0;
+    e->EncodeBitStream(t, static_cast<int>(text.size()), 0);
+    EXPECT_EQ(ParseSegments(*e, 0), (std::vector<Segment>{{B, 3}, {N, 7}, {B, 3}}));
+    e->EncodeBitStream(t, static_cast<int>(text.size()), 1);
+    EXPECT_EQ(ParseSegments(*e, 1), (std::vector<Segment>{{B, 13}}));
+}
+
+TEST(BitStream, TerminatorAndPad) {
+    auto e = NewEncoder();
+    ASSERT_EQ(EncodeText(*e, CQRcodeEncoder::LEVEL_L, "A"), 1);
+    // 19 bits of data, 4 terminator bits, byte 2 completed with zeros
+    // 0010 000000001 001010 (A = 10), then 0000
+    EXPECT_EQ(e->m_data[0], 0x20);
+    EXPECT_EQ(e->m_data[1], 0x09);
+    EXPECT_EQ(e->m_data[2], 0x40);
+    for (int i = 3; i < 19; ++i) EXPECT_EQ(e->m_data[i], (i % 2) ? 236 : 17) << i;
+
+    for (int shortBy : {0, 2}) { // no terminator / a 2-bit terminator without pad
+        auto f = NewEncoder();
+        f->m_level = 0;
+        f->m_version = 1;
+        f->m_bitCount = 0;
+        for (int i = 0; i < 19 * 8 - shortBy; ++i) f->AppendBits(1, 1);
+        f->AppendTerminatorAndPad();
+        EXPECT_EQ(f->m_bitCount, 19 * 8);
+        EXPECT_EQ(f->m_data[18], shortBy ? 0xFC : 0xFF);
+    }
+}
+
+TEST(Encode, VersionChoiceAndCapacity) {
+    auto e = NewEncoder();
+    EXPECT_EQ(EncodeText(*e, 0, "A"), 1);
+    EXPECT_EQ(e->m_version, 1);
+    EXPECT_EQ(e->m_size, 21);
+    EXPECT_EQ(EncodeText(*e, 0, std::string(2953, 'a')), 1);
+    EXPECT_EQ(e->m_version, 40);
+    EXPECT_EQ(e->m_size, 177);
+    EXPECT_EQ(EncodeText(*e, 0, std::string(2954, 'a')), 0);
+    EXPECT_EQ(EncodeText(*e, 0, std::string(652, '7')), 1);
+    EXPECT_EQ(e->m_version, 10);
+    EXPECT_EQ(EncodeText(*e, 0, std::string(653, '7')), 1);
+    EXPECT_EQ(e->m_version, 11);
+    EXPECT_EQ(EncodeText(*e, 0, ""), 0);
+    EXPECT_EQ(e->Encode(0, 0, 1, -1, "", 0), 0);
+    EXPECT_EQ(e->Encode(0, 0, 1, -1, "AB\0CD", 0), 1); // ends at the zero byte
+    EXPECT_EQ(e->m_version, 1);
+    EXPECT_EQ(e->Encode(0, 0, 1, -1, "AB\0CD", 5), 1); // explicit length keeps it
+}
+
+TEST(Encode, RequestedVersionRules) {
+    auto e = NewEncoder();
+    const std::string fitsV2 = std::string(30, 'x');  // 34 data codewords at L
+    const std::string needsV7 = std::string(140, 'x');
+    EXPECT_EQ(EncodeText(*e, 0, fitsV2, 5, 0), 1);
+    EXPECT_EQ(e->m_version, 5);
+    EXPECT_EQ(EncodeText(*e, 0, needsV7, 5, 1), 1);
+    EXPECT_EQ(e->m_version, 7);
+    EXPECT_EQ(EncodeText(*e, 0, needsV7, 5, 0), 0);
+    EXPECT_EQ(EncodeText(*e, 0, fitsV2, 27, 0), 1); // a request in a higher group
+    EXPECT_EQ(e->m_version, 27);
+    for (int bad : {-1, 41}) EXPECT_EQ(EncodeText(*e, 0, "A", bad), 0);
+    EXPECT_EQ(EncodeText(*e, 4, "A"), 0);
+    EXPECT_EQ(EncodeText(*e, 0, "A", 0, 1, 8), 0);
+}
+
+TEST(Masking, AutomaticChoices) {
+    struct Case { const char* text; int level; int mask; } cases[] = {
+        {"01234567", CQRcodeEncoder::LEVEL_M, 3},
+        {"A", CQRcodeEncoder::LEVEL_L, 0},
+        {"HELLO WORLD", CQRcodeEncoder::LEVEL_Q, 1},
+    };
+    for (const auto& c : cases) {
+        auto e = NewEncoder();
+        ASSERT_EQ(EncodeText(*e, c.level, c.text), 1);
+        EXPECT_EQ(e->m_version, 1);
+        EXPECT_EQ(e->m_mask, c.mask) << c.text;
+    }
+}
+
+TEST(Masking, FormatInformationCodes) {
+    struct Case { int level; int mask; int code; } cases[] = {
+        {CQRcodeEncoder::LEVEL_L, 0, 0b111011111000100},
+        {CQRcodeEncoder::LEVEL_L, 7, 0b110100101110110},
+    };
+    for (const auto& c : cases)
+        for (int version : {1, 7, 40}) {
+            auto e = NewEncoder();
+            ASSERT_EQ(EncodeText(*e, c.level, "A", version, 1, c.mask), 1);
+            EXPECT_EQ(e->m_mask, c.mask);
+            EXPECT_EQ(FormatBitsFirstCopy(*e), c.code);
+            EXPECT_EQ(FormatBitsSecondCopy(*e), c.code);
+            EXPECT_EQ(e->Module(8, e->m_size - 8), 1); // the dark module
+        }
+}
+
+TEST(Matrix, VersionInformationOfVersion7) {
+    auto e = NewEncoder();
+    ASSERT_EQ(EncodeText(*e, 0, "A", 7), 1);
+    const int s = e->m_size;
+    for (int i = 0; i < 6; ++i)
+        for (int j = 0; j < 3; ++j) {
+            const int bit = (0x07C94 >> (3 * i + j)) & 1;
+            EXPECT_EQ(e->Module(i, s - 11 + j), bit);
+            EXPECT_EQ(e->Module(s - 11 + j, i), bit);
+        }
+}
+
+TEST(Matrix, AlignmentPatternsAndTiming) {
+    struct Case { int version; std::vector<std::pair<int, int>> centres; int count; } cases[] = {
+        {1, {}, 0},
+        {2, {{18, 18}}, 1},
+        {7, {{6, 22}, {22, 6}, {22, 22}, {22, 38}, {38, 22}, {38, 38}}, 6},
+        {40, {{6, 30}, {170, 170}, {30, 170}}, 46},
+    };
+    for (const auto& c : cases) {
+        auto e = NewEncoder();
+        e->m_version = c.version;
+        e->m_size = 4 * c.version + 17;
+        std::memset(e->m_modules, 0, sizeof e->m_modules);
+        e->PlaceFunctionPatterns();
+        const int s = e->m_size;
+        // an alignment centre: dark, ringed by light, ringed by dark
+        auto isCentre = [&](int x, int y) {
+            if (x < 2 || y < 2 || x + 2 >= s || y + 2 >= s) return false;
+            for (int dx = -2; dx <= 2; ++dx)
+                for (int dy = -2; dy <= 2; ++dy) {
+                    const int ring = std::max(std::abs(dx), std::abs(dy));
+                    const bool dark = e->m_modules[x + dx][y + dy] & CQRcodeEncoder::MOD_FUNCTION_DARK;
+                    if (dark != (ring != 1)) return false;
+                }
+            return true;
+        };
+        for (auto [x, y] : c.centres) EXPECT_TRUE(isCentre(x, y)) << c.version << ": " << x << "," << y;
+        int found = 0;
+        for (int x = 0; x < s; ++x)
+            for (int y = 0; y < s; ++y)
+                if (isCentre(x, y) && !(x < 9 && y < 9) && !(x > s - 9 && y < 9) && !(x < 9 && y > s - 9)) ++found;
+        EXPECT_EQ(found, c.count) << c.version;
+        for (int i = 8; i <= s - 9; ++i) {
+            const bool dark = i % 2 == 0;
+            EXPECT_EQ((e->m_modules[i][6] & CQRcodeEncoder::MOD_FUNCTION_DARK) != 0, dark);
+            EXPECT_EQ((e->m_modules[6][i] & CQRcodeEncoder::MOD_FUNCTION_DARK) != 0, dark);
+        }
+    }
+}
+
+TEST(Matrix, CodewordPlacementWalk) {
+    auto e = NewEncoder();
+    e->m_version = 1;
+    e->m_size = 21;
+    e->m_totalCodewords = 26;
+    std::memset(e->m_modules, 0, sizeof e->m_modules);
+    std::memset(e->m_codewords, 0xFF, 26);
+    e->m_codewords[0] = 0xA0; // 1 0 1 0 ...
+    e->PlaceFunctionPatterns();
+    e->PlaceCodewords();
+    EXPECT_EQ(e->m_modules[20][20], CQRcodeEncoder::MOD_DATA);
+    EXPECT_EQ(e->m_modules[19][20], 0);
+    EXPECT_EQ(e->m_modules[20][19], CQRcodeEncoder::MOD_DATA);
+    EXPECT_EQ(e->m_modules[19][19], 0);
+    // 26 codewords fill all 208 data modules of version 1
+    int data = 0;
+    for (int x = 0; x < 21; ++x)
+        for (int y = 0; y < 21; ++y) data += !(e->m_modules[x][y] & CQRcodeEncoder::MOD_FUNCTION);
+    EXPECT_EQ(data, 208);
+}
+
+TEST(Masking, PenaltyTermsOnAUniformMatrix) {
+    // All light: 42 lines of 21 (19 each), 400 blocks (3 each), no finder
+    // pattern, 100 % light (10 x 10).
+    auto e = NewEncoder();
+    e->m_size = 21;
+    std::memset(e->m_modules, CQRcodeEncoder::MOD_FUNCTION, sizeof e->m_modules);
+    EXPECT_EQ(e->Penalty(), 42 * 19 + 400 * 3 + 100);
+    int scores[8];
+    e->MaskPenalties(scores);
+    for (int s : scores) EXPECT_EQ(s, 42 * 19 + 400 * 3 + 100);
+}
+
+TEST(Masking, PackedScoresEqualThePenaltyOfEveryMask) {
+    std::mt19937 rng(2024);
+    for (int trial = 0; trial < 60; ++trial) {
+        const int version = 1 + trial % 40;
+        const int level = trial % 4;
+        std::string text(1 + rng() % 40, '\0');
+        for (auto& ch : text) ch = static_cast<char>(rng() & 0xFF);
+        auto e = NewEncoder();
+        e->m_level = level;
+        ASSERT_EQ(EncodeText(*e, level, text, version), 1);
+        // rebuild the flag matrix as the mask choice sees it
+        std::memset(e->m_modules, 0, sizeof e->m_modules);
+        e->PlaceFunctionPatterns();
+        e->PlaceCodewords();
+        int scores[8];
+        e->MaskPenalties(scores);
+        int best = 0;
+        for (int m = 0; m < 8; ++m) {
+            e->ApplyMask(m);
+            const int reference = e->Penalty();
+            ASSERT_EQ(scores[m], reference) << "version " << version << " mask " << m;
+            if (reference < scores[best]) best = m;
+        }
+        EXPECT_EQ(e->ChooseMask(), best);
+    }
+}
+
+TEST(Encode, HostileInputNeverReadsPastTheText) {
+    auto e = NewEncoder();
+    // Large buffers: sanitizers catch reads past the end.
+    std::vector<uint8_t> big(10 * 1024 * 1024);
+    std::mt19937 rng(1);
+    for (auto& b : big) b = rng() & 0xFF;
+    EXPECT_EQ(e->Encode(0, 0, 1, -1, big.data(), static_cast<int>(big.size())), 0);
+    std::vector<uint8_t> digits(10 * 1024 * 1024, '5');
+    EXPECT_EQ(e->Encode(0, 0, 1, -1, digits.data(), static_cast<int>(digits.size())), 0);
+    for (int n = 1; n <= 8; ++n) {
+        auto tail = std::make_unique<uint8_t[]>(n);
+        for (int i = 0; i < n; ++i) tail[i] = i % 2 ? 0x40 : 0x81; // dangling lead bytes
+        EXPECT_EQ(e->Encode(0, 0, 1, -1, tail.get(), n), 1);
+    }
+}
