@@ -30,33 +30,45 @@ constexpr unsigned kLevelBits[4] = {1, 0, 3, 2}; // L, M, Q, H
 
 // ---- packed evaluation ----------------------------------------------------
 
+// Counting bits is the inner operation of the scoring. The baseline x86-64
+// target has no popcnt instruction, so the scoring is also built for CPUs that
+// have it, and the loader picks the clone that fits.
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__POPCNT__) && !defined(__clang__)
+#define MOSAIKON_SCORING_CLONES __attribute__((target_clones("popcnt", "default")))
+#else
+#define MOSAIKON_SCORING_CLONES
+#endif
+#define MOSAIKON_INLINE inline __attribute__((always_inline))
+
+MOSAIKON_INLINE int PopCount(uint64_t x) { return std::popcount(x); }
+
 // A row (or column) of up to 64 * W modules, bit k = module k, 1 = dark.
 template <int W>
 struct Bits {
     uint64_t w[W];
 
-    Bits operator&(const Bits& o) const { Bits r; for (int i = 0; i < W; ++i) r.w[i] = w[i] & o.w[i]; return r; }
-    Bits operator|(const Bits& o) const { Bits r; for (int i = 0; i < W; ++i) r.w[i] = w[i] | o.w[i]; return r; }
-    Bits operator^(const Bits& o) const { Bits r; for (int i = 0; i < W; ++i) r.w[i] = w[i] ^ o.w[i]; return r; }
-    Bits operator~() const { Bits r; for (int i = 0; i < W; ++i) r.w[i] = ~w[i]; return r; }
+    MOSAIKON_INLINE Bits operator&(const Bits& o) const { Bits r; for (int i = 0; i < W; ++i) r.w[i] = w[i] & o.w[i]; return r; }
+    MOSAIKON_INLINE Bits operator|(const Bits& o) const { Bits r; for (int i = 0; i < W; ++i) r.w[i] = w[i] | o.w[i]; return r; }
+    MOSAIKON_INLINE Bits operator^(const Bits& o) const { Bits r; for (int i = 0; i < W; ++i) r.w[i] = w[i] ^ o.w[i]; return r; }
+    MOSAIKON_INLINE Bits operator~() const { Bits r; for (int i = 0; i < W; ++i) r.w[i] = ~w[i]; return r; }
     // bit k of the result = bit k + n of this (0 < n < 64)
-    Bits Down(int n) const {
+    MOSAIKON_INLINE Bits Down(int n) const {
         Bits r;
         for (int i = 0; i < W; ++i) r.w[i] = (w[i] >> n) | (i + 1 < W ? w[i + 1] << (64 - n) : 0);
         return r;
     }
     // bit k of the result = bit k - 1 of this
-    Bits UpOne() const {
+    MOSAIKON_INLINE Bits UpOne() const {
         Bits r;
         for (int i = 0; i < W; ++i) r.w[i] = (w[i] << 1) | (i > 0 ? w[i - 1] >> 63 : 0);
         return r;
     }
-    int Count() const { int n = 0; for (int i = 0; i < W; ++i) n += std::popcount(w[i]); return n; }
-    void Set(int k) { w[k >> 6] |= uint64_t{1} << (k & 63); }
+    MOSAIKON_INLINE int Count() const { int n = 0; for (int i = 0; i < W; ++i) n += PopCount(w[i]); return n; }
+    MOSAIKON_INLINE void Set(int k) { w[k >> 6] |= uint64_t{1} << (k & 63); }
 };
 
 template <int W>
-Bits<W> LowBits(int n) { // bits 0 .. n-1
+MOSAIKON_INLINE Bits<W> LowBits(int n) { // bits 0 .. n-1
     Bits<W> r{};
     for (int i = 0; i < W; ++i) {
         const int lo = 64 * i;
@@ -90,7 +102,7 @@ constexpr MaskLines kMaskLines = MakeMaskLines();
 // start adds 2 more, which sums to length - 2 per run.
 // Finder-like: 1011101 with a light module (or the edge) on both sides.
 template <int W>
-int LineScore(const Bits<W>& r, const Bits<W>& pairValid) {
+MOSAIKON_INLINE int LineScore(const Bits<W>& r, const Bits<W>& pairValid) {
     const Bits<W> eq = ~(r ^ r.Down(1)) & pairValid;
     const Bits<W> w5 = eq & eq.Down(1) & eq.Down(2) & eq.Down(3);
     const Bits<W> starts = w5 & ~eq.UpOne();
@@ -101,13 +113,13 @@ int LineScore(const Bits<W>& r, const Bits<W>& pairValid) {
 }
 
 template <int W>
-int BlockScore(const Bits<W>& a, const Bits<W>& b, const Bits<W>& pairValid) {
+MOSAIKON_INLINE int BlockScore(const Bits<W>& a, const Bits<W>& b, const Bits<W>& pairValid) {
     const Bits<W> same = ~(a ^ a.Down(1)) & ~(b ^ b.Down(1)) & ~(a ^ b) & pairValid;
     return 3 * same.Count();
 }
 
 template <int W>
-void ScoreAllMasks(const CQRcodeEncoder& enc, int scores[8]) {
+MOSAIKON_INLINE void ScoreAllMasks(const CQRcodeEncoder& enc, int scores[8]) {
     const int s = enc.m_size;
     using B = Bits<W>;
     B rowData[CQRcodeEncoder::MAX_SIZE], rowFunc[CQRcodeEncoder::MAX_SIZE], rowDark[CQRcodeEncoder::MAX_SIZE];
@@ -118,19 +130,18 @@ void ScoreAllMasks(const CQRcodeEncoder& enc, int scores[8]) {
     for (int x = 0; x < s; ++x) {
         B d{}, f{}, k{};
         const uint8_t* column = enc.m_modules[x];
+        const int word = x >> 6, shift = x & 63;
         for (int y = 0; y < s; ++y) {
-            const uint8_t m = column[y];
-            if (m & CQRcodeEncoder::MOD_FUNCTION) {
-                f.Set(y);
-                rowFunc[y].Set(x);
-                if (m & CQRcodeEncoder::MOD_FUNCTION_DARK) {
-                    k.Set(y);
-                    rowDark[y].Set(x);
-                }
-            } else if (m & CQRcodeEncoder::MOD_DATA) {
-                d.Set(y);
-                rowData[y].Set(x);
-            }
+            const uint64_t m = column[y];
+            const uint64_t func = (m >> 5) & 1;
+            const uint64_t funcDark = (m >> 4) & 1;
+            const uint64_t data = (m >> 1) & ~func & 1;
+            d.w[y >> 6] |= data << (y & 63);
+            f.w[y >> 6] |= func << (y & 63);
+            k.w[y >> 6] |= funcDark << (y & 63);
+            rowData[y].w[word] |= data << shift;
+            rowFunc[y].w[word] |= func << shift;
+            rowDark[y].w[word] |= funcDark << shift;
         }
         colData[x] = d;
         colFunc[x] = f;
@@ -164,17 +175,26 @@ void ScoreAllMasks(const CQRcodeEncoder& enc, int scores[8]) {
     }
 }
 
+// One word per line up to version 11, two up to version 27, three beyond.
+MOSAIKON_SCORING_CLONES void ScoreAllMasksOneWord(const CQRcodeEncoder& e, int* scores) { ScoreAllMasks<1>(e, scores); }
+MOSAIKON_SCORING_CLONES void ScoreAllMasksTwoWords(const CQRcodeEncoder& e, int* scores) { ScoreAllMasks<2>(e, scores); }
+MOSAIKON_SCORING_CLONES void ScoreAllMasksThreeWords(const CQRcodeEncoder& e, int* scores) { ScoreAllMasks<3>(e, scores); }
+
 } // namespace
 
 void CQRcodeEncoder::ApplyMask(int mask) {
     const int s = m_size;
-    for (int x = 0; x < s; ++x)
+    for (int x = 0; x < s; ++x) {
+        const uint64_t* condition = kMaskLines.col[mask][x % 12]; // bit y: the condition at (x, y)
+        uint8_t* column = m_modules[x];
         for (int y = 0; y < s; ++y) {
-            uint8_t& m = m_modules[x][y];
-            if (m & MOD_FUNCTION) continue;
-            const uint8_t bit = ((m & MOD_DATA) ? 1 : 0) ^ (MaskCondition(mask, y, x) ? 1 : 0);
-            m = static_cast<uint8_t>((m & ~MOD_MASKED) | bit);
+            const unsigned m = column[y];
+            const unsigned cond = static_cast<unsigned>(condition[y >> 6] >> (y & 63));
+            // function modules (0x20, 0x30) keep their byte: the new bit is 0 there
+            const unsigned bit = ((m >> 1) ^ cond) & ~(m >> 5) & 1;
+            column[y] = static_cast<uint8_t>((m & ~unsigned{MOD_MASKED}) | bit);
         }
+    }
 }
 
 int CQRcodeEncoder::Penalty() const {
@@ -214,9 +234,9 @@ int CQRcodeEncoder::Penalty() const {
 }
 
 void CQRcodeEncoder::MaskPenalties(int scores[8]) const {
-    if (m_size <= 64) ScoreAllMasks<1>(*this, scores);
-    else if (m_size <= 128) ScoreAllMasks<2>(*this, scores);
-    else ScoreAllMasks<3>(*this, scores);
+    if (m_size <= 64) ScoreAllMasksOneWord(*this, scores);
+    else if (m_size <= 128) ScoreAllMasksTwoWords(*this, scores);
+    else ScoreAllMasksThreeWords(*this, scores);
 }
 
 int CQRcodeEncoder::ChooseMask() const {
@@ -250,6 +270,7 @@ void CQRcodeEncoder::PlaceFormatInfo(int mask) {
 
 void CQRcodeEncoder::FinishMatrix() {
     const int s = m_size;
+    static_assert(MOD_FUNCTION_DARK == 0x10 && MOD_MASKED == 0x01);
     for (int x = 0; x < s; ++x)
-        for (int y = 0; y < s; ++y) m_modules[x][y] = IsDark(x, y) ? 1 : 0;
+        for (int y = 0; y < s; ++y) m_modules[x][y] = ((m_modules[x][y] >> 4) | m_modules[x][y]) & 1;
 }

@@ -14,7 +14,8 @@ constexpr unsigned kVersionGenerator = 0x1F25;
 } // namespace
 
 void CQRcodeEncoder::BuildMatrix() {
-    std::memset(m_modules, 0, sizeof m_modules);
+    // Only the symbol's own s x s area is ever read, so only that is cleared.
+    for (int x = 0; x < m_size; ++x) std::memset(m_modules[x], 0, m_size);
     PlaceFunctionPatterns();
     PlaceCodewords();
     if (m_mask < 0) m_mask = ChooseMask();
