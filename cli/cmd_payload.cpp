@@ -1,0 +1,220 @@
+// mosaikon-cli payload: the wizard's payloads (Part 3.1) from the shell.
+#include "Commands.h"
+
+#include "Payload.h"
+#include "TextCodec.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using payload::Carrier;
+using payload::PayloadKind;
+
+constexpr const char* kUsage =
+    "usage: mosaikon-cli payload address|mail|bookmark|free [options] [ARGUMENT]\n"
+    "\n"
+    "Writes the payload text (CP932 bytes, no trailing newline) to standard output.\n"
+    "ARGUMENT is the wizard's wire form, in UTF-8 (converted to CP932): the fields joined\n"
+    "by the four characters \\r\\n (backslash r backslash n), spaces optionally as %20.\n"
+    "  address   name, kana, tel1, tel2, mail1, mail2, memo\n"
+    "  mail      to, subject, body\n"
+    "  bookmark  title, url\n"
+    "  free      the text; each \\r\\n becomes a line break\n"
+    "\n"
+    "options:\n"
+    "  --carrier docomo|au|vodafone   dialect of address and mail (default docomo);\n"
+    "                                 not accepted for bookmark and free\n"
+    "  -i FILE|-                      read ARGUMENT from FILE (- standard input) as raw\n"
+    "                                 bytes, unchanged (no UTF-8 conversion)\n"
+    "  --FIELD VALUE                  instead of ARGUMENT, give fields one by one (UTF-8);\n"
+    "                                 FIELD is one of the names listed above for the kind\n"
+    "  --                             the next word is ARGUMENT even if it starts with -\n"
+    "  -h, --help                     this text\n"
+    "\n"
+    "exit status: 0 written, 1 empty free text or I/O error, 2 usage error\n"
+    "example: mosaikon-cli payload address --carrier au 'Taro\\r\\n\\r\\n110\\r\\n\\r\\n\\r\\n\\r\\n'\n";
+
+struct KindInfo {
+    const char* name;
+    PayloadKind kind;
+    std::vector<std::string_view> fields; // the field option names, in arrival order
+};
+
+const std::vector<KindInfo>& Kinds() {
+    static const std::vector<KindInfo> kinds = {
+        {"address", PayloadKind::AddressBook, {"name", "kana", "tel1", "tel2", "mail1", "mail2", "memo"}},
+        {"mail", PayloadKind::Mail, {"to", "subject", "body"}},
+        {"bookmark", PayloadKind::Bookmark, {"title", "url"}},
+        {"free", PayloadKind::FreeText, {}},
+    };
+    return kinds;
+}
+
+const KindInfo* FindKind(std::string_view name) {
+    for (const auto& k : Kinds())
+        if (name == k.name) return &k;
+    return nullptr;
+}
+
+std::optional<Carrier> ParseCarrier(std::string_view name) {
+    if (name == "docomo") return Carrier::DoCoMo;
+    if (name == "au") return Carrier::Au;
+    if (name == "vodafone") return Carrier::Vodafone;
+    return std::nullopt;
+}
+
+int UsageError(const std::string& message) {
+    std::fprintf(stderr, "mosaikon-cli payload: %s\n\n%s", message.c_str(), kUsage);
+    return cli::EXIT_USAGE;
+}
+
+bool ReadAll(const std::string& path, std::string& out) {
+    FILE* in = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+    if (!in) return false;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) out.append(buf, n);
+    bool ok = !std::ferror(in);
+    if (in != stdin) std::fclose(in);
+    return ok;
+}
+
+struct Options {
+    const KindInfo* kind = nullptr;
+    std::optional<std::string> carrier;
+    std::optional<std::string> inputFile;
+    std::optional<std::string> argument;
+    std::vector<std::pair<std::string, std::string>> fieldOptions; // (name, UTF-8 value)
+};
+
+// Fills options; an error message when the words do not parse.
+std::optional<std::string> ParseWords(int argc, char** argv, Options& o, bool& help) {
+    std::vector<std::string> positional;
+    bool optionsEnded = false;
+    for (int i = 0; i < argc; ++i) {
+        std::string word = argv[i];
+        if (optionsEnded || word.empty() || word[0] != '-' || word == "-") {
+            positional.push_back(word);
+            continue;
+        }
+        if (word == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (word == "-h" || word == "--help") {
+            help = true;
+            return std::nullopt;
+        }
+        // "--name VALUE", "--name=VALUE" or "-i VALUE".
+        std::string name, value;
+        std::size_t eq = word.find('=');
+        if (word.starts_with("--") && eq != std::string::npos) {
+            name = word.substr(2, eq - 2);
+            value = word.substr(eq + 1);
+        } else {
+            name = word == "-i" ? "i" : word.starts_with("--") ? word.substr(2) : "";
+            if (name.empty()) return "unknown option '" + word + "'";
+            if (i + 1 >= argc) return "option '" + word + "' needs a value";
+            value = argv[++i];
+        }
+        if (name == "carrier") {
+            if (o.carrier) return "--carrier given twice";
+            o.carrier = value;
+        } else if (name == "i") {
+            if (o.inputFile) return "-i given twice";
+            o.inputFile = value;
+        } else {
+            o.fieldOptions.emplace_back(name, value);
+        }
+    }
+    if (positional.empty()) return "missing kind (address, mail, bookmark or free)";
+    o.kind = FindKind(positional[0]);
+    if (!o.kind) return "unknown kind '" + positional[0] + "'";
+    if (positional.size() > 2) return "too many arguments (quote ARGUMENT as one word)";
+    if (positional.size() == 2) o.argument = positional[1];
+    return std::nullopt;
+}
+
+// The argument joined from the field options, in arrival order.
+std::optional<std::string> JoinFields(const Options& o, std::string& error) {
+    const auto& names = o.kind->fields;
+    std::vector<std::optional<std::string>> values(names.size());
+    for (const auto& [name, value] : o.fieldOptions) {
+        std::size_t at = 0;
+        while (at < names.size() && names[at] != name) ++at;
+        if (at == names.size()) {
+            error = "unknown option '--" + name + "' for " + o.kind->name;
+            return std::nullopt;
+        }
+        if (values[at]) {
+            error = "'--" + name + "' given twice";
+            return std::nullopt;
+        }
+        values[at] = value;
+    }
+    std::string joined;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i) joined += payload::kFieldSeparator;
+        joined += values[i].value_or("");
+    }
+    return joined;
+}
+
+} // namespace
+
+int cli::RunPayload(int argc, char** argv) {
+    Options o;
+    bool help = false;
+    if (auto error = ParseWords(argc, argv, o, help)) return UsageError(*error);
+    if (help) {
+        std::fputs(kUsage, stdout);
+        return EXIT_OK;
+    }
+
+    Carrier carrier = Carrier::DoCoMo;
+    if (o.carrier) {
+        if (o.kind->kind != PayloadKind::AddressBook && o.kind->kind != PayloadKind::Mail)
+            return UsageError(std::string("--carrier is only for address and mail, not ") + o.kind->name);
+        auto parsed = ParseCarrier(*o.carrier);
+        if (!parsed) return UsageError("unknown carrier '" + *o.carrier + "' (docomo, au or vodafone)");
+        carrier = *parsed;
+    }
+
+    int sources = (o.argument ? 1 : 0) + (o.inputFile ? 1 : 0) + (o.fieldOptions.empty() ? 0 : 1);
+    if (sources == 0) return UsageError("missing ARGUMENT (or -i FILE, or field options)");
+    if (sources > 1) return UsageError("give only one of ARGUMENT, -i FILE and field options");
+
+    std::string argument; // CP932
+    if (o.inputFile) {
+        if (!ReadAll(*o.inputFile, argument)) {
+            std::fprintf(stderr, "mosaikon-cli payload: cannot read '%s'\n", o.inputFile->c_str());
+            return EXIT_FAILURE_;
+        }
+    } else if (o.argument) {
+        argument = platform::Utf8ToCp932(*o.argument);
+    } else {
+        std::string error;
+        auto joined = JoinFields(o, error);
+        if (!joined) return UsageError(error);
+        argument = platform::Utf8ToCp932(*joined);
+    }
+
+    auto text = payload::BuildPayload(o.kind->kind, carrier, argument);
+    if (!text) {
+        std::fprintf(stderr, "mosaikon-cli payload: %.*s (the free text is empty)\n",
+                     static_cast<int>(payload::kEmptyFreeTextMessageUtf8.size()),
+                     payload::kEmptyFreeTextMessageUtf8.data());
+        return EXIT_FAILURE_;
+    }
+    if (std::fwrite(text->data(), 1, text->size(), stdout) != text->size() || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "mosaikon-cli payload: cannot write to standard output\n");
+        return EXIT_FAILURE_;
+    }
+    return EXIT_OK;
+}

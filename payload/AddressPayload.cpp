@@ -1,0 +1,36 @@
+#include "Fields.h"
+#include "Payload.h"
+
+namespace payload {
+
+namespace {
+
+// Appends key, value and terminator, only for a value that is not empty.
+void AppendIfSet(std::string& out, std::string_view key, const std::string& value,
+                 std::string_view end) {
+    if (value.empty()) return;
+    out.append(key).append(value).append(end);
+}
+
+} // namespace
+
+std::string BuildAddressPayload(Carrier carrier, std::string_view argument) {
+    SplitResult s = SplitFields(DecodeSpaces(argument), 6);
+    const auto& f = s.fields;
+    const std::string& memo = s.remainder;
+    std::string out;
+    if (carrier == Carrier::DoCoMo) {
+        static constexpr std::string_view kKeys[] = {"N:", "SOUND:", "TEL:", "TEL:", "EMAIL:", "EMAIL:"};
+        out = "MECARD:";
+        for (std::size_t i = 0; i < 6; ++i) AppendIfSet(out, kKeys[i], f[i], ";");
+        AppendIfSet(out, "NOTE:", memo, ";");
+        out += ';';
+    } else {
+        static constexpr std::string_view kKeys[] = {"NAME1:", "NAME2:", "TEL1:", "TEL2:", "MAIL1:", "MAIL2:"};
+        out.append("MEMORY:").append(memo).append(kCrLf);
+        for (std::size_t i = 0; i < 6; ++i) AppendIfSet(out, kKeys[i], f[i], kCrLf);
+    }
+    return out;
+}
+
+} // namespace payload

@@ -1,0 +1,11 @@
+#include "Fields.h"
+#include "Payload.h"
+
+namespace payload {
+
+std::optional<std::string> BuildFreePayload(std::string_view argument) {
+    if (argument.empty()) return std::nullopt;
+    return DecodeSpaces(ReplaceAll(argument, kFieldSeparator, kCrLf));
+}
+
+} // namespace payload

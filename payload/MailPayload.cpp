@@ -1,0 +1,23 @@
+#include "Fields.h"
+#include "Payload.h"
+
+namespace payload {
+
+std::string BuildMailPayload(Carrier carrier, std::string_view argument) {
+    SplitResult s = SplitFields(DecodeSpaces(argument), 2);
+    const std::string& to = s.fields[0];
+    const std::string& subject = s.fields[1];
+    const std::string& body = s.remainder;
+    std::string out;
+    if (carrier == Carrier::DoCoMo) {
+        out.append("MATMSG:TO:").append(to).append(";SUB:").append(subject);
+        out.append(";BODY:").append(body).append(";;");
+    } else {
+        out.append("MAILTO:").append(to).append(kCrLf);
+        out.append("SUBJECT:").append(subject).append(kCrLf);
+        out.append("BODY:").append(body).append(kCrLf);
+    }
+    return out;
+}
+
+} // namespace payload

@@ -1,0 +1,19 @@
+// Kinds, carriers and the byte constants of the payload formats (Part 3.1).
+#pragma once
+
+#include <string_view>
+
+namespace payload {
+
+enum class PayloadKind { AddressBook, Mail, FreeText, Bookmark };
+
+// Only DoCoMo versus not-DoCoMo changes a payload.
+enum class Carrier { DoCoMo, Au, Vodafone };
+
+// The four characters backslash, r, backslash, n that join the fields of one command.
+inline constexpr std::string_view kFieldSeparator = "\\r\\n";
+
+// CR LF, the line break of the au/vodafone dialect and of free text.
+inline constexpr std::string_view kCrLf = "\r\n";
+
+} // namespace payload
