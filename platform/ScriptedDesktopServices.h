@@ -25,7 +25,7 @@ public:
     // answer (empty when cancelled), the folder browser's title, the document,
     // the edited file or the program; arguments are the launched program's.
     struct Event {
-        EventKind kind;
+        EventKind kind = EventKind::Message;
         std::string text;
         MessageIcon icon = MessageIcon::None;
         std::vector<std::string> arguments;

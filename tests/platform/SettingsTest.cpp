@@ -1,0 +1,269 @@
+#include "Settings.h"
+
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+using namespace platform;
+
+namespace {
+
+// ---- reading ---------------------------------------------------------------
+
+struct ReadCase {
+    const char* name;
+    std::string content;
+    const char* section;
+    const char* key;
+    int expected; // -777 is the default passed in
+};
+
+constexpr int DEFAULT = -777;
+
+class ProfileRead : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(ProfileRead, GivesValueOrDefault)
+{
+    TempFolder folder;
+    const std::string path = folder / "Mosaikon.ini";
+    WriteFile(path, GetParam().content);
+    EXPECT_EQ(ProfileSettings(path).GetProfileInt(GetParam().section, GetParam().key, DEFAULT), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ProfileRead,
+    testing::Values(
+        ReadCase{"Lf", "[Setting]\nBmpSize=200\n", "Setting", "BmpSize", 200},
+        ReadCase{"CrLf", "[Setting]\r\nBmpSize=200\r\n", "Setting", "BmpSize", 200},
+        ReadCase{"NoFinalNewline", "[Setting]\r\nBmpSize=200", "Setting", "BmpSize", 200},
+        ReadCase{"SectionCase", "[SETTING]\r\nBmpSize=1\r\n", "setting", "BmpSize", 1},
+        ReadCase{"KeyCase", "[Setting]\r\nbmpsize=2\r\n", "Setting", "BMPSIZE", 2},
+        ReadCase{"Blanks", "  [ Setting ]  \r\n\t BmpSize \t=  3 \t\r\n", "Setting", "BmpSize", 3},
+        ReadCase{"Bom", "\xEF\xBB\xBF[Setting]\r\nBmpSize=4\r\n", "Setting", "BmpSize", 4},
+        ReadCase{"Negative", "[Setting]\r\nWinPosX=-32000\r\n", "Setting", "WinPosX", -32000},
+        ReadCase{"Plus", "[Setting]\r\nWinPosX=+12\r\n", "Setting", "WinPosX", 12},
+        ReadCase{"IntMin", "[Setting]\r\nWinPosX=-2147483648\r\n", "Setting", "WinPosX", INT_MIN},
+        ReadCase{"IntMax", "[Setting]\r\nWinPosX=2147483647\r\n", "Setting", "WinPosX", INT_MAX},
+        ReadCase{"TooLarge", "[Setting]\r\nWinPosX=2147483648\r\n", "Setting", "WinPosX", DEFAULT},
+        ReadCase{"FarTooLarge", "[Setting]\r\nWinPosX=99999999999999999999999\r\n", "Setting", "WinPosX", DEFAULT},
+        ReadCase{"LeadingInteger", "[Setting]\r\nBmpSize=12abc\r\n", "Setting", "BmpSize", 12},
+        ReadCase{"IntegerThenBlank", "[Setting]\r\nBmpSize=12 34\r\n", "Setting", "BmpSize", 12},
+        ReadCase{"NotANumber", "[Setting]\r\nBmpSize=abc\r\n", "Setting", "BmpSize", DEFAULT},
+        ReadCase{"Empty", "[Setting]\r\nBmpSize=\r\n", "Setting", "BmpSize", DEFAULT},
+        ReadCase{"SignOnly", "[Setting]\r\nBmpSize=-\r\n", "Setting", "BmpSize", DEFAULT},
+        ReadCase{"SignBlank", "[Setting]\r\nBmpSize=- 5\r\n", "Setting", "BmpSize", DEFAULT},
+        ReadCase{"Hex", "[Setting]\r\nBmpSize=0x10\r\n", "Setting", "BmpSize", 0},
+        ReadCase{"MissingKey", "[Setting]\r\nWinPosX=1\r\n", "Setting", "BmpSize", DEFAULT},
+        ReadCase{"MissingSection", "[Other]\r\nBmpSize=1\r\n", "Setting", "BmpSize", DEFAULT},
+        ReadCase{"BeforeAnySection", "BmpSize=1\r\n[Setting]\r\n", "Setting", "BmpSize", DEFAULT},
+        ReadCase{"OtherSectionAfter", "[Setting]\r\nA=1\r\n[Other]\r\nBmpSize=9\r\n", "Setting", "BmpSize", DEFAULT},
+        ReadCase{"CommentedOut", "[Setting]\r\n;BmpSize=9\r\n", "Setting", "BmpSize", DEFAULT},
+        ReadCase{"PrefixKey", "[Setting]\r\nBmpSizeX=9\r\n", "Setting", "BmpSize", DEFAULT},
+        ReadCase{"FirstKeyWins", "[Setting]\r\nBmpSize=5\r\nBmpSize=6\r\n", "Setting", "BmpSize", 5},
+        ReadCase{"RepeatedSection", "[Setting]\r\nA=1\r\n[Other]\r\n[Setting]\r\nBmpSize=8\r\n", "Setting", "BmpSize", 8},
+        ReadCase{"EmptyFile", "", "Setting", "BmpSize", DEFAULT}),
+    [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
+
+TEST(ProfileSettings, MissingFileGivesDefault)
+{
+    TempFolder folder;
+    const ProfileSettings settings(folder / "absent.ini");
+    EXPECT_EQ(settings.GetProfileInt("Setting", "WinPosX", 150), 150);
+    EXPECT_EQ(settings.GetProfileInt("Setting", "BmpSize", -1), -1);
+}
+
+TEST(ProfileSettings, ReadsTheFileAtEveryCall)
+{
+    TempFolder folder;
+    const ProfileSettings settings(folder / "Mosaikon.ini");
+    WriteFile(settings.Path(), "[Setting]\nBmpSize=10\n");
+    EXPECT_EQ(settings.GetProfileInt("Setting", "BmpSize", 0), 10);
+    WriteFile(settings.Path(), "[Setting]\nBmpSize=20\n");
+    EXPECT_EQ(settings.GetProfileInt("Setting", "BmpSize", 0), 20);
+}
+
+// ---- writing ---------------------------------------------------------------
+
+struct WriteCase {
+    const char* name;
+    std::string before; // empty: no file
+    const char* section;
+    const char* key;
+    int value;
+    std::string after;
+};
+
+class ProfileWrite : public testing::TestWithParam<WriteCase> {};
+
+TEST_P(ProfileWrite, KeepsEveryOtherLine)
+{
+    TempFolder folder;
+    const std::string path = folder / "Mosaikon.ini";
+    if (!GetParam().before.empty())
+        WriteFile(path, GetParam().before);
+    ProfileSettings settings(path);
+    ASSERT_TRUE(settings.WriteProfileInt(GetParam().section, GetParam().key, GetParam().value));
+    EXPECT_EQ(ReadFile(path), GetParam().after);
+    EXPECT_EQ(settings.GetProfileInt(GetParam().section, GetParam().key, GetParam().value + 1), GetParam().value);
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"Mosaikon.ini"});
+}
+
+const std::string HAND_WRITTEN = "; Mosaikon settings\r\n"
+                                 "[Window]\r\n"
+                                 "Theme=dark\r\n"
+                                 "\r\n"
+                                 "[Setting]\r\n"
+                                 "  WinPosX = 10  \r\n"
+                                 "; size of saved bitmaps\r\n"
+                                 "BmpSize=150\r\n"
+                                 "\r\n"
+                                 "[Other]\r\n"
+                                 "WinPosX=99\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ProfileWrite,
+    testing::Values(
+        WriteCase{"NewFile", "", "Setting", "BmpSize", 150, "[Setting]\r\nBmpSize=150\r\n"},
+        WriteCase{"ReplaceKeepsBlanks", HAND_WRITTEN, "Setting", "winposx", -25,
+                  "; Mosaikon settings\r\n[Window]\r\nTheme=dark\r\n\r\n[Setting]\r\n  WinPosX = -25  \r\n"
+                  "; size of saved bitmaps\r\nBmpSize=150\r\n\r\n[Other]\r\nWinPosX=99\r\n"},
+        WriteCase{"AppendInsideSection", HAND_WRITTEN, "SETTING", "TreeViewWidth", 120,
+                  "; Mosaikon settings\r\n[Window]\r\nTheme=dark\r\n\r\n[Setting]\r\n  WinPosX = 10  \r\n"
+                  "; size of saved bitmaps\r\nBmpSize=150\r\nTreeViewWidth=120\r\n\r\n[Other]\r\nWinPosX=99\r\n"},
+        WriteCase{"NewSectionAtEnd", "[Other]\r\nA=1\r\n", "Setting", "WinPosY", 7,
+                  "[Other]\r\nA=1\r\n[Setting]\r\nWinPosY=7\r\n"},
+        WriteCase{"LfFileStaysLf", "[Setting]\nWinPosX=1\n", "Setting", "WinPosY", 2, "[Setting]\nWinPosX=1\nWinPosY=2\n"},
+        WriteCase{"LfNewSection", "# x\n", "Setting", "WinPosY", 2, "# x\n[Setting]\nWinPosY=2\n"},
+        WriteCase{"NoFinalNewlineInSection", "[Setting]\r\nWinPosX=1", "Setting", "WinPosY", 2,
+                  "[Setting]\r\nWinPosX=1\r\nWinPosY=2"},
+        WriteCase{"NoFinalNewlineNewSection", "[Other]\r\nA=1", "Setting", "WinPosY", 2,
+                  "[Other]\r\nA=1\r\n[Setting]\r\nWinPosY=2\r\n"},
+        WriteCase{"EmptySection", "[Setting]\r\n[Other]\r\n", "Setting", "BmpSize", 3,
+                  "[Setting]\r\nBmpSize=3\r\n[Other]\r\n"},
+        WriteCase{"EmptyValue", "[Setting]\r\nBmpSize=\r\n", "Setting", "BmpSize", 3, "[Setting]\r\nBmpSize=3\r\n"},
+        WriteCase{"NonNumericValue", "[Setting]\r\nBmpSize = big\r\n", "Setting", "BmpSize", 3, "[Setting]\r\nBmpSize = 3\r\n"},
+        WriteCase{"BomKept", "\xEF\xBB\xBF[Setting]\r\nBmpSize=1\r\n", "Setting", "BmpSize", 2,
+                  "\xEF\xBB\xBF[Setting]\r\nBmpSize=2\r\n"},
+        WriteCase{"FirstOfRepeated", "[Setting]\r\nBmpSize=1\r\nBmpSize=5\r\n", "Setting", "BmpSize", 2,
+                  "[Setting]\r\nBmpSize=2\r\nBmpSize=5\r\n"},
+        WriteCase{"IntMin", "", "Setting", "WinPosX", INT_MIN, "[Setting]\r\nWinPosX=-2147483648\r\n"}),
+    [](const testing::TestParamInfo<WriteCase>& info) { return info.param.name; });
+
+TEST(ProfileSettings, WritesDecimalLikePrintf)
+{
+    TempFolder folder;
+    ProfileSettings settings(folder / "Mosaikon.ini");
+    for (int value : {0, 1, -1, 150, 32767, -32768, INT_MAX, INT_MIN}) {
+        ASSERT_TRUE(settings.WriteProfileInt("Setting", "BmpSize", value));
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "[Setting]\r\nBmpSize=%d\r\n", value);
+        EXPECT_EQ(ReadFile(settings.Path()), expected);
+        EXPECT_EQ(settings.GetProfileInt("Setting", "BmpSize", 0), value);
+    }
+}
+
+TEST(ProfileSettings, SavingTheWindowKeysInOrder)
+{
+    TempFolder folder;
+    ProfileSettings settings(folder / "Mosaikon.ini");
+    const std::pair<const char*, int> keys[] = {{"WinPosX", 150}, {"WinPosY", 150},      {"WinWidth", 510},
+                                                {"WinHeight", 450}, {"TreeViewWidth", 100}, {"ListViewHeight", 100}};
+    for (const auto& [key, value] : keys)
+        ASSERT_TRUE(settings.WriteProfileInt("Setting", key, value));
+    EXPECT_EQ(ReadFile(settings.Path()), "[Setting]\r\nWinPosX=150\r\nWinPosY=150\r\nWinWidth=510\r\nWinHeight=450\r\n"
+                                         "TreeViewWidth=100\r\nListViewHeight=100\r\n");
+}
+
+TEST(ProfileSettings, FailsWhenTheFileCannotBeWritten)
+{
+    TempFolder folder;
+    WriteFile(folder / "plain", "not a folder");
+    ProfileSettings settings(folder / "plain/Mosaikon.ini");
+    EXPECT_FALSE(settings.WriteProfileInt("Setting", "BmpSize", 1));
+    EXPECT_EQ(settings.GetProfileInt("Setting", "BmpSize", 42), 42);
+    EXPECT_EQ(ReadFile(folder / "plain"), "not a folder");
+}
+
+TEST(ProfileSettings, DoesNotReplaceAnUnreadableFile)
+{
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "Mosaikon.ini");
+    ProfileSettings settings(folder / "Mosaikon.ini");
+    EXPECT_FALSE(settings.WriteProfileInt("Setting", "BmpSize", 1));
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "Mosaikon.ini"));
+}
+
+TEST(ProfileSettings, RejectsNamesTheFileCannotHold)
+{
+    TempFolder folder;
+    ProfileSettings settings(folder / "Mosaikon.ini");
+    EXPECT_FALSE(settings.WriteProfileInt("Setting", "", 1));
+    EXPECT_FALSE(settings.WriteProfileInt("Setting", "a=b", 1));
+    EXPECT_FALSE(settings.WriteProfileInt("Setting", "a\nb", 1));
+    EXPECT_FALSE(settings.WriteProfileInt("Set]ting", "a", 1));
+    EXPECT_TRUE(folder.Entries().empty());
+}
+
+// ---- where the file is -----------------------------------------------------
+
+TEST(SettingsPath, MosaikonIniIsHonoured)
+{
+    ScopedEnv ini("MOSAIKON_INI", "/some/where/else.ini");
+    EXPECT_EQ(SettingsFilePath(), "/some/where/else.ini");
+}
+
+TEST(SettingsPath, BesideTheExecutableWhenWritable)
+{
+    ScopedEnv ini("MOSAIKON_INI", nullptr);
+    // The test program lives in the build's writable bin folder.
+    const std::filesystem::path path = SettingsFilePath();
+    EXPECT_EQ(path.filename(), "Mosaikon.ini");
+    EXPECT_TRUE(std::filesystem::equivalent(path.parent_path(), MOSAIKON_BIN_DIR));
+}
+
+TEST(SettingsPath, ExecutableDirectoryIsTheBinFolder)
+{
+    const std::string folder = ExecutableDirectory();
+    ASSERT_FALSE(folder.empty());
+    EXPECT_NE(folder.back(), '/');
+    EXPECT_TRUE(std::filesystem::equivalent(folder, MOSAIKON_BIN_DIR));
+}
+
+TEST(SettingsPath, UserDirectoryFollowsXdg)
+{
+    {
+        ScopedEnv xdg("XDG_CONFIG_HOME", "/x/config");
+        EXPECT_EQ(UserSettingsDirectory(), "/x/config/mosaikon");
+    }
+    {
+        ScopedEnv xdg("XDG_CONFIG_HOME", nullptr);
+        ScopedEnv home("HOME", "/home/someone");
+        EXPECT_EQ(UserSettingsDirectory(), "/home/someone/.config/mosaikon");
+    }
+    {
+        ScopedEnv xdg("XDG_CONFIG_HOME", "relative/config"); // ignored, as XDG asks
+        ScopedEnv home("HOME", "/home/someone");
+        EXPECT_EQ(UserSettingsDirectory(), "/home/someone/.config/mosaikon");
+    }
+}
+
+TEST(SettingsPath, WritingCreatesTheUserFolder)
+{
+    TempFolder folder;
+    ScopedEnv xdg("XDG_CONFIG_HOME", (folder / "config").c_str());
+    ProfileSettings settings(UserSettingsDirectory() + "/Mosaikon.ini");
+    ASSERT_TRUE(settings.WriteProfileInt("Setting", "BmpSize", 300));
+    EXPECT_EQ(ReadFile(folder / "config/mosaikon/Mosaikon.ini"), "[Setting]\r\nBmpSize=300\r\n");
+
+    // Elsewhere a missing folder is not made.
+    ProfileSettings elsewhere(folder / "missing/Mosaikon.ini");
+    EXPECT_FALSE(elsewhere.WriteProfileInt("Setting", "BmpSize", 300));
+    EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
+}
+
+} // namespace
