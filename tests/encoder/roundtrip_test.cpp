@@ -264,6 +264,8 @@ std::vector<Case> BuildCorpus() {
         std::string("0123\0" "4567", 9),
         std::string("\x8A\xBF\0\x8E\x9A", 5),
         std::string("\x88\x30" "123456789012345" "\x93\x20", 19),
+        // inside the kanji ranges but not Shift_JIS: still restored exactly
+        std::string("\x81\x7F\x81\xFD\x88\xFF\xE0\xFE\x9F\xFC", 10),
     };
     for (const std::string& text : kSpecial)
         for (int level = 0; level < 4; ++level)
