@@ -33,7 +33,8 @@ constexpr unsigned kLevelBits[4] = {1, 0, 3, 2}; // L, M, Q, H
 // Counting bits is the inner operation of the scoring. The baseline x86-64
 // target has no popcnt instruction, so the scoring is also built for CPUs that
 // have it, and the loader picks the clone that fits.
-#if defined(__GNUC__) && defined(__x86_64__) && !defined(__POPCNT__) && !defined(__clang__)
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(__POPCNT__) && !defined(__clang__) && \
+    !defined(__SANITIZE_THREAD__)
 #define MOSAIKON_SCORING_CLONES __attribute__((target_clones("popcnt", "default")))
 #else
 #define MOSAIKON_SCORING_CLONES

@@ -3,6 +3,7 @@
 // and the on-screen symbol view so that both show the same pixels.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -42,6 +43,32 @@ MonoImage RenderSymbol(const CQRcodeEncoder& encoder);
 // black when any source pixel under it is black.
 struct SourceSpan { int first; int last; }; // inclusive
 SourceSpan ScaleSpan(int x, int sourceSide, int destSide);
+
+// That scaling, row by row: the spans are computed once, and a destination
+// row whose source rows are those of the row above is flagged, so that a
+// caller can copy what it made of the row above instead.
+class CNearestScaler {
+public:
+    CNearestScaler(const MonoImage& source, int destSide);
+    int DestSide() const { return m_nDest; }
+    // Row y (0 at the top) of the scaled picture, DestSide() bytes, 1 = black;
+    // valid until the next call.
+    const uint8_t* Row(int y);
+    // Row y shows the same pixels as row y - 1.
+    bool SameAsRowAbove(int y) const {
+        return y > 0 && !m_spans.empty() && m_spans[y].first == m_spans[y - 1].first && m_spans[y].last == m_spans[y - 1].last;
+    }
+
+private:
+    const MonoImage& m_source;
+    int m_nDest;
+    bool m_bSingleColumns = true; // every destination column covers one source column
+    std::vector<SourceSpan> m_spans; // the same for columns and rows
+    std::vector<uint8_t> m_merged;   // OR of the source rows under a destination row
+    std::vector<int> m_counts;       // running count of black pixels in m_merged
+    std::vector<uint8_t> m_row;
+};
+
 // The source scaled to destSide x destSide (an empty source gives a white
 // picture; destSide <= 0 an empty one).
 MonoImage ScaleNearest(const MonoImage& source, int destSide);

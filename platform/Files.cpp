@@ -74,12 +74,14 @@ int CloseRetainingErrno(int fd)
 
 } // namespace
 
-bool WriteFileAtomically(const std::string& path, std::string_view data, std::string* errorText)
+bool WriteFileAtomically(const std::string& path, std::string_view data, std::string* errorText,
+                         Durability durability)
 {
-    return WriteFileAtomically(path, data.data(), data.size(), errorText);
+    return WriteFileAtomically(path, data.data(), data.size(), errorText, durability);
 }
 
-bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size, std::string* errorText)
+bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size, std::string* errorText,
+                         Durability durability)
 {
     if (path.empty() || path.back() == PATH_SEPARATOR) {
         SetError(errorText, "no file name", EINVAL);
@@ -117,7 +119,7 @@ bool WriteFileAtomically(const std::string& path, const void* data, std::size_t 
         CloseRetainingErrno(fd);
         return fail("cannot write " + tempPath);
     }
-    if (::fsync(fd) != 0) {
+    if (durability == Durability::Flush && ::fsync(fd) != 0) {
         CloseRetainingErrno(fd);
         return fail("cannot flush " + tempPath);
     }
@@ -126,6 +128,8 @@ bool WriteFileAtomically(const std::string& path, const void* data, std::size_t 
     if (::rename(tempPath.c_str(), path.c_str()) != 0)
         return fail("cannot replace " + path);
 
+    if (durability == Durability::Deferred)
+        return true;
     // Make the rename itself durable; a failure here no longer risks the data.
     const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd >= 0) {
@@ -133,6 +137,15 @@ bool WriteFileAtomically(const std::string& path, const void* data, std::size_t 
         ::close(folderFd);
     }
     return true;
+}
+
+void FlushFileSystemOf(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::syncfs(fd);
+    ::close(fd);
 }
 
 std::string CreateUniqueTempFile(const std::string& prefix, const std::string& suffix)

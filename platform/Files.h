@@ -11,8 +11,17 @@ namespace platform {
 // renamed over the target: a failed write never leaves a truncated file and
 // never destroys the file that was there. Returns false on any failure (and
 // removes the temporary file). errorText, when given, receives a reason.
-bool WriteFileAtomically(const std::string& path, std::string_view data, std::string* errorText = nullptr);
-bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size, std::string* errorText = nullptr);
+// Flush (the default) makes the file durable before the call returns;
+// Deferred leaves that to the caller, which flushes many files at once with
+// FlushFileSystemOf (a batch of thousands of files would otherwise wait for the
+// disk once per file). Either way no reader ever sees a half-written file.
+enum class Durability { Flush, Deferred };
+bool WriteFileAtomically(const std::string& path, std::string_view data, std::string* errorText = nullptr,
+                         Durability durability = Durability::Flush);
+bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size, std::string* errorText = nullptr,
+                         Durability durability = Durability::Flush);
+// Makes everything written on the file system that holds the folder durable.
+void FlushFileSystemOf(const std::string& folder);
 
 // Creates a new, empty, uniquely named file in the temporary directory
 // ($TMPDIR or /tmp), exclusively (no other process can take the name), named

@@ -1,0 +1,168 @@
+// mosaikon-cli batch: the batch run of the main program from the shell. It
+// writes the same files and log as the dialog; the messages go to standard
+// error and the closing question is answered No (its text names the log).
+#include "Commands.h"
+
+#include "BatchEngine.h"
+#include "DesktopServices.h"
+#include "MonoBitmap.h"
+#include "Settings.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+void PrintBatchUsage(FILE* out) {
+    std::fprintf(out,
+                 "usage: mosaikon-cli batch [-s N] [--replace-newline] [-j N] TEXTFILE OUTDIR\n"
+                 "\n"
+                 "Writes one BMP file per line of TEXTFILE into OUTDIR (000001.bmp, 000002.bmp, ...)\n"
+                 "and lists the lines that gave no file in OUTDIR/mosaikon.log.\n"
+                 "\n"
+                 "  -s N               pixel size 0..300 (default: BmpSize of Mosaikon.ini, else 150)\n"
+                 "  --replace-newline  replace the four characters \\r\\n in a line by CR LF\n"
+                 "  -j N               worker threads (default: one per core)\n"
+                 "\n"
+                 "exit status: 0 every line written, 3 lines skipped (log written),\n"
+                 "             1 text file or folder missing, or the log could not be written\n");
+}
+
+std::optional<int> ParseInt(const char* text) {
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    if (!*text || *end || errno || value < -1000000 || value > 1000000) return std::nullopt;
+    return static_cast<int>(value);
+}
+
+// The desktop of a terminal: messages on standard error, no dialogs, every
+// question answered No.
+class ConsoleDesktop : public platform::DesktopServices {
+public:
+    explicit ConsoleDesktop(std::function<void()> beforeOutput) : m_beforeOutput(std::move(beforeOutput)) {}
+
+    void ShowMessage(const std::string& text, platform::MessageIcon) override { Print(text); }
+    bool AskYesNo(const std::string& text, platform::MessageIcon) override {
+        Print(text);
+        return false;
+    }
+    std::optional<std::string> GetSaveFileName(const std::vector<platform::FileFilter>&, const std::string&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> GetOpenFileName(const std::vector<platform::FileFilter>&, const std::string&) override {
+        return std::nullopt;
+    }
+    std::optional<std::string> BrowseForFolder(const std::string&) override { return std::nullopt; }
+    bool ShellOpen(const std::string&) override { return false; }
+    bool OpenInTextEditor(const std::string&) override { return false; }
+    bool LaunchProgram(const std::string&, const std::vector<std::string>&) override { return false; }
+
+private:
+    void Print(const std::string& text) {
+        m_beforeOutput();
+        std::fprintf(stderr, "%s\n", text.c_str());
+    }
+    std::function<void()> m_beforeOutput;
+};
+
+// "lines done/lines" on one terminal line, at most ten times a second.
+class TerminalProgress : public image::BatchFeedback {
+public:
+    explicit TerminalProgress(bool enabled) : m_bEnabled(enabled) {}
+
+    void Progress(uint64_t done, uint64_t total) override {
+        if (!m_bEnabled) return;
+        const auto now = std::chrono::steady_clock::now();
+        if (done != total && m_bShown && now - m_last < std::chrono::milliseconds(100)) return;
+        m_last = now;
+        m_bShown = true;
+        std::fprintf(stderr, "\r%llu/%llu", static_cast<unsigned long long>(done),
+                     static_cast<unsigned long long>(total));
+        std::fflush(stderr);
+    }
+    // Ends the progress line before other output.
+    void Break() {
+        if (!m_bShown) return;
+        std::fprintf(stderr, "\n");
+        m_bShown = false;
+    }
+
+private:
+    bool m_bEnabled;
+    bool m_bShown = false;
+    std::chrono::steady_clock::time_point m_last;
+};
+
+} // namespace
+
+int cli::RunBatch(int argc, char** argv) {
+    image::BatchOptions options;
+    std::optional<int> pixelSize;
+    std::vector<std::string> positional;
+    for (int i = 0; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (!std::strcmp(arg, "-h") || !std::strcmp(arg, "--help")) {
+            PrintBatchUsage(stdout);
+            return EXIT_OK;
+        } else if (!std::strcmp(arg, "--replace-newline")) {
+            options.m_bReplaceNewline = true;
+        } else if (!std::strcmp(arg, "-s") || !std::strcmp(arg, "-j")) {
+            const std::optional<int> value = i + 1 < argc ? ParseInt(argv[i + 1]) : std::nullopt;
+            if (!value || (arg[1] == 'j' && *value < 1)) {
+                std::fprintf(stderr, "mosaikon-cli batch: %s needs a number%s\n", arg, arg[1] == 'j' ? " of at least 1" : "");
+                return EXIT_USAGE;
+            }
+            ++i;
+            if (arg[1] == 's')
+                pixelSize = *value;
+            else
+                options.m_nThreads = *value;
+        } else if (arg[0] == '-' && arg[1] != '\0') {
+            std::fprintf(stderr, "mosaikon-cli batch: unknown option '%s'\n", arg);
+            PrintBatchUsage(stderr);
+            return EXIT_USAGE;
+        } else {
+            positional.emplace_back(arg);
+        }
+    }
+    if (positional.size() != 2) {
+        PrintBatchUsage(stderr);
+        return EXIT_USAGE;
+    }
+    options.m_strTextFile = positional[0];
+    options.m_strFolder = positional[1];
+    if (!pixelSize) pixelSize = platform::ProfileSettings(platform::SettingsFilePath()).GetProfileInt("Setting", "BmpSize", 150);
+    options.m_nPixelSize = image::ClampBmpSize(*pixelSize);
+    // A terminal takes a message per failing line.
+    options.m_fileErrors = image::FileErrorMessages::EveryLine;
+
+    TerminalProgress progress(isatty(STDERR_FILENO) == 1);
+    ConsoleDesktop desktop([&] { progress.Break(); });
+    const image::BatchResult result = image::CBatchEngine(desktop, &progress).Run(options);
+    progress.Break();
+
+    switch (result.m_outcome) {
+    case image::BatchOutcome::AllWritten:
+        return EXIT_OK;
+    case image::BatchOutcome::LinesLogged:
+        return EXIT_SKIPPED;
+    case image::BatchOutcome::LogNotWritten:
+        std::fprintf(stderr, "mosaikon-cli batch: cannot write %s\n", result.m_strLogPath.c_str());
+        return EXIT_FAILURE_;
+    case image::BatchOutcome::TextFileUnreadable:
+        std::fprintf(stderr, "mosaikon-cli batch: cannot read %s\n", options.m_strTextFile.c_str());
+        return EXIT_FAILURE_;
+    case image::BatchOutcome::TextFileMissing:
+    case image::BatchOutcome::FolderMissing:
+        break;
+    }
+    return EXIT_FAILURE_;
+}

@@ -1,0 +1,426 @@
+#include "BatchEngine.h"
+
+#include "DesktopServices.h"
+#include "Files.h"
+#include "MonoBitmap.h"
+#include "QRcodeEncoder.h"
+#include "SymbolFrame.h"
+#include "TextCodec.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace image {
+
+namespace {
+
+constexpr const char* FILE_NOT_FOUND_TEXT =
+    "\nファイルが見つかりません。\n指定したファイル名が正しいかどうか確認してください。";
+constexpr const char* FOLDER_NOT_FOUND_TEXT =
+    "\nディレクトリが見つかりません。\n指定したディレクトリ名が正しいかどうか確認してください。";
+constexpr const char* FINISHED_TEXT = "QRｺｰﾄﾞの生成が終了しました。";
+constexpr const char* LOG_HEADING = "以下の行のQRコードを生成しませんでした。";
+constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
+constexpr std::string_view NEWLINE_MARK = "\\r\\n";
+
+constexpr size_t READ_CHUNK = 1 << 16;
+constexpr int MAX_THREADS = 256;
+constexpr int LINES_IN_FLIGHT_PER_THREAD = 8;
+
+bool IsCp932LeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+FilePtr OpenForReading(const std::string& path) { return FilePtr(std::fopen(path.c_str(), "rb")); }
+
+// Lines end at LF; the last one needs none. Reads in chunks, so memory
+// depends on the longest line, not on the number of lines.
+class LineReader {
+public:
+    explicit LineReader(std::FILE* file) : m_file(file), m_buffer(READ_CHUNK) {}
+
+    // The next line without its LF; false at the end of the file.
+    bool Next(std::string& line, bool& endedByLf) {
+        line.clear();
+        bool any = false;
+        for (;;) {
+            if (m_pos == m_end) {
+                m_pos = 0;
+                m_end = std::fread(m_buffer.data(), 1, m_buffer.size(), m_file);
+                if (m_end == 0) {
+                    endedByLf = false;
+                    return any;
+                }
+            }
+            any = true;
+            const char* start = m_buffer.data() + m_pos;
+            const void* lf = std::memchr(start, '\n', m_end - m_pos);
+            if (lf) {
+                const size_t length = static_cast<const char*>(lf) - start;
+                line.append(start, length);
+                m_pos += length + 1;
+                endedByLf = true;
+                return true;
+            }
+            line.append(start, m_end - m_pos);
+            m_pos = m_end;
+        }
+    }
+
+private:
+    std::FILE* m_file;
+    std::vector<char> m_buffer;
+    size_t m_pos = 0;
+    size_t m_end = 0;
+};
+
+// First pass: the number of lines, and whether the file is to be read as
+// UTF-8 (a byte-order mark, or well-formed UTF-8 with some non-ASCII byte).
+struct FileSurvey {
+    uint64_t m_nLines = 0;
+    bool m_bUtf8 = false;
+    bool m_bBom = false;
+};
+
+bool SurveyFile(const std::string& path, FileSurvey& survey) {
+    FilePtr file = OpenForReading(path);
+    if (!file) return false;
+    std::vector<char> chunk(READ_CHUNK);
+    std::string pending; // an incomplete UTF-8 sequence carried to the next chunk
+    bool valid = true, nonAscii = false, first = true, lastWasLf = true;
+    size_t got;
+    while ((got = std::fread(chunk.data(), 1, chunk.size(), file.get())) > 0) {
+        const std::string_view bytes(chunk.data(), got);
+        if (first) {
+            survey.m_bBom = bytes.substr(0, 3) == UTF8_BOM;
+            first = false;
+        }
+        survey.m_nLines += std::count(bytes.begin(), bytes.end(), '\n');
+        lastWasLf = bytes.back() == '\n';
+        if (!valid) continue;
+        const bool high = std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+        nonAscii = nonAscii || high;
+        if (!high && pending.empty()) continue;
+        pending.append(bytes);
+        // Cut before the last byte that starts a character; a well-formed
+        // file is well-formed up to there.
+        size_t cut = pending.size();
+        for (int back = 0; back < 4 && cut > 0; ++back) {
+            --cut;
+            if ((static_cast<unsigned char>(pending[cut]) & 0xC0) != 0x80) break;
+        }
+        valid = platform::IsValidUtf8(std::string_view(pending).substr(0, cut));
+        pending.erase(0, cut);
+    }
+    if (std::ferror(file.get())) return false;
+    valid = valid && platform::IsValidUtf8(pending);
+    if (!lastWasLf) ++survey.m_nLines;
+    survey.m_bUtf8 = survey.m_bBom || (valid && nonAscii);
+    return true;
+}
+
+enum class LineStatus { Written, Skipped, WriteFailed };
+
+struct Job {
+    uint64_t m_nNumber = 0;
+    std::string m_strText;
+    LineStatus m_status = LineStatus::Skipped;
+    bool m_bDone = false;
+};
+
+// What one thread needs to turn lines into files.
+struct Worker {
+    std::unique_ptr<CQRcodeEncoder> m_pEncoder = std::make_unique<CQRcodeEncoder>();
+    CSymbolState m_state;
+};
+
+class BatchRun {
+public:
+    BatchRun(const BatchOptions& options, platform::DesktopServices& desktop, BatchFeedback* feedback,
+        const FileSurvey& survey, BatchResult& result)
+        : m_options(options), m_desktop(desktop), m_pFeedback(feedback), m_survey(survey), m_result(result),
+          m_nPixelSize(ClampBmpSize(options.m_nPixelSize)) {}
+
+    void Lines(std::FILE* file, int threads) {
+        LineReader reader(file);
+        if (threads <= 1)
+            OnThisThread(reader);
+        else
+            OnWorkers(reader, threads);
+    }
+
+    const std::vector<uint64_t>& Logged() const { return m_logged; }
+
+private:
+    // Reads the next line into the job: CR before LF dropped, cut at the
+    // first zero byte, the byte-order mark of a UTF-8 file removed.
+    bool Read(LineReader& reader, Job& job) {
+        bool endedByLf = false;
+        if (!reader.Next(job.m_strText, endedByLf)) return false;
+        std::string& text = job.m_strText;
+        job.m_nNumber = ++m_nRead;
+        if (endedByLf && !text.empty() && text.back() == '\r') text.pop_back();
+        if (const size_t zero = text.find('\0'); zero != std::string::npos) text.resize(zero);
+        if (job.m_nNumber == 1 && m_survey.m_bBom && text.starts_with(UTF8_BOM)) text.erase(0, UTF8_BOM.size());
+        return true;
+    }
+
+    void Process(Worker& worker, Job& job) const {
+        std::string& text = job.m_strText;
+        job.m_status = LineStatus::Skipped;
+        if (text.empty()) return;
+        bool cp932 = true;
+        if (m_survey.m_bUtf8) {
+            std::string converted = platform::Utf8ToCp932(text);
+            // Utf8ToCp932 keeps a text that CP932 cannot hold as UTF-8.
+            cp932 = converted != text || std::all_of(text.begin(), text.end(), [](char c) {
+                        return static_cast<unsigned char>(c) < 0x80;
+                    });
+            text = std::move(converted);
+        }
+        if (m_options.m_bReplaceNewline) ReplaceNewlineMarks(text, cp932);
+        if (worker.m_state.ShowSymbol(text, *worker.m_pEncoder) != 1) return;
+        // The bytes the save command would write for this text.
+        const std::vector<uint8_t> file = BuildMonochromeBmp(worker.m_state.m_symbolImage, m_nPixelSize);
+        job.m_status = platform::WriteFileAtomically(BatchPath(m_options.m_strFolder, BatchNumber(job.m_nNumber) + ".bmp"),
+                                                     file.data(), file.size(), nullptr,
+                                                     platform::Durability::Deferred)
+                           ? LineStatus::Written
+                           : LineStatus::WriteFailed;
+    }
+
+    // On the calling thread, in input order.
+    void Collect(const Job& job) {
+        if (m_pFeedback && !job.m_strText.empty())
+            m_pFeedback->SetCaption("QRｺｰﾄﾞ一括生成【" + BatchNumber(job.m_nNumber) + ".bmp】出力中");
+        switch (job.m_status) {
+        case LineStatus::Written:
+            ++m_result.m_nWritten;
+            break;
+        case LineStatus::WriteFailed:
+            ++m_result.m_nWriteFailures;
+            if (m_options.m_fileErrors == FileErrorMessages::EveryLine || m_result.m_nWriteFailures == 1)
+                m_desktop.ShowMessage(FILE_OPEN_ERROR_TEXT);
+            m_logged.push_back(job.m_nNumber);
+            break;
+        case LineStatus::Skipped:
+            m_logged.push_back(job.m_nNumber);
+            break;
+        }
+        ++m_result.m_nLines;
+        if (m_pFeedback) m_pFeedback->Progress(m_result.m_nLines, std::max(m_survey.m_nLines, m_result.m_nLines));
+    }
+
+    void OnThisThread(LineReader& reader) {
+        Worker worker;
+        Job job;
+        while (Read(reader, job)) {
+            Process(worker, job);
+            Collect(job);
+        }
+    }
+
+    // The calling thread reads lines into a ring of slots and collects them in
+    // order; the workers take them in order and may finish in any order. At
+    // most ring.size() lines are in flight. Empty lines need no worker and are
+    // done when read.
+    void OnWorkers(LineReader& reader, int threads) {
+        std::vector<Job> ring(static_cast<size_t>(threads) * LINES_IN_FLIGHT_PER_THREAD);
+        const auto slot = [&](uint64_t index) -> Job& { return ring[index % ring.size()]; };
+        std::mutex mutex;
+        std::condition_variable workReady, oldestDone;
+        std::deque<uint64_t> queue; // lines waiting for a worker, in input order
+        uint64_t produced = 0, collected = 0;
+        bool closing = false;
+
+        const auto work = [&] {
+            Worker worker;
+            std::unique_lock lock(mutex);
+            for (;;) {
+                workReady.wait(lock, [&] { return !queue.empty() || closing; });
+                if (queue.empty()) return;
+                const uint64_t index = queue.front();
+                queue.pop_front();
+                Job& job = slot(index);
+                lock.unlock();
+                Process(worker, job);
+                lock.lock();
+                job.m_bDone = true;
+                if (index == collected) oldestDone.notify_one();
+            }
+        };
+
+        std::vector<std::thread> pool;
+        try {
+            for (int i = 0; i < threads; ++i) pool.emplace_back(work);
+        } catch (const std::system_error&) {
+            // Run with the threads that could be started.
+        }
+        if (pool.empty()) {
+            OnThisThread(reader);
+            return;
+        }
+
+        bool end = false;
+        uint64_t read = 0; // lines read, produced or not yet
+        for (;;) {
+            // Slots from `collected` on are in use; the rest are free and only
+            // this thread touches them until they are published.
+            const uint64_t first = read;
+            while (!end && read - collected < ring.size()) {
+                Job& job = slot(read);
+                if (!Read(reader, job)) {
+                    end = true;
+                    break;
+                }
+                job.m_bDone = job.m_strText.empty();
+                if (job.m_bDone) job.m_status = LineStatus::Skipped;
+                ++read;
+            }
+            uint64_t ready;
+            {
+                std::unique_lock lock(mutex);
+                size_t added = 0;
+                for (uint64_t i = first; i < read; ++i)
+                    if (!slot(i).m_bDone) queue.push_back(i), ++added;
+                produced = read;
+                if (added > 1)
+                    workReady.notify_all();
+                else if (added == 1)
+                    workReady.notify_one();
+                if (collected == produced) break;
+                oldestDone.wait(lock, [&] { return slot(collected).m_bDone; });
+                ready = collected;
+                while (ready < produced && slot(ready).m_bDone) ++ready;
+            }
+            for (uint64_t i = collected; i < ready; ++i) Collect(slot(i));
+            std::lock_guard lock(mutex);
+            collected = ready;
+        }
+        {
+            std::lock_guard lock(mutex);
+            closing = true;
+        }
+        workReady.notify_all();
+        for (auto& t : pool) t.join();
+    }
+
+    const BatchOptions& m_options;
+    platform::DesktopServices& m_desktop;
+    BatchFeedback* m_pFeedback;
+    const FileSurvey& m_survey;
+    BatchResult& m_result;
+    const int m_nPixelSize;
+    uint64_t m_nRead = 0;
+    std::vector<uint64_t> m_logged; // skipped and unwritten lines, in input order
+};
+
+} // namespace
+
+std::string BatchNumber(uint64_t number) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%.6llu", static_cast<unsigned long long>(number));
+    return text;
+}
+
+std::string BatchPath(const std::string& folder, std::string_view name) {
+    std::string path;
+    path.reserve(folder.size() + 1 + name.size());
+    path += folder;
+    path += platform::PATH_SEPARATOR;
+    path += name;
+    return path;
+}
+
+void ReplaceNewlineMarks(std::string& text, bool cp932) {
+    if (text.find(NEWLINE_MARK) == std::string::npos) return;
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        if (text.compare(i, NEWLINE_MARK.size(), NEWLINE_MARK) == 0) {
+            out += "\r\n";
+            i += NEWLINE_MARK.size();
+        } else if (cp932 && IsCp932LeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) {
+            out.append(text, i, 2); // a double-byte character, whatever its second byte
+            i += 2;
+        } else {
+            out += text[i++];
+        }
+    }
+    text = std::move(out);
+}
+
+std::string BuildBatchLog(const std::vector<uint64_t>& numbers) {
+    std::string log = platform::Utf8ToCp932(LOG_HEADING);
+    log += "\r\n------\r\n";
+    log.reserve(log.size() + numbers.size() * 8);
+    for (uint64_t number : numbers) {
+        log += BatchNumber(number);
+        log += "\r\n";
+    }
+    return log;
+}
+
+BatchResult CBatchEngine::Run(const BatchOptions& options) {
+    BatchResult result;
+    if (!platform::FileExists(options.m_strTextFile)) {
+        result.m_outcome = BatchOutcome::TextFileMissing;
+        m_desktop.ShowMessage(options.m_strTextFile + FILE_NOT_FOUND_TEXT);
+        return result;
+    }
+    if (!platform::DirectoryExists(options.m_strFolder)) {
+        result.m_outcome = BatchOutcome::FolderMissing;
+        m_desktop.ShowMessage(options.m_strFolder + FOLDER_NOT_FOUND_TEXT);
+        return result;
+    }
+    FileSurvey survey;
+    FilePtr file;
+    if (!SurveyFile(options.m_strTextFile, survey) || !(file = OpenForReading(options.m_strTextFile))) {
+        result.m_outcome = BatchOutcome::TextFileUnreadable;
+        return result;
+    }
+    result.m_bUtf8Input = survey.m_bUtf8;
+
+    int threads = options.m_nThreads;
+    if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    threads = std::min(threads, MAX_THREADS);
+
+    BatchRun run(options, m_desktop, m_pFeedback, survey, result);
+    run.Lines(file.get(), threads);
+    file.reset();
+    if (result.m_nWritten > 0) platform::FlushFileSystemOf(options.m_strFolder);
+    if (options.m_pFrameState) options.m_pFrameState->ShowSymbol("");
+
+    result.m_strLogPath = BatchPath(options.m_strFolder, BATCH_LOG_NAME);
+    result.m_nSkipped = run.Logged().size();
+    if (run.Logged().empty()) {
+        result.m_outcome = BatchOutcome::AllWritten;
+        m_desktop.ShowMessage(FINISHED_TEXT, platform::MessageIcon::Information);
+        return result;
+    }
+    if (!platform::WriteFileAtomically(result.m_strLogPath, BuildBatchLog(run.Logged()))) {
+        result.m_outcome = BatchOutcome::LogNotWritten;
+        return result;
+    }
+    result.m_outcome = BatchOutcome::LinesLogged;
+    const std::string question = std::string(FINISHED_TEXT) + "\n" + result.m_strLogPath +
+                                 "にログファイルを保存しました。\nログファイルを表示しますか？";
+    if (m_desktop.AskYesNo(question, platform::MessageIcon::Information))
+        m_desktop.OpenInTextEditor(result.m_strLogPath);
+    return result;
+}
+
+} // namespace image

@@ -1,0 +1,95 @@
+// The batch run: every line of a text file becomes one numbered monochrome BMP
+// file in a folder; lines that give no file are listed in "mosaikon.log".
+// Qt-free, so that the main program's batch dialog and mosaikon-cli share it:
+// messages, the closing question and opening the log go through the desktop
+// services, the caption and progress through BatchFeedback.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform { class DesktopServices; }
+
+namespace image {
+
+class CSymbolState;
+
+// Caption and progress of a running batch, delivered on the thread that called
+// Run, in input order: for each line its caption (lines that are not empty),
+// then the progress count.
+class BatchFeedback {
+public:
+    virtual ~BatchFeedback() = default;
+    // "QRｺｰﾄﾞ一括生成【000001.bmp】出力中" (UTF-8).
+    virtual void SetCaption(const std::string& caption) { (void)caption; }
+    virtual void Progress(uint64_t linesDone, uint64_t linesInFile) { (void)linesDone, (void)linesInFile; }
+};
+
+// How "ファイルオープンエラー" is shown for lines whose BMP could not be
+// created. Those lines are always listed in the log.
+enum class FileErrorMessages {
+    FirstOnly, // one message per run: a window would otherwise show one box per line
+    EveryLine, // one per failing line (a terminal can take them)
+};
+
+struct BatchOptions {
+    std::string m_strTextFile;
+    std::string m_strFolder;
+    int m_nPixelSize = 150;         // clamped to 0..300
+    bool m_bReplaceNewline = false; // the four characters \r\n become CR LF
+    int m_nThreads = 0;             // workers; 0 or less: one per core; 1: all on the calling thread
+    FileErrorMessages m_fileErrors = FileErrorMessages::FirstOnly;
+    // When given, ShowSymbol("") is called on it after the last line, so that
+    // the window that started the run ends without a symbol.
+    CSymbolState* m_pFrameState = nullptr;
+};
+
+enum class BatchOutcome {
+    TextFileMissing,    // message shown; nothing done
+    FolderMissing,      // message shown; nothing done
+    TextFileUnreadable, // nothing shown; nothing done
+    AllWritten,         // every line written; completion message shown
+    LinesLogged,        // some lines gave no file; log written, question asked
+    LogNotWritten,      // some lines gave no file and the log could not be created; nothing shown
+};
+
+struct BatchResult {
+    BatchOutcome m_outcome = BatchOutcome::TextFileUnreadable;
+    uint64_t m_nLines = 0;         // lines read
+    uint64_t m_nWritten = 0;       // BMP files written
+    uint64_t m_nSkipped = 0;       // lines in the log (including the failed writes)
+    uint64_t m_nWriteFailures = 0; // lines whose BMP could not be created
+    bool m_bUtf8Input = false;     // the file was read as UTF-8 and converted
+    std::string m_strLogPath;
+};
+
+class CBatchEngine {
+public:
+    CBatchEngine(platform::DesktopServices& desktop, BatchFeedback* feedback = nullptr)
+        : m_desktop(desktop), m_pFeedback(feedback) {}
+    BatchResult Run(const BatchOptions& options);
+
+private:
+    platform::DesktopServices& m_desktop;
+    BatchFeedback* m_pFeedback;
+};
+
+// --- pieces of the run, public for the tests ---
+
+// "%.6d": 000001, ..., 999999, 1000000.
+std::string BatchNumber(uint64_t number);
+// Folder, separator, name: a folder given with a trailing separator gets a
+// second one, and the path still names a file in that folder.
+std::string BatchPath(const std::string& folder, std::string_view name);
+// Replaces each of the four characters backslash, r, backslash, n by CR LF.
+// cp932: the text is CP932, whose double-byte characters may end in a
+// backslash byte; such a byte is not a backslash character.
+void ReplaceNewlineMarks(std::string& text, bool cp932);
+// The log file's bytes: CP932 heading lines, one "%.6d" line per number, CR LF.
+std::string BuildBatchLog(const std::vector<uint64_t>& numbers);
+
+inline constexpr const char* BATCH_LOG_NAME = "mosaikon.log";
+
+} // namespace image

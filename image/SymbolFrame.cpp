@@ -1,0 +1,53 @@
+#include "SymbolFrame.h"
+
+#include "DesktopServices.h"
+#include "Files.h"
+#include "MonoBitmap.h"
+#include "QRcodeEncoder.h"
+
+#include <memory>
+
+namespace image {
+
+int CSymbolState::ShowSymbol(std::string_view text) {
+    auto encoder = std::make_unique<CQRcodeEncoder>();
+    return ShowSymbol(text, *encoder);
+}
+
+int CSymbolState::ShowSymbol(std::string_view text, CQRcodeEncoder& encoder) {
+    text = text.substr(0, text.find('\0'));
+    m_bHasText = !text.empty();
+    m_bHasSymbol = m_bHasText && text.size() <= MAX_SYMBOL_TEXT &&
+                   encoder.Encode(CQRcodeEncoder::LEVEL_L, 0, 1, -1, text.data(),
+                                  static_cast<int>(text.size())) == 1;
+    if (!m_bHasSymbol) {
+        m_symbolImage = MonoImage();
+        m_nImageSize = 0;
+        m_nVersion = 0;
+        return 0;
+    }
+    m_symbolImage = RenderSymbol(encoder);
+    m_nImageSize = m_symbolImage.Side();
+    m_nVersion = encoder.m_version;
+    return m_nVersion <= MAX_USABLE_VERSION ? 1 : 0;
+}
+
+bool CSymbolState::WriteSymbolBitmap(const std::string& path, int n, std::string* errorText) const {
+    if (!m_bHasSymbol) {
+        if (errorText) *errorText = "no symbol to save";
+        return false;
+    }
+    const std::vector<uint8_t> file = BuildMonochromeBmp(m_symbolImage, n);
+    return platform::WriteFileAtomically(path, file.data(), file.size(), errorText);
+}
+
+int CSymbolState::SaveSymbolBitmap(const std::string& path, int n, platform::DesktopServices& desktop) const {
+    if (!m_bHasSymbol) return 0;
+    if (!WriteSymbolBitmap(path, n)) {
+        desktop.ShowMessage(FILE_OPEN_ERROR_TEXT);
+        return 0;
+    }
+    return 1;
+}
+
+} // namespace image
