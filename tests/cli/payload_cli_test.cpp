@@ -1,4 +1,6 @@
 // mosaikon-cli payload: runs the built binary and compares the exact bytes it writes.
+#include "CliRun.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,52 +14,12 @@
 
 namespace {
 
-struct Result {
-    int status = -1; // exit code
-    std::string out; // standard output, raw bytes
-    std::string err; // standard error
-};
+using clitest::Result;
+using clitest::TempFile;
 
-std::string Quote(const std::string& word) {
-    std::string q = "'";
-    for (char c : word) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// A temporary file that is removed at the end of the test.
-struct TempFile {
-    std::string path;
-    explicit TempFile(const std::string& content = "") {
-        char name[] = "/tmp/mosaikon_payload_cli_XXXXXX";
-        int fd = mkstemp(name);
-        if (fd >= 0) close(fd);
-        path = name;
-        std::ofstream(path, std::ios::binary) << content;
-    }
-    ~TempFile() { std::remove(path.c_str()); }
-};
-
-// Runs "mosaikon-cli payload ARGS..." with standard input from stdinPath.
-Result RunPayloadCli(const std::vector<std::string>& args, const std::string& stdinPath = "/dev/null") {
-    TempFile err;
-    std::string command = Quote(MOSAIKON_BIN_DIR "/mosaikon-cli") + " payload";
-    for (const auto& a : args) command += " " + Quote(a);
-    command += " <" + Quote(stdinPath) + " 2>" + Quote(err.path);
-    Result r;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return r;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) r.out.append(buf, n);
-    int status = pclose(pipe);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.err = Slurp(err.path);
-    return r;
+Result RunPayloadCli(std::vector<std::string> args, const std::string& stdinPath = "/dev/null") {
+    args.insert(args.begin(), "payload");
+    return clitest::RunCli(args, stdinPath);
 }
 
 void ExpectPayload(const std::vector<std::string>& args, const std::string& expected) {

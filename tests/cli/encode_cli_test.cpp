@@ -1,0 +1,183 @@
+// mosaikon-cli encode: the symbol it prints or writes is read back by the
+// independent readers; failures and usage errors have their exit codes.
+#include "CliRun.h"
+#include "QrReaders.h"
+#include "QrReference.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using clitest::RunCli;
+using clitest::TempFile;
+using qroracle::DecodeWithZbar;
+using qroracle::DecodeWithZxing;
+using qroracle::GrayImage;
+using qroracle::MatrixToImage;
+using qroracle::ModuleMatrix;
+
+// Parses "-t matrix": exactly size lines of size characters '0' / '1'.
+std::optional<ModuleMatrix> ParseMatrix(const std::string& text) {
+    std::istringstream in(text);
+    std::string line;
+    std::vector<std::string> rows;
+    while (std::getline(in, line)) rows.push_back(line);
+    if (rows.empty() || text.back() != '\n') return std::nullopt;
+    ModuleMatrix m(static_cast<int>(rows.size()));
+    for (int y = 0; y < m.size; ++y) {
+        if (static_cast<int>(rows[y].size()) != m.size) return std::nullopt;
+        for (int x = 0; x < m.size; ++x) {
+            if (rows[y][x] != '0' && rows[y][x] != '1') return std::nullopt;
+            m.set(x, y, rows[y][x] == '1');
+        }
+    }
+    return m;
+}
+
+// A 1-bit bottom-up BMP as written by the suite, read independently of it.
+std::optional<GrayImage> ReadMonoBmp(const std::string& file) {
+    auto u32 = [&](size_t at) {
+        return static_cast<uint32_t>(static_cast<uint8_t>(file[at]) | static_cast<uint8_t>(file[at + 1]) << 8 |
+                                     static_cast<uint8_t>(file[at + 2]) << 16 |
+                                     static_cast<uint32_t>(static_cast<uint8_t>(file[at + 3])) << 24);
+    };
+    if (file.size() < 62 || file[0] != 'B' || file[1] != 'M') return std::nullopt;
+    const int w = static_cast<int>(u32(18)), h = static_cast<int>(u32(22));
+    const size_t stride = (static_cast<size_t>(w) + 31) / 32 * 4;
+    if (file.size() != 62 + stride * h) return std::nullopt;
+    GrayImage img;
+    img.width = w;
+    img.height = h;
+    img.pixels.assign(static_cast<size_t>(w) * h, 255);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const auto byte = static_cast<uint8_t>(file[62 + (h - 1 - y) * stride + x / 8]);
+            if (!((byte >> (7 - x % 8)) & 1)) img.pixels[static_cast<size_t>(y) * w + x] = 0; // 0 = black
+        }
+    return img;
+}
+
+void ExpectReadersReturn(const GrayImage& image, const std::string& bytes) {
+    const auto zx = DecodeWithZxing(image);
+    ASSERT_TRUE(zx.has_value());
+    EXPECT_EQ(zx->bytes, bytes);
+    const auto zb = DecodeWithZbar(image);
+    ASSERT_TRUE(zb.has_value());
+    EXPECT_EQ(zb->bytes, bytes);
+}
+
+TEST(EncodeCli, MatrixOutputIsTheSymbolOfTheCp932Text) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string bytes; // what the symbol must hold
+        int size;
+    } cases[] = {
+        {{"A"}, "A", 21},
+        {{"-l", "Q", "HELLO WORLD"}, "HELLO WORLD", 21},
+        {{"-l", "H", "HELLO WORLD"}, "HELLO WORLD", 25},
+        {{"-v", "5", "A"}, "A", 37},
+        {{"-m", "6", "12345"}, "12345", 21},
+        // UTF-8 on the command line becomes CP932 ...
+        {{"こんにちは"}, "\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD", 21},
+        // ... unless CP932 lacks a character: then the UTF-8 bytes stay
+        {{"A€"}, "A\xE2\x82\xAC", 21},
+    };
+    for (auto& c : cases) {
+        auto args = c.args;
+        args.insert(args.begin(), {"encode", "-t", "matrix"});
+        const auto r = RunCli(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto matrix = ParseMatrix(r.out);
+        ASSERT_TRUE(matrix.has_value()) << r.out;
+        EXPECT_EQ(matrix->size, c.size);
+        ExpectReadersReturn(MatrixToImage(*matrix, 4), c.bytes);
+    }
+}
+
+TEST(EncodeCli, ForcedMaskAndLevelStandInTheFormatInformation) {
+    const auto r = RunCli({"encode", "-t", "matrix", "-l", "Q", "-m", "5", "MOSAIKON"});
+    ASSERT_EQ(r.status, 0);
+    const auto info = qroracle::ReadFormatInfo(*ParseMatrix(r.out));
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(info->level, qroracle::LEVEL_Q);
+    EXPECT_EQ(info->mask, 5);
+}
+
+TEST(EncodeCli, RawInputAndBmpFile) {
+    const std::string bytes("\x8A\xBF\x00\x8E\x9A" "AB\xFF", 8);
+    TempFile input(bytes), output;
+    const auto r = RunCli({"encode", "-i", input.path, "-o", output.path, "-s", "150"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+    const std::string file = clitest::Slurp(output.path);
+    EXPECT_EQ(file.size(), 3062u);
+    const auto image = ReadMonoBmp(file);
+    ASSERT_TRUE(image.has_value());
+    ExpectReadersReturn(*image, bytes);
+
+    // standard input, and the pixel size from the settings file
+    TempFile settings("[Setting]\r\nBmpSize=32\r\n");
+    const auto fromStdin = RunCli({"encode", "-i", "-", "-o", output.path}, input.path, settings.path);
+    ASSERT_EQ(fromStdin.status, 0) << fromStdin.err;
+    EXPECT_EQ(clitest::Slurp(output.path).size(), 190u);
+}
+
+TEST(EncodeCli, FailuresExitOneWithOneLine) {
+    TempFile empty;
+    const std::string tooLong(2954, 'a');
+    const std::vector<std::vector<std::string>> cases = {
+        {"encode", ""},
+        {"encode", "-i", empty.path},
+        {"encode", tooLong},
+        {"encode", "-l", "H", std::string(1300, 'a')},
+        {"encode", "--strict", "-v", "1", std::string(40, 'x')},
+        {"encode", "-i", "/nonexistent/input"},
+        {"encode", "-o", "/etc/passwd/x.bmp", "A"}, // parent is a regular file
+    };
+    for (const auto& args : cases) {
+        const auto r = RunCli(args);
+        EXPECT_EQ(r.status, 1) << args.back();
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    // growing is the default: the same request without --strict succeeds
+    EXPECT_EQ(RunCli({"encode", "-t", "matrix", "-v", "1", std::string(40, 'x')}).status, 0);
+}
+
+TEST(EncodeCli, UsageErrorsExitTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"encode"},
+        {"encode", "-l", "X", "A"},
+        {"encode", "-v", "41", "A"},
+        {"encode", "-m", "8", "A"},
+        {"encode", "-s", "301", "-o", "/tmp/x.bmp", "A"},
+        {"encode", "-t", "bmp", "A"},
+        {"encode", "-t", "png", "A"},
+        {"encode", "A", "B"},
+        {"encode", "-i", "-", "A"},
+        {"encode", "--bogus", "A"},
+        {"nosuchcommand"},
+    };
+    for (const auto& args : cases) {
+        const auto r = RunCli(args);
+        EXPECT_EQ(r.status, 2) << args.back();
+        EXPECT_NE(r.err.find("usage:"), std::string::npos) << r.err;
+    }
+}
+
+TEST(EncodeCli, TerminalDrawingHasTheQuietZone) {
+    const auto r = RunCli({"encode", "-t", "utf8", "A"});
+    ASSERT_EQ(r.status, 0);
+    // 21 modules + 8 of quiet zone = 29 rows, two a line
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 15);
+    EXPECT_EQ(r.out.find("\x1b"), std::string::npos); // no colours when not a terminal
+    // the first two lines are quiet zone: spaces only
+    EXPECT_EQ(r.out.substr(0, 30), std::string(29, ' ') + "\n");
+}
+
+} // namespace
