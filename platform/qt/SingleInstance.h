@@ -1,0 +1,104 @@
+// One running instance per user, and the road by which a later start hands
+// its text to it.
+//
+// The lock is a file held with flock() in a private per-user directory
+// ($XDG_RUNTIME_DIR, or /tmp/<name>-<uid> made with mode 0700); the kernel
+// drops it when the holder dies, so a crash leaves nothing that blocks the next
+// start. The holder listens on a local socket in the same directory and takes
+// framed messages (see EncodeMessage) only from processes of the same user.
+//
+// A later start connects, sends its text and waits for the acknowledgement,
+// which comes once the text has reached the window (or has been queued because
+// the window is not built yet). When the holder is still starting or already
+// closing it retries until it can hand over or take the lock itself.
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QLocalServer>
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+
+class QLocalSocket;
+class QTimer;
+
+namespace platform {
+
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    explicit SingleInstance(const QString& name = QStringLiteral("Mosaikon"), QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    enum class Role { Primary, HandedOver, Failed };
+
+    // Primary: this process holds the lock and listens (queued delivery until StartDelivering()).
+    // HandedOver: another instance runs and acknowledged textCp932 (empty: just raise it).
+    // Failed: neither within timeoutMs (then the caller ends silently).
+    // Call once; later calls return the first answer.
+    Role Acquire(const QByteArray& textCp932, int timeoutMs = 5000);
+    // The window exists: flush queued texts in arrival order, then deliver directly.
+    void StartDelivering();
+    // At shutdown, before the window goes: later starts retry and then take over.
+    void StopListening();
+
+    bool IsListening() const { return m_server.isListening(); }
+
+    // The private directory for name ("" when none can be trusted or made),
+    // the lock file and the socket inside it.
+    static QString PrivateDirectory(const QString& name);
+    static QString LockFilePath(const QString& name);
+    static QString ServerPath(const QString& name);
+
+    // The hand-over message: MAGIC, VERSION, flags (none defined, must be 0),
+    // the text length as 32-bit big-endian, the text bytes (CP932).
+    // The answer is MAGIC, VERSION and one status byte (ACK_DELIVERED or ACK_QUEUED).
+    static constexpr char MAGIC[4] = {'M', 'S', 'K', 'N'};
+    static constexpr std::uint8_t VERSION = 1;
+    static constexpr int HEADER_SIZE = 10;
+    static constexpr int ANSWER_SIZE = 6;
+    static constexpr std::uint8_t ACK_DELIVERED = 0;
+    static constexpr std::uint8_t ACK_QUEUED = 1;
+    // Far more than any symbol holds: a longer text still arrives and is listed.
+    static constexpr std::uint32_t MAX_TEXT_LENGTH = 1u << 20;
+    // A connection that has not sent a whole message by then is dropped.
+    static constexpr int CLIENT_TIMEOUT_MS = 2000;
+    static QByteArray EncodeMessage(const QByteArray& textCp932);
+
+signals:
+    void textReceived(const QByteArray& textCp932); // non-empty texts
+    void activationRequested();                     // every hand-over, with or without text
+
+private:
+    struct Client {
+        QLocalSocket* socket = nullptr;
+        QTimer* timer = nullptr;
+        QByteArray buffer;
+    };
+    enum class Parse { Incomplete, Complete, Refused };
+
+    bool TryLock();
+    void Listen();
+    bool HandOver(const QByteArray& textCp932, int timeoutMs);
+    void OnNewConnection();
+    void OnReadyRead(QLocalSocket* socket);
+    void OnTimeout(QLocalSocket* socket);
+    void Drop(QLocalSocket* socket);
+    Client* Find(QLocalSocket* socket);
+    Parse ReadMessage(Client& client, QByteArray* text);
+    void Deliver(const QByteArray& textCp932);
+
+    QString m_strName;
+    int m_nLockFd = -1;
+    bool m_bAcquired = false;
+    Role m_role = Role::Failed;
+    QLocalServer m_server;
+    QList<Client> m_clients;
+    QList<QByteArray> m_queue;
+    bool m_bDelivering = false;
+    bool m_bFlushing = false;
+};
+
+} // namespace platform

@@ -1,0 +1,274 @@
+// Hand-over between real processes: single_instance_probe plays the main
+// program's start-up, as the running instance and as later starts.
+#include "SingleInstance.h"
+#include "TempFolder.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QProcess>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+namespace {
+
+const QString PROBE = QStringLiteral(MOSAIKON_BIN_DIR "/single_instance_probe");
+constexpr int WAIT_MS = 15000;
+
+QByteArray Hex(const QByteArray& text)
+{
+    return text.toHex();
+}
+
+// The probe's line for a received text.
+QByteArray TextLine(const QByteArray& text)
+{
+    if (text.size() <= 256)
+        return "text " + Hex(text);
+    return "text sha256:" + QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex() + ' '
+        + QByteArray::number(text.size());
+}
+
+// One probe process and the lines it printed.
+class Probe {
+public:
+    explicit Probe(const std::string& runtimeDir)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(runtimeDir));
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    }
+    ~Probe()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(WAIT_MS);
+        }
+    }
+
+    void Start(const QStringList& arguments)
+    {
+        m_process.start(PROBE, arguments);
+        ASSERT_TRUE(m_process.waitForStarted(WAIT_MS));
+    }
+
+    // Waits until the probe has printed line; false if it ends or the wait
+    // runs out first.
+    bool WaitFor(const QByteArray& line)
+    {
+        for (;;) {
+            Collect();
+            if (m_lines.contains(line))
+                return true;
+            if (m_process.state() == QProcess::NotRunning || !m_process.waitForReadyRead(WAIT_MS)) {
+                Collect();
+                return m_lines.contains(line);
+            }
+        }
+    }
+
+    // Waits for a line that starts with prefix and returns the rest of it.
+    QByteArray WaitForPrefix(const QByteArray& prefix)
+    {
+        for (;;) {
+            Collect();
+            for (const QByteArray& line : m_lines) {
+                if (line.startsWith(prefix))
+                    return line.mid(prefix.size());
+            }
+            if (m_process.state() == QProcess::NotRunning || !m_process.waitForReadyRead(WAIT_MS))
+                return {};
+        }
+    }
+
+    // Waits for the end; the exit code, -1 when it did not end normally.
+    int Finish()
+    {
+        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(WAIT_MS))
+            return -1;
+        Collect();
+        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+    }
+
+    void Send(const QByteArray& command)
+    {
+        m_process.write(command + '\n');
+        m_process.waitForBytesWritten(WAIT_MS);
+    }
+
+    void Kill()
+    {
+        m_process.kill();
+        m_process.waitForFinished(WAIT_MS);
+    }
+
+    // Lines printed so far, the role line and the primary's "own" line left out.
+    QList<QByteArray> Events()
+    {
+        Collect();
+        QList<QByteArray> events;
+        for (const QByteArray& line : m_lines) {
+            if (!line.startsWith("role ") && !line.startsWith("own ") && !line.startsWith("spawned "))
+                events << line;
+        }
+        return events;
+    }
+    QList<QByteArray> Lines()
+    {
+        Collect();
+        return m_lines;
+    }
+
+private:
+    // Takes in what the probe has written so far.
+    void Collect()
+    {
+        while (m_process.state() == QProcess::Running && m_process.waitForReadyRead(0)) {
+        }
+        m_pending += m_process.readAllStandardOutput();
+        qsizetype newline;
+        while ((newline = m_pending.indexOf('\n')) >= 0) {
+            m_lines << m_pending.left(newline);
+            m_pending.remove(0, newline + 1);
+        }
+    }
+
+    QProcess m_process;
+    QByteArray m_pending;
+    QList<QByteArray> m_lines;
+};
+
+class HandOverProcessTest : public ::testing::Test {
+protected:
+    // A later start with text, run to its end.
+    void RunSecond(const QByteArray& text, const QByteArray& expectedRole = "role handedover")
+    {
+        Probe second(runtime.Path());
+        second.Start({QStringLiteral("--hex"), QString::fromLatin1(Hex(text))});
+        EXPECT_EQ(second.Finish(), expectedRole == "role failed" ? 3 : 0);
+        EXPECT_EQ(second.Lines().value(0), expectedRole);
+    }
+
+    TempFolder runtime;
+    ScopedEnv env{"XDG_RUNTIME_DIR", runtime.Path().c_str()};
+};
+
+TEST_F(HandOverProcessTest, LaterStartsHandTheirTextsOver)
+{
+    Probe first(runtime.Path());
+    first.Start({QStringLiteral("--hex"), QString::fromLatin1(Hex("own text"))});
+    ASSERT_TRUE(first.WaitFor("role primary"));
+    EXPECT_TRUE(first.WaitFor("own " + Hex("own text")));
+
+    const QByteArray texts[] = {
+        "https://example.com/a?b=c",
+        QByteArray("\x83\x65\x83\x58\x83\x67", 6), // テスト
+        "two\r\nlines",
+        QByteArray(60000, 'x'), // as hex, just under the size of one argument
+    };
+    QList<QByteArray> expected;
+    for (const QByteArray& text : texts) {
+        SCOPED_TRACE(text.left(30).toStdString());
+        RunSecond(text);
+        expected << "activate" << TextLine(text);
+        // The hand-over is acknowledged after delivery: the text is there.
+        EXPECT_EQ(first.Events(), expected);
+    }
+    first.Send("quit");
+    EXPECT_EQ(first.Finish(), 0);
+}
+
+TEST_F(HandOverProcessTest, EmptyTextOnlyRaises)
+{
+    Probe first(runtime.Path());
+    first.Start({});
+    ASSERT_TRUE(first.WaitFor("role primary"));
+    RunSecond(QByteArray());
+    RunSecond("after");
+    EXPECT_EQ(first.Events(), (QList<QByteArray>{"activate", "activate", TextLine("after")}));
+}
+
+TEST_F(HandOverProcessTest, TextsForAStartingInstanceAreQueuedInOrder)
+{
+    Probe first(runtime.Path());
+    first.Start({QStringLiteral("--queue")});
+    ASSERT_TRUE(first.WaitFor("role primary"));
+    // Both later starts end at once, acknowledged while the window is not there.
+    RunSecond("A");
+    RunSecond("B");
+    EXPECT_TRUE(first.Events().isEmpty());
+
+    first.Send("deliver");
+    ASSERT_TRUE(first.WaitFor(TextLine("B")));
+    EXPECT_EQ(first.Events(),
+              (QList<QByteArray>{"delivering", "activate", TextLine("A"), "activate", TextLine("B")}));
+}
+
+TEST_F(HandOverProcessTest, StartWhileTheInstanceIsBusyBuildingItsWindowIsServedAfterwards)
+{
+    Probe first(runtime.Path());
+    first.Start({QStringLiteral("--hold")});
+    ASSERT_TRUE(first.WaitFor("role primary"));
+    // The running instance has no event loop yet: the later start waits.
+    Probe second(runtime.Path());
+    second.Start({QStringLiteral("--hex"), QString::fromLatin1(Hex("waiting"))});
+    QTest::qWait(300);
+    first.Send("go");
+    EXPECT_EQ(second.Finish(), 0);
+    EXPECT_EQ(second.Lines().value(0), "role handedover");
+    ASSERT_TRUE(first.WaitFor(TextLine("waiting")));
+    EXPECT_EQ(first.Events(), (QList<QByteArray>{"activate", TextLine("waiting")}));
+}
+
+TEST_F(HandOverProcessTest, StartWhileTheInstanceIsClosingTakesOver)
+{
+    Probe first(runtime.Path());
+    first.Start({});
+    ASSERT_TRUE(first.WaitFor("role primary"));
+    first.Send("stop");
+    ASSERT_TRUE(first.WaitFor("stopped"));
+
+    // The lock is still held: the later start retries until the first is gone.
+    Probe second(runtime.Path());
+    second.Start({QStringLiteral("--hex"), QString::fromLatin1(Hex("not lost"))});
+    QTest::qWait(300);
+    first.Send("quit");
+    EXPECT_EQ(first.Finish(), 0);
+    EXPECT_EQ(first.Events(), QList<QByteArray>{"stopped"});
+
+    ASSERT_TRUE(second.WaitFor("role primary"));
+    EXPECT_TRUE(second.WaitFor("own " + Hex("not lost")));
+    // And it is the instance now.
+    RunSecond("third");
+    EXPECT_TRUE(second.WaitFor(TextLine("third")));
+}
+
+TEST_F(HandOverProcessTest, KilledInstanceDoesNotBlockTheNextStart)
+{
+    Probe first(runtime.Path());
+    // A program started by the instance outlives it; it must not keep the lock.
+    first.Start({QStringLiteral("--spawn"), QStringLiteral("/bin/sleep")});
+    ASSERT_TRUE(first.WaitFor("role primary"));
+    const qint64 spawned = first.WaitForPrefix("spawned ").toLongLong();
+    EXPECT_GT(spawned, 0);
+    first.Kill();
+    // Left behind: the socket file and the lock file.
+    EXPECT_TRUE(QFile::exists(platform::SingleInstance::ServerPath(QStringLiteral("Mosaikon"))));
+    EXPECT_TRUE(QFile::exists(platform::SingleInstance::LockFilePath(QStringLiteral("Mosaikon"))));
+
+    Probe next(runtime.Path());
+    next.Start({QStringLiteral("--timeout"), QStringLiteral("2000"), QStringLiteral("--hex"),
+                QString::fromLatin1(Hex("next"))});
+    EXPECT_TRUE(next.WaitFor("role primary"));
+    EXPECT_TRUE(next.WaitFor("own " + Hex("next")));
+    RunSecond("to the new instance");
+    EXPECT_TRUE(next.WaitFor(TextLine("to the new instance")));
+    if (spawned > 0)
+        ::kill(static_cast<pid_t>(spawned), SIGKILL);
+}
+
+} // namespace

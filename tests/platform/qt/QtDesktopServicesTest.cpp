@@ -1,0 +1,196 @@
+// The Qt desktop services that can run headless: program launch, opening
+// documents and addresses (through a URL handler), the clipboard, and what
+// message boxes show. The dialogs' flows are tested through the scripted double.
+#include "Clipboard.h"
+#include "QtDesktopServices.h"
+#include "TempFolder.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QMessageBox>
+#include <QTimer>
+#include <QUrl>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+using platform::FileFilter;
+using platform::MessageIcon;
+using platform::QtDesktopServices;
+
+namespace {
+
+TEST(QtDesktopServices, LaunchProgramPassesArgumentsWithoutAShell)
+{
+    TempFolder folder;
+    WriteFile(folder / "source", "content");
+    const std::string target = folder / "a b;$(touch x)*'\"";
+    QtDesktopServices services;
+    EXPECT_TRUE(services.LaunchProgram("/bin/cp", {folder / "source", target}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ReadFile(target) == "content"; }, 10000));
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"a b;$(touch x)*'\"", "source"}));
+}
+
+TEST(QtDesktopServices, LaunchProgramReportsWhatCouldNotStart)
+{
+    TempFolder folder;
+    WriteFile(folder / "not-executable", "#!/bin/sh\n");
+    QtDesktopServices services;
+    const struct {
+        std::string program;
+        bool started;
+    } cases[] = {
+        {"/bin/true", true},
+        {folder / "missing-program", false},
+        {folder / "not-executable", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        EXPECT_EQ(services.LaunchProgram(c.program, {}), c.started);
+    }
+}
+
+// Records what the desktop was asked to open.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls << url; }
+};
+
+TEST(QtDesktopServices, ShellOpenTellsAddressesFromPaths)
+{
+    UrlRecorder recorder;
+    for (const char* scheme : {"file", "https", "http", "mailto"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &recorder, "open");
+    const QString cwd = QDir::currentPath();
+    const struct {
+        std::string given;
+        QUrl opened;
+    } cases[] = {
+        {"https://example.com/a?b=c#d", QUrl(QStringLiteral("https://example.com/a?b=c#d"))},
+        {"http://www.example.jp/", QUrl(QStringLiteral("http://www.example.jp/"))},
+        {"mailto:someone@example.com", QUrl(QStringLiteral("mailto:someone@example.com"))},
+        {"/tmp/mkn1234.tmp", QUrl::fromLocalFile(QStringLiteral("/tmp/mkn1234.tmp"))},
+        {"/tmp/名前 付き.bmp", QUrl::fromLocalFile(QStringLiteral("/tmp/名前 付き.bmp"))},
+        {"relative/file.bmp", QUrl::fromLocalFile(cwd + QStringLiteral("/relative/file.bmp"))},
+        {"C:file.bmp", QUrl::fromLocalFile(cwd + QStringLiteral("/C:file.bmp"))},
+    };
+    QtDesktopServices services;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        recorder.urls.clear();
+        EXPECT_TRUE(services.ShellOpen(c.given));
+        EXPECT_EQ(recorder.urls, QList<QUrl>{c.opened});
+    }
+    recorder.urls.clear();
+    EXPECT_FALSE(services.ShellOpen(""));
+    EXPECT_TRUE(services.OpenInTextEditor("mosaikon.log"));
+    EXPECT_EQ(recorder.urls, QList<QUrl>{QUrl::fromLocalFile(cwd + QStringLiteral("/mosaikon.log"))});
+    for (const char* scheme : {"file", "https", "http", "mailto"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+}
+
+TEST(QtDesktopServices, NameFiltersCarryTheirPatterns)
+{
+    const struct {
+        FileFilter filter;
+        const char* expected;
+    } cases[] = {
+        {{"モノクロ ビットマップ (*.bmp)", "*.bmp"}, "モノクロ ビットマップ (*.bmp)"},
+        {{"テキスト ファイル", "*.txt"}, "テキスト ファイル (*.txt)"},
+        {{"画像", "*.bmp;*.dib"}, "画像 (*.bmp *.dib)"},
+        {{"すべてのファイル (*.*)", "*.*"}, "すべてのファイル (*.*)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QtDesktopServices::NameFilter(c.filter).toStdString(), c.expected);
+}
+
+TEST(Clipboard, TextComesAsCp932)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("テスト\r\nabc"));
+    ASSERT_TRUE(platform::ClipboardHasText());
+    EXPECT_EQ(platform::ClipboardText(), std::optional<std::string>("\x83\x65\x83\x58\x83\x67\r\nabc"));
+    // Not representable in CP932: kept as UTF-8.
+    clipboard->setText(QStringLiteral("😀"));
+    EXPECT_EQ(platform::ClipboardText(), std::optional<std::string>("\xF0\x9F\x98\x80"));
+
+    clipboard->clear();
+    EXPECT_FALSE(platform::ClipboardHasText());
+    EXPECT_EQ(platform::ClipboardText(), std::nullopt);
+}
+
+// Answers the next message box with button and records what it showed.
+struct BoxSeen {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool modal = false;
+    QList<QMessageBox::StandardButton> buttons;
+};
+
+void AnswerNextBox(QMessageBox::StandardButton button, BoxSeen* seen)
+{
+    QTimer::singleShot(0, [=] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            AnswerNextBox(button, seen);
+            return;
+        }
+        seen->title = box->windowTitle();
+        seen->text = box->text();
+        seen->icon = box->icon();
+        seen->modal = box->isModal();
+        for (QAbstractButton* b : box->buttons())
+            seen->buttons << box->standardButton(b);
+        box->button(button)->click();
+    });
+}
+
+TEST(QtDesktopServices, MessageBoxesShowTextIconAndCaption)
+{
+    QtDesktopServices services;
+    const QString savedName = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("Mosaikon"));
+    const struct {
+        MessageIcon icon;
+        QMessageBox::Icon shown;
+    } icons[] = {
+        {MessageIcon::None, QMessageBox::NoIcon},
+        {MessageIcon::Information, QMessageBox::Information},
+        {MessageIcon::Warning, QMessageBox::Warning},
+        {MessageIcon::Error, QMessageBox::Critical},
+    };
+    for (const auto& c : icons) {
+        BoxSeen seen;
+        AnswerNextBox(QMessageBox::Ok, &seen);
+        services.ShowMessage("ファイルを保存できません。<b>", c.icon);
+        EXPECT_EQ(seen.title, QStringLiteral("Mosaikon"));
+        EXPECT_EQ(seen.text, QStringLiteral("ファイルを保存できません。<b>"));
+        EXPECT_EQ(seen.icon, c.shown);
+        EXPECT_TRUE(seen.modal);
+        EXPECT_EQ(seen.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+    }
+
+    services.SetCaption(QStringLiteral("Mosaigen"));
+    for (const bool yes : {true, false}) {
+        BoxSeen seen;
+        AnswerNextBox(yes ? QMessageBox::Yes : QMessageBox::No, &seen);
+        EXPECT_EQ(services.AskYesNo("上書きしますか?"), yes);
+        EXPECT_EQ(seen.title, QStringLiteral("Mosaigen"));
+        EXPECT_EQ(seen.icon, QMessageBox::Information);
+        EXPECT_EQ(seen.buttons.size(), 2);
+        EXPECT_TRUE(seen.buttons.contains(QMessageBox::Yes));
+        EXPECT_TRUE(seen.buttons.contains(QMessageBox::No));
+    }
+    QCoreApplication::setApplicationName(savedName);
+}
+
+} // namespace
+
+#include "QtDesktopServicesTest.moc"
