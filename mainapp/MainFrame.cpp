@@ -1,0 +1,325 @@
+#include "MainFrame.h"
+
+#include "Clipboard.h"
+#include "Commands.h"
+#include "DesktopServices.h"
+#include "FixedSplitterWnd.h"
+#include "LockIndicators.h"
+#include "Panes.h"
+#include "Settings.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBitmap>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include <algorithm>
+
+// The pictures are linked in a static library; register them before use.
+static void InitPictures()
+{
+    Q_INIT_RESOURCE(mosaikon);
+}
+
+using namespace mosaikon;
+
+namespace mosaikon::settings {
+WindowRect ReadWindowRect(const platform::ProfileSettings& settings)
+{
+    WindowRect r;
+    r.left = settings.GetProfileInt(SECTION, "WinPosX", 150);
+    r.top = settings.GetProfileInt(SECTION, "WinPosY", 150);
+    r.right = settings.GetProfileInt(SECTION, "WinWidth", 510);
+    r.bottom = settings.GetProfileInt(SECTION, "WinHeight", 450);
+    return r;
+}
+} // namespace mosaikon::settings
+
+namespace {
+
+struct CommandText {
+    int id;
+    const char* text;
+    const char* prompt;
+    const char* shortName;
+    const char* shortcut;
+};
+
+const CommandText COMMANDS[] = {
+    {ID_FILE_SAVE_AS, "名前を付けて保存(&A)...\tCtrl+S", "表示されているQRコードをファイルに保存", "保存", "Ctrl+S"},
+    {ID_APP_EXIT, "終了(&X)", "Mosaikonを終了", nullptr, nullptr},
+    {ID_EDIT_PASTE, "貼り付け(&P)\tCtrl+V", "クリップボードのデータを貼り付け", "貼り付け", "Ctrl+V"},
+    {ID_WIZARD, "ウィザード(&W)...\tCtrl+W", "ウィザードを使用してQRコードを作成", "ウィザード", "Ctrl+W"},
+    {ID_BATCH, "QRｺｰﾄﾞ一括生成(&G)", "テキストファイルを一行ずつQRコードに変換", nullptr, nullptr},
+    {ID_SETTING, "設定(&S)", "設定ダイアログボックスを表示", nullptr, nullptr},
+    {ID_HELP, "ヘルプ(&H)", "ヘルプを表示", "ヘルプ", nullptr},
+    {ID_APP_ABOUT, "バージョン情報(&A)...", "バージョン情報を表示", nullptr, nullptr},
+};
+
+// Picture i of a 96 x 24 strip, magenta made transparent.
+QPixmap StripPicture(const QString& resource, int index)
+{
+    QPixmap strip(resource);
+    QPixmap picture = strip.copy(index * 24, 0, 24, 24);
+    picture.setMask(picture.createMaskFromColor(QColor(255, 0, 255)));
+    return picture;
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(platform::DesktopServices& desktop, platform::ProfileSettings& settings,
+                       const WindowRect& rect, QWidget* parent)
+    : QMainWindow(parent), m_desktop(desktop), m_settings(settings)
+{
+    InitPictures();
+    setWindowTitle(QStringLiteral("Mosaikon"));
+    // The four values are used as they stand, not checked against the screen.
+    setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+
+    CreateCommands();
+    CreateMenus();
+    CreateToolBar();
+    CreateStatusBar();
+    CreateClient(rect);
+
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &CMainFrame::UpdateCommandUI);
+    UpdateCommandUI();
+}
+
+CMainFrame::~CMainFrame()
+{
+    SaveSettings();
+}
+
+void CMainFrame::CreateCommands()
+{
+    for (const CommandText& c : COMMANDS) {
+        auto* action = new QAction(QString::fromUtf8(c.text), this);
+        action->setData(c.id);
+        action->setStatusTip(QString::fromUtf8(c.prompt));
+        // the tool tip is the short name; without one Qt would show the menu text
+        action->setToolTip(c.shortName ? QString::fromUtf8(c.shortName) : QString());
+        if (c.shortcut) {
+            action->setShortcut(QKeySequence(QString::fromLatin1(c.shortcut)));
+            action->setShortcutContext(Qt::WindowShortcut);
+        }
+        m_commands.insert(c.id, action);
+    }
+    connect(m_commands[ID_FILE_SAVE_AS], &QAction::triggered, this, &CMainFrame::OnFileSaveAs);
+    connect(m_commands[ID_APP_EXIT], &QAction::triggered, this, &QWidget::close);
+    connect(m_commands[ID_EDIT_PASTE], &QAction::triggered, this, &CMainFrame::OnEditPaste);
+    connect(m_commands[ID_WIZARD], &QAction::triggered, this, [this] { LaunchProgram("Mosaigen"); });
+    connect(m_commands[ID_HELP], &QAction::triggered, this, [this] { LaunchProgram("MosaikonHelp"); });
+    connect(m_commands[ID_BATCH], &QAction::triggered, this, &CMainFrame::batchRequested);
+    connect(m_commands[ID_SETTING], &QAction::triggered, this, &CMainFrame::settingsRequested);
+    connect(m_commands[ID_APP_ABOUT], &QAction::triggered, this, &CMainFrame::aboutRequested);
+    // the shortcuts work while the window is active, whichever pane has the focus
+    addActions(m_commands.values());
+}
+
+void CMainFrame::CreateMenus()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+    file->addAction(m_commands[ID_FILE_SAVE_AS]);
+    file->addSeparator();
+    file->addAction(m_commands[ID_APP_EXIT]);
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("編集(&E)"));
+    edit->addAction(m_commands[ID_EDIT_PASTE]);
+    QMenu* tools = menuBar()->addMenu(QStringLiteral("ツール(&T)"));
+    tools->addAction(m_commands[ID_WIZARD]);
+    tools->addAction(m_commands[ID_BATCH]);
+    tools->addSeparator();
+    tools->addAction(m_commands[ID_SETTING]);
+    QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
+    help->addAction(m_commands[ID_HELP]);
+    help->addAction(m_commands[ID_APP_ABOUT]);
+    // enable rules are evaluated when a menu opens
+    for (QMenu* menu : {file, edit, tools, help})
+        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
+}
+
+void CMainFrame::CreateToolBar()
+{
+    auto* bar = new QToolBar(QStringLiteral("toolbar"), this);
+    bar->setObjectName(QStringLiteral("toolbar"));
+    bar->setMovable(false);
+    bar->setIconSize(QSize(24, 24));
+    const int buttons[] = {ID_FILE_SAVE_AS, ID_EDIT_PASTE, 0, ID_WIZARD, 0, ID_HELP};
+    int picture = 0;
+    for (int id : buttons) {
+        if (id == 0) {
+            bar->addSeparator();
+            continue;
+        }
+        QIcon icon;
+        icon.addPixmap(StripPicture(QStringLiteral(":/mosaikon/toolbar.png"), picture), QIcon::Normal);
+        icon.addPixmap(StripPicture(QStringLiteral(":/mosaikon/toolbar_disabled.png"), picture), QIcon::Disabled);
+        ++picture;
+        m_commands[id]->setIcon(icon);
+        bar->addAction(m_commands[id]);
+    }
+    addToolBar(Qt::TopToolBarArea, bar);
+}
+
+void CMainFrame::CreateStatusBar()
+{
+    QStatusBar* bar = statusBar(); // its message area shows the highlighted item's prompt
+    m_pLockIndicators = new CLockIndicators(bar);
+}
+
+void CMainFrame::CreateClient(const WindowRect& rect)
+{
+    using namespace mosaikon::settings;
+    const int treeWidth = m_settings.GetProfileInt(SECTION, "TreeViewWidth", DEFAULT_TREE_WIDTH);
+    const int listHeight = m_settings.GetProfileInt(SECTION, "ListViewHeight", DEFAULT_LIST_HEIGHT);
+    const int windowWidth = rect.right - rect.left;
+
+    m_pWndSplitter = new QSplitter(Qt::Horizontal, this);
+    m_pWndSplitter->setObjectName(QStringLiteral("outerSplitter"));
+    m_pWndSplitter->setChildrenCollapsible(false);
+
+    m_pLeftTree = new CLeftTree(*this, m_pWndSplitter);
+    m_pLeftTree->OnInitialUpdate();
+
+    m_pWndSplitter2 = new QSplitter(Qt::Vertical, m_pWndSplitter);
+    m_pWndSplitter2->setObjectName(QStringLiteral("middleSplitter"));
+    m_pWndSplitter2->setChildrenCollapsible(false);
+    m_pWndSplitter2->setFrameStyle(QFrame::Panel | QFrame::Sunken); // thin border
+
+    m_pListView = new CRightListView(*this, m_pWndSplitter2);
+    m_pListView->OnInitialUpdate(windowWidth - treeWidth - 30);
+
+    m_pWndSplitter3 = new CFixedSplitterWnd(Qt::Vertical, m_pWndSplitter2);
+    m_pWndSplitter3->setObjectName(QStringLiteral("lowerSplitter"));
+    m_pWndSplitter3->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+
+    m_pViewHeader = new CRightViewHeader(m_pWndSplitter3);
+    m_pSymbolView = new CRightView(m_symbolState, m_pWndSplitter3);
+
+    // The first pane of each splitter keeps its size; the second takes the rest.
+    m_pWndSplitter->setStretchFactor(0, 0);
+    m_pWndSplitter->setStretchFactor(1, 1);
+    m_pWndSplitter2->setStretchFactor(0, 0);
+    m_pWndSplitter2->setStretchFactor(1, 1);
+    m_pWndSplitter3->setStretchFactor(0, 0);
+    m_pWndSplitter3->setStretchFactor(1, 1);
+    m_pWndSplitter->setSizes({treeWidth, std::max(windowWidth - treeWidth, 1)});
+    m_pWndSplitter2->setSizes({listHeight, std::max(rect.bottom - rect.top - listHeight, 1)});
+    m_pWndSplitter3->setSizes({20, std::max(rect.bottom - rect.top - listHeight - 20, 1)});
+
+    setCentralWidget(m_pWndSplitter);
+}
+
+bool CMainFrame::ShowText(std::string_view text)
+{
+    text = text.substr(0, text.find('\0')); // a text ends at its first zero byte
+    if (text.empty())
+        return false;
+    m_pLeftTree->AddHistoryItem(text);
+    m_pListView->SetCurrentText(text, true);
+    ShowSymbol(text);
+    return true;
+}
+
+int CMainFrame::ShowSymbol(std::string_view text)
+{
+    const int result = m_symbolState.ShowSymbol(text);
+    m_pSymbolView->SymbolChanged();
+    UpdateCommandUI();
+    return result;
+}
+
+int CMainFrame::SaveSymbolBitmap(const std::string& path, int n)
+{
+    return m_symbolState.SaveSymbolBitmap(path, n, m_desktop);
+}
+
+void CMainFrame::LaunchProgram(const std::string& name)
+{
+    const std::string directory = platform::ExecutableDirectory();
+    if (directory.empty())
+        return;
+    m_desktop.LaunchProgram(directory + "/" + name, {});
+}
+
+void CMainFrame::OnTextMessage(const QByteArray& text)
+{
+    if (text.isEmpty())
+        return;
+    ShowText(std::string_view(text.constData(), static_cast<size_t>(text.size())));
+    update(); // the whole window, background included
+}
+
+void CMainFrame::ActivateFromOutside()
+{
+    if (isMinimized())
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    if (!isVisible())
+        show();
+    raise();
+    activateWindow();
+}
+
+void CMainFrame::UpdateCommandUI()
+{
+    m_commands[ID_FILE_SAVE_AS]->setEnabled(m_symbolState.m_bHasText);
+    m_commands[ID_EDIT_PASTE]->setEnabled(platform::ClipboardHasText());
+}
+
+void CMainFrame::OnFileSaveAs()
+{
+    if (!m_symbolState.m_bHasText)
+        return;
+    // A text too long for any symbol has no image of its own; saving must not
+    // write the previous text's symbol under its name, so say why instead.
+    if (!m_symbolState.m_bHasSymbol) {
+        m_desktop.ShowMessage(TEXT_TOO_LONG_MESSAGE, platform::MessageIcon::Information);
+        return;
+    }
+    const std::optional<std::string> path =
+        m_desktop.GetSaveFileName({{"モノクロ ビットマップ (*.bmp)", "*.bmp"}}, "bmp");
+    if (!path || path->empty())
+        return;
+    // read now: the settings sheet (or another program) may have changed it
+    const int n = m_settings.GetProfileInt(settings::SECTION, "BmpSize", settings::DEFAULT_BMP_SIZE);
+    SaveSymbolBitmap(*path, n);
+}
+
+void CMainFrame::OnEditPaste()
+{
+    const std::optional<std::string> text = platform::ClipboardText();
+    if (!text)
+        return;
+    ShowText(*text); // the whole text, line breaks included
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    emit closing();
+}
+
+void CMainFrame::SaveSettings()
+{
+    if (m_bSettingsSaved)
+        return;
+    m_bSettingsSaved = true;
+    const int treeWidth = m_pWndSplitter->sizes().value(0);
+    const int listHeight = m_pWndSplitter2->sizes().value(0);
+    // the rectangle the window has, or would have, when neither minimised nor maximised
+    const QRect r = (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+                        ? normalGeometry()
+                        : geometry();
+    using namespace mosaikon::settings;
+    m_settings.WriteProfileInt(SECTION, "WinPosX", r.left());
+    m_settings.WriteProfileInt(SECTION, "WinPosY", r.top());
+    m_settings.WriteProfileInt(SECTION, "WinWidth", r.left() + r.width());
+    m_settings.WriteProfileInt(SECTION, "WinHeight", r.top() + r.height());
+    m_settings.WriteProfileInt(SECTION, "TreeViewWidth", treeWidth);
+    m_settings.WriteProfileInt(SECTION, "ListViewHeight", listHeight);
+}

@@ -1,0 +1,130 @@
+// The main window of Mosaikon: menu, toolbar, status bar, the four panes in
+// three nested splitters, the commands, and the current symbol.
+#pragma once
+
+#include "SymbolFrame.h"
+
+#include <QMainWindow>
+#include <QMap>
+
+#include <string>
+#include <string_view>
+
+class QAction;
+class QSplitter;
+class CFixedSplitterWnd;
+class CLeftTree;
+class CRightListView;
+class CRightViewHeader;
+class CRightView;
+class CLockIndicators;
+
+namespace platform {
+class DesktopServices;
+class ProfileSettings;
+}
+
+// Window rectangle as the settings file stores it: right and bottom are edges.
+struct WindowRect {
+    int left = 150;
+    int top = 150;
+    int right = 510;
+    int bottom = 450;
+};
+
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    // desktop and settings belong to the application object and outlive the frame.
+    CMainFrame(platform::DesktopServices& desktop, platform::ProfileSettings& settings,
+               const WindowRect& rect, QWidget* parent = nullptr);
+    // Stores placement and pane sizes (see SaveSettings).
+    ~CMainFrame() override;
+
+    // A new current text (CP932): appended to the history, made the list's
+    // only row, and its symbol shown. false for the empty text (nothing changes).
+    bool ShowText(std::string_view text);
+    // Encodes the text and repaints; 1 when a symbol of version 10 or lower was made.
+    int ShowSymbol(std::string_view text);
+    // Writes the current symbol as an n x n monochrome BMP; 1 on success.
+    int SaveSymbolBitmap(const std::string& path, int n);
+    // Starts a sibling program (file name without extension) from our own
+    // directory; failures are not reported.
+    void LaunchProgram(const std::string& name);
+
+    // A text handed over by another start of the program (CP932). The empty
+    // text changes nothing.
+    void OnTextMessage(const QByteArray& text);
+    // Restores the window if minimised and brings it to the front.
+    void ActivateFromOutside();
+
+    // The symbol state (m_bHasText, m_bHasSymbol, m_nImageSize,
+    // m_symbolImage) is the shared CSymbolState; the frame holds it and
+    // delegates ShowSymbol and SaveSymbolBitmap to it.
+    const image::CSymbolState& SymbolState() const { return m_symbolState; }
+
+    QAction* CommandAction(int command) const { return m_commands.value(command); }
+    QSplitter* OuterSplitter() const { return m_pWndSplitter; }
+    QSplitter* MiddleSplitter() const { return m_pWndSplitter2; }
+    CFixedSplitterWnd* LowerSplitter() const { return m_pWndSplitter3; }
+    CLeftTree* LeftTree() const { return m_pLeftTree; }
+    CRightListView* ListView() const { return m_pListView; }
+    CRightViewHeader* ViewHeader() const { return m_pViewHeader; }
+    CRightView* SymbolView() const { return m_pSymbolView; }
+    CLockIndicators* LockIndicators() const { return m_pLockIndicators; }
+
+    // Re-evaluates the enable rules of save and paste.
+    void UpdateCommandUI();
+
+signals:
+    // Commands handled outside the frame: the version dialog belongs to the
+    // application object, batch and settings to their own dialogs.
+    void aboutRequested();
+    void batchRequested();
+    void settingsRequested();
+    // The window has accepted its close; it is destroyed next.
+    void closing();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void CreateCommands();
+    void CreateMenus();
+    void CreateToolBar();
+    void CreateStatusBar();
+    void CreateClient(const WindowRect& rect);
+    void SaveSettings();
+
+    void OnFileSaveAs();
+    void OnEditPaste();
+
+    platform::DesktopServices& m_desktop;
+    platform::ProfileSettings& m_settings;
+
+    image::CSymbolState m_symbolState;
+
+    QSplitter* m_pWndSplitter = nullptr;          // outer: tree | right side
+    QSplitter* m_pWndSplitter2 = nullptr;         // middle: list / lower
+    CFixedSplitterWnd* m_pWndSplitter3 = nullptr; // lower: header / symbol
+    CLeftTree* m_pLeftTree = nullptr;
+    CRightListView* m_pListView = nullptr;
+    CRightViewHeader* m_pViewHeader = nullptr;
+    CRightView* m_pSymbolView = nullptr;
+    CLockIndicators* m_pLockIndicators = nullptr;
+
+    QMap<int, QAction*> m_commands;
+    bool m_bSettingsSaved = false;
+};
+
+// Settings keys of section "Setting".
+namespace mosaikon::settings {
+inline constexpr const char* SECTION = "Setting";
+inline constexpr int DEFAULT_TREE_WIDTH = 100;
+inline constexpr int DEFAULT_LIST_HEIGHT = 100;
+inline constexpr int DEFAULT_BMP_SIZE = 150;
+WindowRect ReadWindowRect(const platform::ProfileSettings& settings);
+} // namespace mosaikon::settings
+
+// Shown instead of the save dialog when the current text has no symbol.
+inline constexpr const char* TEXT_TOO_LONG_MESSAGE = "このテキストは長すぎるため、QRコードを作成できません。";

@@ -1,0 +1,173 @@
+#include "Panes.h"
+
+#include "MainFrame.h"
+#include "SymbolImage.h"
+#include "TextCodec.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+QString DisplayText(std::string_view cp932)
+{
+    return QString::fromStdString(platform::Cp932ToUtf8(cp932));
+}
+
+std::string ItemText(const QTreeWidgetItem* item)
+{
+    const QByteArray bytes = item->data(0, TEXT_BYTES_ROLE).toByteArray();
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+static QTreeWidgetItem* NewTextItem(std::string_view text)
+{
+    auto* item = new QTreeWidgetItem;
+    item->setText(0, DisplayText(text));
+    item->setData(0, TEXT_BYTES_ROLE, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    return item;
+}
+
+// --- history tree ---
+
+CLeftTree::CLeftTree(CMainFrame& frame, QWidget* parent) : QTreeWidget(parent), m_frame(frame)
+{
+    setHeaderHidden(true);
+    setColumnCount(1);
+}
+
+void CLeftTree::OnInitialUpdate()
+{
+    setIconSize(QSize(16, 16));
+    // closed folder for the root, open folder while it is selected
+    m_rootIcon.addPixmap(QPixmap(QStringLiteral(":/mosaikon/folder_closed.png")), QIcon::Normal);
+    m_rootIcon.addPixmap(QPixmap(QStringLiteral(":/mosaikon/folder_open.png")), QIcon::Selected);
+    m_pageIcon.addPixmap(QPixmap(QStringLiteral(":/mosaikon/page.png")), QIcon::Normal);
+    m_pageIcon.addPixmap(QPixmap(QStringLiteral(":/mosaikon/page.png")), QIcon::Selected);
+
+    setRootIsDecorated(true); // expand buttons and lines at the root
+    setItemsExpandable(true);
+
+    auto* root = new QTreeWidgetItem(QStringList{QStringLiteral("無題")});
+    root->setIcon(0, m_rootIcon);
+    addTopLevelItem(root);
+}
+
+QTreeWidgetItem* CLeftTree::AddHistoryItem(std::string_view text)
+{
+    QTreeWidgetItem* root = RootItem();
+    if (!root)
+        return nullptr;
+    QTreeWidgetItem* item = NewTextItem(text);
+    item->setIcon(0, m_pageIcon);
+    root->addChild(item);
+    root->setExpanded(true);
+    setCurrentItem(item);
+    return item;
+}
+
+void CLeftTree::mousePressEvent(QMouseEvent* event)
+{
+    QTreeWidget::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    QTreeWidgetItem* item = itemAt(event->position().toPoint());
+    if (!item || item == RootItem())
+        return;
+    const std::string text = ItemText(item);
+    m_frame.ListView()->SetCurrentText(text, false);
+    m_frame.ShowSymbol(text);
+}
+
+// --- text list ---
+
+CRightListView::CRightListView(CMainFrame& frame, QWidget* parent) : QTreeWidget(parent), m_frame(frame)
+{
+}
+
+void CRightListView::OnInitialUpdate(int columnWidth)
+{
+    // report style: one column, whole-row selection, no tree decoration
+    setColumnCount(1);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setHeaderLabels(QStringList{QStringLiteral("テキスト")});
+    headerItem()->setTextAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::Interactive);
+    header()->resizeSection(0, std::max(columnWidth, 0));
+}
+
+void CRightListView::SetCurrentText(std::string_view text, bool select)
+{
+    clear();
+    QTreeWidgetItem* row = NewTextItem(text);
+    addTopLevelItem(row);
+    if (select) {
+        setCurrentItem(row);
+        row->setSelected(true);
+    }
+    viewport()->update();
+}
+
+void CRightListView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        if (QTreeWidgetItem* row = itemAt(event->position().toPoint()))
+            m_frame.ShowSymbol(ItemText(row));
+    }
+    QTreeWidget::mousePressEvent(event);
+}
+
+// --- header strip ---
+
+CRightViewHeader::CRightViewHeader(QWidget* parent) : QWidget(parent)
+{
+    setFixedHeight(20);
+}
+
+void CRightViewHeader::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), FillColor());
+}
+
+// --- symbol view ---
+
+CRightView::CRightView(const image::CSymbolState& state, QWidget* parent) : QWidget(parent), m_state(state)
+{
+    setAutoFillBackground(true); // the window background where no symbol is drawn
+}
+
+void CRightView::SymbolChanged()
+{
+    m_bScaledValid = false;
+    update();
+}
+
+void CRightView::paintEvent(QPaintEvent*)
+{
+    if (!m_state.m_bHasSymbol || m_state.m_symbolImage.Empty())
+        return;
+    const int side = std::min(width(), height());
+    if (side <= 0)
+        return;
+    if (!m_bScaledValid || m_scaled.width() != side) {
+        // the shared nearest-neighbour scaling, so the screen shows the pixels a
+        // saved bitmap of this size would hold (black wins when shrinking)
+        const image::MonoImage scaled = image::ScaleNearest(m_state.m_symbolImage, side);
+        m_scaled = QImage(side, side, QImage::Format_Grayscale8);
+        for (int y = 0; y < side; ++y) {
+            uchar* line = m_scaled.scanLine(y);
+            const uint8_t* src = scaled.Row(y);
+            for (int x = 0; x < side; ++x)
+                line[x] = src[x] ? 0 : 255;
+        }
+        m_bScaledValid = true;
+    }
+    QPainter painter(this);
+    painter.drawImage(QPoint(0, 0), m_scaled); // top-left, not centred
+}

@@ -1,0 +1,82 @@
+// The four panes of the main window: history tree, text list, header strip
+// and symbol view. Texts are CP932 bytes, kept in the items' data; labels
+// show them converted for the screen.
+#pragma once
+
+#include <QImage>
+#include <QTreeWidget>
+#include <QWidget>
+
+#include <string>
+#include <string_view>
+
+class CMainFrame;
+namespace image { class CSymbolState; }
+
+// Role under which tree items and list rows keep their CP932 text.
+inline constexpr int TEXT_BYTES_ROLE = Qt::UserRole + 1;
+
+QString DisplayText(std::string_view cp932);
+std::string ItemText(const QTreeWidgetItem* item);
+
+class CLeftTree : public QTreeWidget {
+    Q_OBJECT
+public:
+    CLeftTree(CMainFrame& frame, QWidget* parent = nullptr);
+    void OnInitialUpdate();
+    QTreeWidgetItem* RootItem() const { return topLevelItemCount() ? topLevelItem(0) : nullptr; }
+    // Appends a history item under the root, expands the root and selects it.
+    QTreeWidgetItem* AddHistoryItem(std::string_view text);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    CMainFrame& m_frame;
+    QIcon m_rootIcon;
+    QIcon m_pageIcon;
+};
+
+class CRightListView : public QTreeWidget {
+    Q_OBJECT
+public:
+    CRightListView(CMainFrame& frame, QWidget* parent = nullptr);
+    // columnWidth: the width the frame created the pane with.
+    void OnInitialUpdate(int columnWidth);
+    // Makes the text the only row, selected and focused or not.
+    void SetCurrentText(std::string_view text, bool select);
+
+    int m_nMenuRow = -1; // row under the last right-click
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    CMainFrame& m_frame;
+};
+
+class CRightViewHeader : public QWidget {
+    Q_OBJECT
+public:
+    explicit CRightViewHeader(QWidget* parent = nullptr);
+    static QColor FillColor() { return QColor(212, 208, 200); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+class CRightView : public QWidget {
+    Q_OBJECT
+public:
+    CRightView(const image::CSymbolState& state, QWidget* parent = nullptr);
+    // The symbol changed: drop the cached picture and repaint.
+    void SymbolChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    const image::CSymbolState& m_state;
+    QImage m_scaled; // m_symbolImage at the last painted side
+    bool m_bScaledValid = false;
+};

@@ -1,0 +1,87 @@
+#include "VersionDialog.h"
+
+#include "DesktopServices.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include <algorithm>
+
+CVersionDialog::CVersionDialog(platform::DesktopServices& desktop, QWidget* parent)
+    : QDialog(parent), m_desktop(desktop)
+{
+    setWindowTitle(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    QFont dialogFont = font();
+    dialogFont.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
+                            QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Sans JP")});
+    dialogFont.setPointSize(9);
+    setFont(dialogFont);
+
+    // dialog base units of the font: average character width and height
+    const QFontMetrics fm(dialogFont);
+    const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    m_nBaseX = std::max(1, (fm.horizontalAdvance(alphabet) / 26 + 1) / 2);
+    m_nBaseY = std::max(1, fm.height());
+    setFixedSize(DialogRect(0, 0, 151, 83).size());
+
+    auto* icon = new QLabel(this);
+    icon->setPixmap(QPixmap(QStringLiteral(":/mosaikon/mosaikon32.png")));
+    icon->setGeometry(DialogRect(9, 14, 20, 20));
+
+    auto* version = new QLabel(QStringLiteral("Mosaikon Version 1.11"), this);
+    version->setGeometry(DialogRect(34, 15, 93, 8));
+
+    auto* maker = new QLabel(QString::fromUtf8(MAKER_LINE), this);
+    maker->setGeometry(DialogRect(34, 33, 94, 8));
+
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setGeometry(DialogRect(91, 61, 50, 14));
+    ok->setDefault(true);
+    ok->setAutoDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    m_pLink = new QLabel(QString::fromUtf8(MAKER_ADDRESS), this);
+    m_pLink->setObjectName(QStringLiteral("link"));
+    m_pLink->setProperty("controlId", IDC_LINK);
+    // wider than its 61 units when the address needs it, so it is not cut off
+    QRect linkRect = DialogRect(34, 49, 61, 8);
+    linkRect.setWidth(std::max(linkRect.width(), fm.horizontalAdvance(m_pLink->text()) + 2));
+    m_pLink->setGeometry(linkRect);
+    QPalette palette = m_pLink->palette();
+    palette.setColor(QPalette::WindowText, LinkColor());
+    m_pLink->setPalette(palette);
+    // the dialog decides what a click on the link means
+    m_pLink->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+QRect CVersionDialog::DialogRect(int x, int y, int w, int h) const
+{
+    return QRect(x * m_nBaseX / 4, y * m_nBaseY / 8, w * m_nBaseX / 4, h * m_nBaseY / 8);
+}
+
+bool CVersionDialog::OnLink(const QPointF& localPos) const
+{
+    return m_pLink->geometry().contains(localPos.toPoint());
+}
+
+void CVersionDialog::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_bLinkPressed = OnLink(event->position());
+    QDialog::mousePressEvent(event);
+}
+
+void CVersionDialog::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        if (m_bLinkPressed && OnLink(event->position())) {
+            m_desktop.ShellOpen(MAKER_ADDRESS);
+            m_pLink->update();
+        }
+        m_bLinkPressed = false;
+    }
+    QDialog::mouseReleaseEvent(event);
+}

@@ -1,0 +1,439 @@
+// The main window driven as a user drives it: start-up with and without a
+// text, the history tree, the list, the symbol view (grabbed and decoded by
+// zxing-cpp), paste, save, the commands and their enable rules.
+#include "MainAppTestSupport.h"
+
+#include "Commands.h"
+#include "FixedSplitterWnd.h"
+#include "LockIndicators.h"
+#include "MonoBitmap.h"
+#include "SymbolFrame.h"
+
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <fstream>
+#include <iterator>
+
+using namespace mainapp_test;
+using namespace mosaikon;
+
+namespace {
+
+std::vector<uint8_t> ReadFile(const QString& path)
+{
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void ClickItem(QTreeWidget* view, QTreeWidgetItem* item, Qt::MouseButton button = Qt::LeftButton)
+{
+    QTest::mouseClick(view->viewport(), button, {}, view->visualItemRect(item).center());
+}
+
+class FrameTest : public FrameFixture {
+protected:
+    // The grabbed view holds, at its top-left, the symbol scaled with the
+    // shared scaling to the largest square that fits, and nothing else.
+    void ExpectSymbolDrawn(const std::string& text)
+    {
+        const image::CSymbolState& state = Frame().SymbolState();
+        ASSERT_TRUE(state.m_bHasSymbol);
+        const QImage grab = GrabSymbolView();
+        const int side = std::min(grab.width(), grab.height());
+        const image::MonoImage expected = image::ScaleNearest(state.m_symbolImage, side);
+        const QRgb background = Frame().SymbolView()->palette().color(QPalette::Window).rgb();
+        int wrong = 0;
+        for (int y = 0; y < grab.height(); ++y)
+            for (int x = 0; x < grab.width(); ++x) {
+                const QRgb want = (x < side && y < side) ? (expected.IsBlack(x, y) ? qRgb(0, 0, 0) : qRgb(255, 255, 255))
+                                                         : background;
+                wrong += (grab.pixel(x, y) & 0xFFFFFF) != (want & 0xFFFFFF);
+            }
+        EXPECT_EQ(wrong, 0) << "view " << grab.width() << "x" << grab.height();
+        EXPECT_EQ(DecodeGrab(grab.copy(0, 0, side, side)), text);
+    }
+    void ExpectBlankView()
+    {
+        const QImage grab = GrabSymbolView();
+        const QRgb background = Frame().SymbolView()->palette().color(QPalette::Window).rgb();
+        int other = 0;
+        for (int y = 0; y < grab.height(); ++y)
+            for (int x = 0; x < grab.width(); ++x)
+                other += (grab.pixel(x, y) & 0xFFFFFF) != (background & 0xFFFFFF);
+        EXPECT_EQ(other, 0);
+    }
+    bool SaveEnabled() { return Frame().CommandAction(ID_FILE_SAVE_AS)->isEnabled(); }
+};
+
+TEST_F(FrameTest, StartWithoutTextShowsOnlyTheRoot)
+{
+    CMainFrame& frame = Start();
+    ASSERT_EQ(frame.LeftTree()->topLevelItemCount(), 1);
+    EXPECT_EQ(frame.LeftTree()->RootItem()->text(0), QStringLiteral("無題"));
+    EXPECT_EQ(frame.LeftTree()->RootItem()->childCount(), 0);
+    // closed folder, open folder while selected
+    const QIcon rootIcon = frame.LeftTree()->RootItem()->icon(0);
+    EXPECT_NE(rootIcon.pixmap(16, 16, QIcon::Selected).toImage(), rootIcon.pixmap(16, 16, QIcon::Normal).toImage());
+    EXPECT_EQ(frame.ListView()->topLevelItemCount(), 0);
+    EXPECT_FALSE(SaveEnabled());
+    EXPECT_FALSE(frame.SymbolState().m_bHasText);
+    ExpectBlankView();
+    const QImage header = frame.ViewHeader()->grab().toImage();
+    EXPECT_EQ(header.height(), 20);
+    EXPECT_EQ(QColor(header.pixel(header.width() / 2, 10)), QColor(212, 208, 200));
+    EXPECT_EQ(frame.windowTitle(), QStringLiteral("Mosaikon"));
+}
+
+TEST_F(FrameTest, StartWithTextShowsItAsTheFirstHistoryItem)
+{
+    for (const char* utf8 : {"A", "日本語のテキスト", "http://example.com/?q=ＱＲコード"}) {
+        SCOPED_TRACE(utf8);
+        const std::string text = Sjis(utf8);
+        CMainFrame& frame = Start(text);
+        EXPECT_EQ(HistoryTexts(frame), std::vector<std::string>{text});
+        QTreeWidgetItem* item = frame.LeftTree()->RootItem()->child(0);
+        EXPECT_EQ(item->text(0), QString::fromUtf8(utf8)); // shown converted back
+        EXPECT_EQ(frame.LeftTree()->currentItem(), item);
+        EXPECT_TRUE(frame.LeftTree()->RootItem()->isExpanded());
+        EXPECT_EQ(ListTexts(frame), std::vector<std::string>{text});
+        EXPECT_TRUE(frame.ListView()->topLevelItem(0)->isSelected());
+        EXPECT_TRUE(SaveEnabled());
+        ExpectSymbolDrawn(text);
+        m_app.reset();
+    }
+}
+
+TEST_F(FrameTest, DefaultPaneSizesWithoutSettingsFile)
+{
+    CMainFrame& frame = Start();
+    EXPECT_EQ(frame.geometry(), QRect(150, 150, 360, 300));
+    EXPECT_EQ(frame.LeftTree()->width(), 100);
+    EXPECT_EQ(frame.ListView()->height(), 100);
+    EXPECT_EQ(frame.ViewHeader()->height(), 20);
+    EXPECT_EQ(frame.LowerSplitter()->handleWidth(), 3);
+    // the list's one column is as wide as the pane was made: 360 - 100 - 30
+    EXPECT_EQ(frame.ListView()->headerItem()->text(0), QStringLiteral("テキスト"));
+    EXPECT_EQ(frame.ListView()->header()->sectionSize(0), 230);
+}
+
+TEST_F(FrameTest, HistoryTreeAndListClicks)
+{
+    const std::string a = Sjis("最初のテキスト"), b = Sjis("二番目"), c = Sjis("三番目");
+    CMainFrame& frame = Start(a);
+    frame.ShowText(b);
+    frame.ShowText(b); // the same text twice gives two items
+    frame.ShowText(c);
+    const std::vector<std::string> history{a, b, b, c};
+    EXPECT_EQ(HistoryTexts(frame), history);
+    EXPECT_EQ(ListTexts(frame), std::vector<std::string>{c});
+    QTreeWidgetItem* root = frame.LeftTree()->RootItem();
+
+    // an older item: its symbol, alone in the list without a selection mark
+    ClickItem(frame.LeftTree(), root->child(0));
+    EXPECT_EQ(HistoryTexts(frame), history);
+    EXPECT_EQ(ListTexts(frame), std::vector<std::string>{a});
+    EXPECT_FALSE(frame.ListView()->topLevelItem(0)->isSelected());
+    ExpectSymbolDrawn(a);
+
+    // the root, empty space and a right-click change nothing
+    ClickItem(frame.LeftTree(), root);
+    QTest::mouseClick(frame.LeftTree()->viewport(), Qt::LeftButton, {},
+                      QPoint(5, frame.LeftTree()->viewport()->height() - 3));
+    ClickItem(frame.LeftTree(), root->child(3), Qt::RightButton);
+    EXPECT_EQ(ListTexts(frame), std::vector<std::string>{a});
+    ExpectSymbolDrawn(a);
+
+    // keyboard selection does not show anything
+    frame.LeftTree()->setFocus();
+    frame.LeftTree()->setCurrentItem(root->child(1));
+    QTest::keyClick(frame.LeftTree(), Qt::Key_Down);
+    EXPECT_EQ(frame.LeftTree()->currentItem(), root->child(2));
+    EXPECT_EQ(ListTexts(frame), std::vector<std::string>{a});
+    ExpectSymbolDrawn(a);
+
+    // the list's row shows its symbol again (after a batch run left none)
+    frame.ShowSymbol("");
+    ExpectBlankView();
+    ClickItem(frame.ListView(), frame.ListView()->topLevelItem(0));
+    EXPECT_EQ(ListTexts(frame), std::vector<std::string>{a});
+    EXPECT_EQ(HistoryTexts(frame), history);
+    ExpectSymbolDrawn(a);
+}
+
+TEST_F(FrameTest, SymbolIsTheLargestSquareAtTheTopLeft)
+{
+    const std::string text = Sjis("正方形のシンボル");
+    CMainFrame& frame = Start(text);
+    struct Case { int width, height; } cases[] = {{300, 600}, {700, 320}, {420, 470}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        frame.resize(c.width, c.height);
+        QApplication::processEvents();
+        ExpectSymbolDrawn(text);
+    }
+    // smaller than the symbol image: black wins where dark and light meet
+    frame.resize(200, 130);
+    QApplication::processEvents();
+    const int side = std::min(frame.SymbolView()->width(), frame.SymbolView()->height());
+    ASSERT_LT(side, frame.SymbolState().m_nImageSize);
+    const QImage grab = GrabSymbolView();
+    const image::MonoImage& source = frame.SymbolState().m_symbolImage;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const image::SourceSpan sx = image::ScaleSpan(x, source.Side(), side);
+            const image::SourceSpan sy = image::ScaleSpan(y, source.Side(), side);
+            bool anyBlack = false;
+            for (int v = sy.first; v <= sy.last; ++v)
+                for (int u = sx.first; u <= sx.last; ++u)
+                    anyBlack = anyBlack || source.IsBlack(u, v);
+            ASSERT_EQ(qGray(grab.pixel(x, y)) == 0, anyBlack) << x << "," << y;
+        }
+}
+
+TEST_F(FrameTest, PasteTakesTheWholeClipboardText)
+{
+    CMainFrame& frame = Start();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    QApplication::processEvents();
+    EXPECT_FALSE(frame.CommandAction(ID_EDIT_PASTE)->isEnabled());
+
+    clipboard->setText(QStringLiteral("一行目\r\n二行目\nthird"));
+    QApplication::processEvents();
+    ASSERT_TRUE(frame.CommandAction(ID_EDIT_PASTE)->isEnabled());
+    QToolBar* bar = frame.findChild<QToolBar*>();
+    QWidget* pasteButton = bar->widgetForAction(frame.CommandAction(ID_EDIT_PASTE));
+    EXPECT_TRUE(pasteButton->isEnabled());
+
+    frame.LeftTree()->setFocus();
+    QTest::keyClick(&frame, Qt::Key_V, Qt::ControlModifier);
+    const std::string text = Sjis("一行目\r\n二行目\nthird");
+    EXPECT_EQ(HistoryTexts(frame), std::vector<std::string>{text});
+    ExpectSymbolDrawn(text);
+
+    QTest::mouseClick(pasteButton, Qt::LeftButton);
+    EXPECT_EQ(HistoryTexts(frame), (std::vector<std::string>{text, text}));
+
+    clipboard->clear(); // another program empties it
+    QApplication::processEvents();
+    EXPECT_FALSE(frame.CommandAction(ID_EDIT_PASTE)->isEnabled());
+    EXPECT_FALSE(pasteButton->isEnabled());
+}
+
+TEST_F(FrameTest, SaveWritesTheWritersBytesAtTheConfiguredSize)
+{
+    WriteIni("[Setting]\nBmpSize=33\n");
+    const std::string text = Sjis("保存するテキスト");
+    CMainFrame& frame = Start(text);
+    const QString path = m_dir.filePath(QStringLiteral("symbol.bmp"));
+    m_desktop.QueueSaveFileName(path.toStdString());
+    QTest::keyClick(&frame, Qt::Key_S, Qt::ControlModifier);
+
+    image::CSymbolState reference;
+    reference.ShowSymbol(text);
+    const QString referencePath = m_dir.filePath(QStringLiteral("reference.bmp"));
+    ASSERT_TRUE(reference.WriteSymbolBitmap(referencePath.toStdString(), 33));
+    const std::vector<uint8_t> written = ReadFile(path);
+    EXPECT_EQ(written.size(), 62u + 8 * 33);
+    EXPECT_EQ(written, ReadFile(referencePath));
+
+    ASSERT_EQ(m_desktop.Events().size(), 1u);
+    const auto& dialog = m_desktop.Events()[0];
+    EXPECT_EQ(dialog.kind, platform::ScriptedDesktopServices::EventKind::SaveDialog);
+    ASSERT_EQ(dialog.filters.size(), 1u);
+    EXPECT_EQ(dialog.filters[0].description, "モノクロ ビットマップ (*.bmp)");
+    EXPECT_EQ(dialog.filters[0].pattern, "*.bmp");
+    EXPECT_EQ(dialog.defaultSuffix, "bmp");
+    EXPECT_TRUE(m_desktop.Messages().empty());
+
+    // the size is read at each save; cancelling writes nothing
+    WriteIni("[Setting]\nBmpSize=150\n");
+    m_desktop.QueueSaveFileName(path.toStdString());
+    QTest::keyClick(&frame, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(ReadFile(path).size(), 3062u);
+    m_desktop.QueueSaveCancel();
+    QTest::keyClick(&frame, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(m_desktop.Events().size(), 3u);
+    EXPECT_EQ(m_desktop.UnscriptedRequests(), 0);
+}
+
+TEST_F(FrameTest, SaveReportsAFileThatCannotBeCreated)
+{
+    CMainFrame& frame = Start(Sjis("A"));
+    const QString blocker = m_dir.filePath(QStringLiteral("plainfile"));
+    QFile f(blocker);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    m_desktop.QueueSaveFileName((blocker + QStringLiteral("/symbol.bmp")).toStdString());
+    QTest::keyClick(&frame, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(m_desktop.Messages(), (std::vector<platform::ScriptedDesktopServices::Shown>{
+                                        {"ファイルオープンエラー", platform::MessageIcon::None}}));
+}
+
+TEST_F(FrameTest, OverlongTextKeepsSaveEnabledButRefusesToSave)
+{
+    CMainFrame& frame = Start(Sjis("前のテキスト"));
+    const std::string tooLong(7100, '7');
+    frame.ShowText(tooLong);
+    EXPECT_EQ(HistoryTexts(frame).size(), 2u);
+    EXPECT_EQ(ListTexts(frame), std::vector<std::string>{tooLong});
+    EXPECT_FALSE(frame.SymbolState().m_bHasSymbol);
+    EXPECT_TRUE(SaveEnabled());
+    ExpectBlankView();
+    EXPECT_EQ(QColor(frame.ViewHeader()->grab().toImage().pixel(5, 5)), QColor(212, 208, 200));
+
+    m_desktop.QueueSaveFileName(m_dir.filePath(QStringLiteral("never.bmp")).toStdString());
+    QTest::keyClick(&frame, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(m_desktop.Messages(), (std::vector<platform::ScriptedDesktopServices::Shown>{
+                                        {TEXT_TOO_LONG_MESSAGE, platform::MessageIcon::Information}}));
+    EXPECT_EQ(m_desktop.PendingAnswers(), 1u); // no file dialog was shown
+    EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("never.bmp"))));
+}
+
+TEST_F(FrameTest, MenusAcceleratorsAndToolbar)
+{
+    CMainFrame& frame = Start();
+    struct Menu { const char* title; std::vector<std::string> items; };
+    const Menu menus[] = {
+        {"ファイル(&F)", {"名前を付けて保存(&A)...\tCtrl+S", "-", "終了(&X)"}},
+        {"編集(&E)", {"貼り付け(&P)\tCtrl+V"}},
+        {"ツール(&T)", {"ウィザード(&W)...\tCtrl+W", "QRｺｰﾄﾞ一括生成(&G)", "-", "設定(&S)"}},
+        {"ヘルプ(&H)", {"ヘルプ(&H)", "バージョン情報(&A)..."}},
+    };
+    const QList<QAction*> bar = frame.menuBar()->actions();
+    ASSERT_EQ(bar.size(), 4);
+    for (int m = 0; m < 4; ++m) {
+        EXPECT_EQ(bar[m]->text().toStdString(), menus[m].title);
+        std::vector<std::string> items;
+        for (QAction* a : bar[m]->menu()->actions())
+            items.push_back(a->isSeparator() ? "-" : a->text().toStdString());
+        EXPECT_EQ(items, menus[m].items);
+    }
+    std::map<int, QKeySequence> shortcuts;
+    for (QAction* a : frame.findChildren<QAction*>())
+        if (!a->shortcut().isEmpty())
+            shortcuts[a->data().toInt()] = a->shortcut();
+    EXPECT_EQ(shortcuts, (std::map<int, QKeySequence>{{ID_FILE_SAVE_AS, QKeySequence(QStringLiteral("Ctrl+S"))},
+                                                      {ID_WIZARD, QKeySequence(QStringLiteral("Ctrl+W"))},
+                                                      {ID_EDIT_PASTE, QKeySequence(QStringLiteral("Ctrl+V"))}}));
+
+    QToolBar* toolbar = frame.findChild<QToolBar*>();
+    std::vector<std::string> buttons;
+    for (QAction* a : toolbar->actions()) {
+        buttons.push_back(a->isSeparator() ? "-" : a->toolTip().toStdString());
+        if (!a->isSeparator()) {
+            EXPECT_EQ(a->icon().actualSize(QSize(24, 24)), QSize(24, 24));
+        }
+    }
+    EXPECT_EQ(buttons, (std::vector<std::string>{"保存", "貼り付け", "-", "ウィザード", "-", "ヘルプ"}));
+    // a disabled button shows the grey picture
+    QAction* save = frame.CommandAction(ID_FILE_SAVE_AS);
+    EXPECT_FALSE(save->isEnabled());
+    EXPECT_NE(save->icon().pixmap(24, 24, QIcon::Disabled).toImage(), save->icon().pixmap(24, 24, QIcon::Normal).toImage());
+}
+
+TEST_F(FrameTest, HighlightedMenuItemShowsItsPrompt)
+{
+    CMainFrame& frame = Start(Sjis("A"));
+    QMenuBar* bar = frame.menuBar();
+    struct Case { int menu; int command; const char* prompt; } cases[] = {
+        {0, ID_FILE_SAVE_AS, "表示されているQRコードをファイルに保存"},
+        {0, ID_APP_EXIT, "Mosaikonを終了"},
+        {2, ID_BATCH, "テキストファイルを一行ずつQRコードに変換"},
+        {3, ID_APP_ABOUT, "バージョン情報を表示"},
+    };
+    for (const Case& c : cases) {
+        QMenu* menu = bar->actions()[c.menu]->menu();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions()[c.menu]).center());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        QTest::mouseMove(menu, menu->actionGeometry(frame.CommandAction(c.command)).center());
+        EXPECT_EQ(frame.statusBar()->currentMessage().toStdString(), c.prompt);
+        menu->close();
+    }
+    // off X11 the lock indicators are there and blank
+    for (int i = 0; i < CLockIndicators::LockCount; ++i)
+        EXPECT_TRUE(frame.LockIndicators()->Label(static_cast<CLockIndicators::Lock>(i))->text().isEmpty());
+}
+
+TEST_F(FrameTest, WizardAndHelpStartTheSiblingPrograms)
+{
+    CMainFrame& frame = Start();
+    QToolBar* bar = frame.findChild<QToolBar*>();
+    QTest::mouseClick(bar->widgetForAction(frame.CommandAction(ID_WIZARD)), Qt::LeftButton);
+    QTest::keyClick(&frame, Qt::Key_W, Qt::ControlModifier);
+    QTest::mouseClick(bar->widgetForAction(frame.CommandAction(ID_HELP)), Qt::LeftButton);
+    const std::string bin = MOSAIKON_BIN_DIR;
+    using L = platform::ScriptedDesktopServices::Launched;
+    EXPECT_EQ(m_desktop.Launches(), (std::vector<L>{{bin + "/Mosaigen", {}}, {bin + "/Mosaigen", {}},
+                                                    {bin + "/MosaikonHelp", {}}}));
+    EXPECT_TRUE(m_desktop.Messages().empty()); // a missing program is not reported
+}
+
+TEST_F(FrameTest, SettingsWrittenAtCloseFollowDraggedSplitters)
+{
+    CMainFrame& frame = Start(Sjis("A"));
+    const QRect geometry = frame.geometry();
+    auto drag = [](QSplitterHandle* handle, QPoint by) {
+        const QPoint start = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, start);
+        QTest::mouseMove(handle, start + by);
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, start + by);
+    };
+    drag(frame.OuterSplitter()->handle(1), QPoint(40, 0));
+    drag(frame.MiddleSplitter()->handle(1), QPoint(0, 30));
+    const int headerBefore = frame.ViewHeader()->height();
+    QSplitterHandle* fixed = frame.LowerSplitter()->handle(1);
+    EXPECT_EQ(fixed->cursor().shape(), Qt::ArrowCursor);
+    drag(fixed, QPoint(0, 25));
+    EXPECT_EQ(frame.ViewHeader()->height(), headerBefore);
+    EXPECT_EQ(frame.LeftTree()->width(), 140);
+    EXPECT_EQ(frame.ListView()->height(), 130);
+
+    // File > Exit, with the mouse
+    QMenuBar* bar = frame.menuBar();
+    QMenu* file = bar->actions()[0]->menu();
+    QSignalSpy destroyed(&frame, &QObject::destroyed);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions()[0]).center());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
+    QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(frame.CommandAction(ID_APP_EXIT)).center());
+    ASSERT_TRUE(WaitForDestruction(destroyed));
+    EXPECT_EQ(IniValue("WinPosX"), geometry.left());
+    EXPECT_EQ(IniValue("WinPosY"), geometry.top());
+    EXPECT_EQ(IniValue("WinWidth"), geometry.left() + geometry.width());
+    EXPECT_EQ(IniValue("WinHeight"), geometry.top() + geometry.height());
+    EXPECT_EQ(IniValue("TreeViewWidth"), 140);
+    EXPECT_EQ(IniValue("ListViewHeight"), 130);
+}
+
+TEST_F(FrameTest, SettingsReadAtStartAndRestoredRectangleWrittenWhenMaximised)
+{
+    WriteIni("[Setting]\nWinPosX=40\nWinPosY=60\nWinWidth=640\nWinHeight=500\nTreeViewWidth=120\nListViewHeight=80\n");
+    for (Qt::WindowState state : {Qt::WindowMaximized, Qt::WindowMinimized}) {
+        SCOPED_TRACE(state);
+        CMainFrame& frame = Start();
+        EXPECT_EQ(frame.geometry(), QRect(40, 60, 600, 440));
+        EXPECT_EQ(frame.LeftTree()->width(), 120);
+        EXPECT_EQ(frame.ListView()->height(), 80);
+        EXPECT_EQ(frame.ListView()->header()->sectionSize(0), 600 - 120 - 30);
+        frame.setWindowState(state);
+        QApplication::processEvents();
+        QSignalSpy destroyed(&frame, &QObject::destroyed);
+        frame.close(); // the close box
+        ASSERT_TRUE(WaitForDestruction(destroyed));
+        EXPECT_EQ(IniValue("WinPosX"), 40);
+        EXPECT_EQ(IniValue("WinPosY"), 60);
+        EXPECT_EQ(IniValue("WinWidth"), 640);
+        EXPECT_EQ(IniValue("WinHeight"), 500);
+        EXPECT_EQ(IniValue("TreeViewWidth"), 120);
+        EXPECT_EQ(IniValue("ListViewHeight"), 80);
+    }
+}
+
+} // namespace
