@@ -436,13 +436,14 @@ std::optional<Hive> Load(const std::string& path)
         return std::nullopt;
 
     Hive hive;
-    std::optional<std::size_t> current; // index of the key that value lines belong to
+    constexpr std::size_t NO_KEY = static_cast<std::size_t>(-1);
+    std::size_t current = NO_KEY; // index of the key that value lines belong to
     for (std::size_t n = 1; n < lines.size(); ++n) {
         const std::string_view line = TrimBlanks(lines[n]);
         if (line.empty() || line.front() == ';')
             continue;
         if (const auto section = SectionName(line)) {
-            current.reset();
+            current = NO_KEY;
             std::string_view name = *section;
             const bool deletion = !name.empty() && name.front() == '-';
             if (deletion)
@@ -467,7 +468,7 @@ std::optional<Hive> Load(const std::string& path)
             continue;
         }
         const std::size_t nameEnd = NameEnd(line);
-        if (!current || nameEnd == std::string_view::npos)
+        if (current == NO_KEY || nameEnd == std::string_view::npos)
             continue;
         // Binary data may go on over several lines, each but the last ending in a backslash.
         std::string joined(line);
@@ -477,7 +478,7 @@ std::optional<Hive> Load(const std::string& path)
             joined.pop_back();
             joined += TrimBlanks(lines[++n]);
         }
-        ParseValueLine(joined, hive[*current]);
+        ParseValueLine(joined, hive[current]);
     }
     return hive;
 }
