@@ -1,12 +1,16 @@
 #include "MainFrame.h"
 
+#include "BatchDialog.h"
+#include "BrowserMenu.h"
 #include "Clipboard.h"
 #include "Commands.h"
 #include "DesktopServices.h"
 #include "FixedSplitterWnd.h"
 #include "LockIndicators.h"
 #include "Panes.h"
+#include "RegistryStore.h"
 #include "Settings.h"
+#include "SetupSheet.h"
 
 #include <QAction>
 #include <QApplication>
@@ -118,6 +122,8 @@ void CMainFrame::CreateCommands()
     connect(m_commands[ID_BATCH], &QAction::triggered, this, &CMainFrame::batchRequested);
     connect(m_commands[ID_SETTING], &QAction::triggered, this, &CMainFrame::settingsRequested);
     connect(m_commands[ID_APP_ABOUT], &QAction::triggered, this, &CMainFrame::aboutRequested);
+    connect(this, &CMainFrame::batchRequested, this, &CMainFrame::OnToolBatch);
+    connect(this, &CMainFrame::settingsRequested, this, &CMainFrame::OnToolSetting);
     // the shortcuts work while the window is active, whichever pane has the focus
     addActions(m_commands.values());
 }
@@ -296,6 +302,18 @@ void CMainFrame::OnEditPaste()
     if (!text)
         return;
     ShowText(*text); // the whole text, line breaks included
+}
+
+void CMainFrame::OnToolBatch()
+{
+    CBatchDialog dialog(*this, m_symbolState, m_desktop, m_settings);
+    dialog.exec();
+}
+
+void CMainFrame::OnToolSetting()
+{
+    platform::RegistryStore registry;
+    CSetupSheet::Run(this, m_desktop, m_settings, registry, browsermenu::RunningProgramPlaces());
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event)

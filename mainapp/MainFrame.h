@@ -62,6 +62,8 @@ public:
     // m_symbolImage) is the shared CSymbolState; the frame holds it and
     // delegates ShowSymbol and SaveSymbolBitmap to it.
     const image::CSymbolState& SymbolState() const { return m_symbolState; }
+    // The desktop services the panes' commands ask (the list's context menu).
+    platform::DesktopServices& Desktop() const { return m_desktop; }
 
     QAction* CommandAction(int command) const { return m_commands.value(command); }
     QSplitter* OuterSplitter() const { return m_pWndSplitter; }
@@ -98,6 +100,8 @@ private:
 
     void OnFileSaveAs();
     void OnEditPaste();
+    void OnToolBatch();
+    void OnToolSetting();
 
     platform::DesktopServices& m_desktop;
     platform::ProfileSettings& m_settings;

@@ -1,10 +1,15 @@
 #include "Panes.h"
 
+#include "ImageDownload.h"
+#include "ListContextMenu.h"
 #include "MainFrame.h"
 #include "SymbolImage.h"
 #include "TextCodec.h"
 
+#include <QAction>
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -35,6 +40,9 @@ CLeftTree::CLeftTree(CMainFrame& frame, QWidget* parent) : QTreeWidget(parent), 
 {
     setHeaderHidden(true);
     setColumnCount(1);
+    // The tree has no context menu, and a right-click must not travel on to
+    // the main window, which would offer its toolbar menu.
+    setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
 void CLeftTree::OnInitialUpdate()
@@ -84,6 +92,15 @@ void CLeftTree::mousePressEvent(QMouseEvent* event)
 
 CRightListView::CRightListView(CMainFrame& frame, QWidget* parent) : QTreeWidget(parent), m_frame(frame)
 {
+    using namespace mosaikon;
+    m_pContextMenu = CreateListContextMenu(&frame);
+    connect(ListMenuAction(m_pContextMenu, ID_OPEN_IN_BROWSER), &QAction::triggered, this,
+            &CRightListView::OpenInBrowser);
+    connect(ListMenuAction(m_pContextMenu, ID_DOWNLOAD_IMAGE), &QAction::triggered, this,
+            &CRightListView::DownloadImage);
+    // the enable rules are evaluated when the menu opens
+    connect(m_pContextMenu, &QMenu::aboutToShow, this,
+            [this] { UpdateListMenuUI(m_pContextMenu, MenuRowText()); });
 }
 
 void CRightListView::OnInitialUpdate(int columnWidth)
@@ -120,6 +137,44 @@ void CRightListView::mousePressEvent(QMouseEvent* event)
             m_frame.ShowSymbol(ItemText(row));
     }
     QTreeWidget::mousePressEvent(event);
+    if (event->button() == Qt::RightButton)
+        OnRightClick(event->globalPosition().toPoint());
+}
+
+void CRightListView::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The right button press has shown our menu already; the event must not
+    // travel on to the main window, which would show a menu of its own.
+    event->accept();
+}
+
+void CRightListView::OnRightClick(const QPoint& screenPos)
+{
+    QTreeWidgetItem* row = itemAt(viewport()->mapFromGlobal(screenPos));
+    m_nMenuRow = row ? indexOfTopLevelItem(row) : -1;
+    if (m_nMenuRow < 0)
+        return;
+    m_pContextMenu->popup(screenPos);
+}
+
+std::string CRightListView::MenuRowText() const
+{
+    if (m_nMenuRow < 0 || m_nMenuRow >= topLevelItemCount())
+        return {};
+    return ItemText(topLevelItem(m_nMenuRow));
+}
+
+void CRightListView::OpenInBrowser()
+{
+    if (m_nMenuRow < 0)
+        return;
+    // the desktop's program for the address; a failure is not reported
+    m_frame.Desktop().ShellOpen(platform::Cp932ToUtf8(MenuRowText()));
+}
+
+void CRightListView::DownloadImage()
+{
+    mosaikon::DownloadImage(MenuRowText(), m_frame.Desktop(), this);
 }
 
 // --- header strip ---
@@ -127,6 +182,7 @@ void CRightListView::mousePressEvent(QMouseEvent* event)
 CRightViewHeader::CRightViewHeader(QWidget* parent) : QWidget(parent)
 {
     setFixedHeight(20);
+    setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
 void CRightViewHeader::paintEvent(QPaintEvent*)
@@ -140,6 +196,7 @@ void CRightViewHeader::paintEvent(QPaintEvent*)
 CRightView::CRightView(const image::CSymbolState& state, QWidget* parent) : QWidget(parent), m_state(state)
 {
     setAutoFillBackground(true); // the window background where no symbol is drawn
+    setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
 void CRightView::SymbolChanged()

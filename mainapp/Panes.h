@@ -11,6 +11,7 @@
 #include <string_view>
 
 class CMainFrame;
+class QMenu;
 namespace image { class CSymbolState; }
 
 // Role under which tree items and list rows keep their CP932 text.
@@ -48,11 +49,21 @@ public:
 
     int m_nMenuRow = -1; // row under the last right-click
 
+    // The context menu's commands; both act on row m_nMenuRow.
+    void OpenInBrowser();
+    void DownloadImage();
+    QMenu* ContextMenu() const { return m_pContextMenu; }
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    void OnRightClick(const QPoint& screenPos);
+    std::string MenuRowText() const;
+
     CMainFrame& m_frame;
+    QMenu* m_pContextMenu = nullptr; // owned by the main window
 };
 
 class CRightViewHeader : public QWidget {

@@ -5,7 +5,12 @@
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    // The first argument is the text to show, whatever it looks like, so Qt
+    // gets none of the arguments: "-style" or "-platformpluginpath" coming
+    // from a web page's selection must stay text, not become options.
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QApplication app(qtArgc, qtArgv);
     QApplication::setApplicationName(QStringLiteral("Mosaikon"));
     CMosaikonApp mosaikon;
     return mosaikon.Run(argc, argv);

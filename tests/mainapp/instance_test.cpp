@@ -87,6 +87,8 @@ TEST_F(InstanceTest, SecondStartHandsItsTextToTheRunningWindow)
         {QStringLiteral("二番目のテキスト"), {first, Sjis("二番目のテキスト")}},
         {QString(), {first, Sjis("二番目のテキスト")}}, // no text: only raised
         {QStringLiteral("http://example.com/ａｂｃ"), {first, Sjis("二番目のテキスト"), Sjis("http://example.com/ａｂｃ")}},
+        // looks like one of Qt's own options, but is the text
+        {QStringLiteral("-reverse"), {first, Sjis("二番目のテキスト"), Sjis("http://example.com/ａｂｃ"), "-reverse"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.argument.toStdString());

@@ -1,0 +1,226 @@
+#include "BatchDialog.h"
+
+#include "BatchEngine.h"
+#include "DesktopServices.h"
+#include "MainFrame.h"
+#include "Settings.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+// Keeps the window painted this often while a run goes; user input stays
+// blocked, so the run is as modal as the loop it replaces.
+constexpr qint64 PAINT_INTERVAL_MS = 50;
+
+// The engine reports on the thread that runs it, which is ours.
+class DialogFeedback final : public image::BatchFeedback {
+public:
+    explicit DialogFeedback(CBatchDialog& dialog) : m_dialog(dialog) {}
+    void SetCaption(const std::string& caption) override { m_dialog.OnCaption(QString::fromStdString(caption)); }
+    void Progress(uint64_t linesDone, uint64_t linesInFile) override { m_dialog.OnProgress(linesDone, linesInFile); }
+
+private:
+    CBatchDialog& m_dialog;
+};
+
+// Swallows close requests for the main window while a run goes: the run
+// reads the frame's state until its last step.
+class CloseBlocker final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close) {
+            event->ignore();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+CBatchDialog::CBatchDialog(CMainFrame& frame, image::CSymbolState& frameState, platform::DesktopServices& desktop,
+                           platform::ProfileSettings& settings)
+    : QDialog(&frame), m_frame(frame), m_frameState(frameState), m_desktop(desktop), m_settings(settings)
+{
+    setWindowTitle(QString::fromUtf8(CAPTION));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+
+    auto* group = new QGroupBox(this);
+    auto* grid = new QGridLayout(group);
+    grid->addWidget(new QLabel(QStringLiteral("ﾃｷｽﾄﾌｧｲﾙを一行ずつQRｺｰﾄﾞに変換します。"), group), 0, 0, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("QRｺｰﾄﾞは出力ﾌｫﾙﾀﾞにﾋﾞｯﾄﾏｯﾌﾟ形式で保存されます。"), group), 1, 0, 1, 3);
+
+    m_pTextFile = new QLineEdit(group);
+    m_pTextFile->setProperty("controlId", IDC_TEXT_FILE);
+    auto* textLabel = new QLabel(QStringLiteral("ﾃｷｽﾄﾌｧｲﾙ"), group);
+    textLabel->setBuddy(m_pTextFile);
+    m_pFileButton = new QPushButton(QStringLiteral("ﾌｧｲﾙ..."), group);
+    m_pFileButton->setProperty("controlId", IDC_FILE_BUTTON);
+    m_pFileButton->setAutoDefault(false);
+    grid->addWidget(textLabel, 2, 0);
+    grid->addWidget(m_pTextFile, 2, 1);
+    grid->addWidget(m_pFileButton, 2, 2);
+
+    m_pFolder = new QLineEdit(group);
+    m_pFolder->setProperty("controlId", IDC_FOLDER);
+    auto* folderLabel = new QLabel(QStringLiteral("出力ﾌｫﾙﾀﾞ"), group);
+    folderLabel->setBuddy(m_pFolder);
+    m_pFolderButton = new QPushButton(QStringLiteral("ﾌｫﾙﾀﾞ..."), group);
+    m_pFolderButton->setProperty("controlId", IDC_FOLDER_BUTTON);
+    m_pFolderButton->setAutoDefault(false);
+    grid->addWidget(folderLabel, 3, 0);
+    grid->addWidget(m_pFolder, 3, 1);
+    grid->addWidget(m_pFolderButton, 3, 2);
+
+    // the label shows backslash, r, backslash, n as four characters
+    m_pReplaceNewline = new QCheckBox(QStringLiteral("「\\r\\n」を改行コード(CR/LF)に置き換える。"), group);
+    m_pReplaceNewline->setProperty("controlId", IDC_REPLACE_NEWLINE);
+    m_pReplaceNewline->setChecked(m_bReplaceNewline);
+    grid->addWidget(m_pReplaceNewline, 4, 0, 1, 3);
+
+    m_pOk = new QPushButton(QStringLiteral("OK"), this);
+    m_pOk->setProperty("controlId", 1);
+    m_pOk->setDefault(true);
+    m_pCancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
+    m_pCancel->setProperty("controlId", 2);
+    m_pCancel->setAutoDefault(false);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(m_pOk);
+    buttons->addWidget(m_pCancel);
+    buttons->addStretch(1);
+
+    // lines done of lines in the file, shown while a run goes
+    m_pProgress = new QProgressBar(this);
+    m_pProgress->setTextVisible(true);
+    m_pProgress->hide();
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(group, 1);
+    top->addLayout(buttons);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_pProgress);
+
+    // 211 x 147 dialog units at the usual base units of 6 x 12 pixels
+    resize(std::max(sizeHint().width(), 211 * 6 / 4), std::max(sizeHint().height(), 147 * 12 / 8));
+
+    connect(m_pOk, &QPushButton::clicked, this, &CBatchDialog::accept);
+    connect(m_pCancel, &QPushButton::clicked, this, &CBatchDialog::reject);
+    connect(m_pFileButton, &QPushButton::clicked, this, &CBatchDialog::OnFileButton);
+    connect(m_pFolderButton, &QPushButton::clicked, this, &CBatchDialog::OnFolderButton);
+}
+
+void CBatchDialog::OnFileButton()
+{
+    const std::optional<std::string> path = m_desktop.GetOpenFileName({{FILE_FILTER, "*.txt"}}, "txt");
+    if (path && !path->empty())
+        m_pTextFile->setText(QString::fromStdString(*path));
+}
+
+void CBatchDialog::OnFolderButton()
+{
+    const std::optional<std::string> folder = m_desktop.BrowseForFolder(FOLDER_TITLE);
+    if (folder && !folder->empty())
+        m_pFolder->setText(QString::fromStdString(*folder));
+}
+
+void CBatchDialog::accept()
+{
+    if (m_bRunning)
+        return;
+    m_bReplaceNewline = m_pReplaceNewline->isChecked();
+
+    image::BatchOptions options;
+    options.m_strTextFile = m_pTextFile->text().toStdString(); // paths are native (UTF-8)
+    options.m_strFolder = m_pFolder->text().toStdString();
+    options.m_bReplaceNewline = m_bReplaceNewline;
+    // once for the whole run
+    options.m_nPixelSize = m_settings.GetProfileInt(mosaikon::settings::SECTION, "BmpSize",
+                                                    mosaikon::settings::DEFAULT_BMP_SIZE);
+    options.m_nThreads = 0; // one worker per core; the files are the same either way
+    options.m_fileErrors = image::FileErrorMessages::FirstOnly;
+    options.m_pFrameState = &m_frameState;
+
+    DialogFeedback feedback(*this);
+    CloseBlocker blocker;
+    m_frame.installEventFilter(&blocker);
+    m_bRunning = true;
+    m_pProgress->setValue(0);
+    m_nLastPaint = -1;
+    m_runClock.start();
+    const image::BatchResult result = image::CBatchEngine(m_desktop, &feedback).Run(options);
+    m_bRunning = false;
+    m_frame.removeEventFilter(&blocker);
+
+    switch (result.m_outcome) {
+    case image::BatchOutcome::TextFileMissing:
+    case image::BatchOutcome::FolderMissing:
+    case image::BatchOutcome::TextFileUnreadable:
+        return; // the dialog stays open
+    case image::BatchOutcome::AllWritten:
+    case image::BatchOutcome::LinesLogged:
+    case image::BatchOutcome::LogNotWritten:
+        break;
+    }
+    // the state is already empty; this repaints the view and disables save
+    m_frame.ShowSymbol("");
+    QDialog::accept();
+}
+
+void CBatchDialog::reject()
+{
+    if (m_bRunning)
+        return;
+    QDialog::reject();
+}
+
+void CBatchDialog::closeEvent(QCloseEvent* event)
+{
+    if (m_bRunning) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void CBatchDialog::OnCaption(const QString& caption)
+{
+    setWindowTitle(caption);
+}
+
+void CBatchDialog::OnProgress(std::uint64_t linesDone, std::uint64_t linesInFile)
+{
+    if (m_pProgress->isHidden()) {
+        m_nProgressScale = linesInFile / static_cast<std::uint64_t>(INT_MAX) + 1;
+        m_pProgress->setRange(0, static_cast<int>(linesInFile / m_nProgressScale));
+        m_pProgress->show();
+        // the frame ends the run without a symbol; it shows none while it runs
+        m_frame.ShowSymbol("");
+    }
+    if (linesInFile / m_nProgressScale > static_cast<std::uint64_t>(m_pProgress->maximum()))
+        m_pProgress->setMaximum(static_cast<int>(std::min<std::uint64_t>(linesInFile / m_nProgressScale, INT_MAX)));
+    m_pProgress->setValue(static_cast<int>(linesDone / m_nProgressScale));
+
+    const qint64 now = m_runClock.elapsed();
+    if (m_nLastPaint < 0 || now - m_nLastPaint >= PAINT_INTERVAL_MS || linesDone == linesInFile) {
+        m_nLastPaint = now;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+}

@@ -1,0 +1,331 @@
+#include "ImageDownload.h"
+
+#include "Files.h"
+#include "ListContextMenu.h"
+#include "TextCodec.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkProxyFactory>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <fcntl.h>
+#include <memory>
+#include <optional>
+#include <random>
+#include <unistd.h>
+#include <vector>
+
+namespace mosaikon {
+namespace {
+
+// The body and the copy move through a buffer of this size; nothing else of
+// the image is held in memory.
+constexpr qint64 PIECE_SIZE = 64 * 1024;
+// How much the network layer may buffer ahead of us.
+constexpr qint64 READ_AHEAD = 4 * PIECE_SIZE;
+// A server that sends nothing for this long has gone away.
+constexpr int STALLED_TRANSFER_MS = 60 * 1000;
+
+// Deletes the temporary file when the command ends, however it ends.
+class TempFileGuard {
+public:
+    explicit TempFileGuard(std::string path) : m_strPath(std::move(path)) {}
+    ~TempFileGuard() { ::unlink(m_strPath.c_str()); }
+    TempFileGuard(const TempFileGuard&) = delete;
+    TempFileGuard& operator=(const TempFileGuard&) = delete;
+
+private:
+    std::string m_strPath;
+};
+
+// Bytes received, a bar when the length is known, and Cancel.
+class CDownloadProgressDialog : public QDialog {
+public:
+    explicit CDownloadProgressDialog(QWidget* owner) : QDialog(owner)
+    {
+        setObjectName(QString::fromLatin1(DOWNLOAD_PROGRESS_NAME));
+        setWindowTitle(QStringLiteral("Mosaikon"));
+        setModal(true);
+        auto* layout = new QVBoxLayout(this);
+        m_pLabel = new QLabel(this);
+        m_pBar = new QProgressBar(this);
+        m_pBar->setTextVisible(false);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
+        buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        layout->addWidget(new QLabel(QStringLiteral("画像をダウンロードしています..."), this));
+        layout->addWidget(m_pLabel);
+        layout->addWidget(m_pBar);
+        layout->addWidget(buttons);
+        SetReceived(0, -1);
+    }
+
+    // total < 0: the server did not say how long the body is.
+    void SetReceived(qint64 received, qint64 total)
+    {
+        setProperty(BYTES_RECEIVED_PROPERTY, received);
+        if (total > 0) {
+            m_pLabel->setText(QStringLiteral("%L1 / %L2 バイト受信しました").arg(received).arg(total));
+            m_pBar->setRange(0, 1000);
+            m_pBar->setValue(static_cast<int>(std::min<qint64>(received, total) * 1000 / total));
+        } else {
+            m_pLabel->setText(QStringLiteral("%L1 バイト受信しました").arg(received));
+            m_pBar->setRange(0, 0); // busy
+        }
+    }
+
+private:
+    QLabel* m_pLabel = nullptr;
+    QProgressBar* m_pBar = nullptr;
+};
+
+struct FetchResult {
+    enum Kind { Complete, HttpError, Failed, Cancelled } kind = Failed;
+    int status = 0;
+    QString reason;
+};
+
+// Streams the body of url into the file at path while a modal progress
+// dialog runs.
+FetchResult FetchToFile(const QUrl& url, const std::string& path, QWidget* owner)
+{
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {};
+
+    // the user's proxy settings (on Linux the *_proxy variables)
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
+    QNetworkAccessManager manager; // no cache is installed
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Mosaikon"));
+    // always from the server, never from a cache on the way
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setRawHeader("Cache-Control", "no-cache");
+    request.setRawHeader("Pragma", "no-cache");
+    // the file's bytes as the server has them, no transfer encoding to undo
+    request.setRawHeader("Accept-Encoding", "identity");
+    request.setTransferTimeout(STALLED_TRANSFER_MS);
+
+    CDownloadProgressDialog dialog(owner);
+    std::unique_ptr<QNetworkReply> reply(manager.get(request));
+    reply->setReadBufferSize(READ_AHEAD);
+
+    FetchResult result;
+    bool stopped = false;  // aborted by us: error status, write failure or Cancel
+    bool finished = false;
+    bool writeFailed = false;
+    qint64 received = 0;
+    std::vector<char> piece(static_cast<std::size_t>(PIECE_SIZE));
+
+    const auto stop = [&] {
+        stopped = true;
+        reply->abort();
+    };
+    // An error page is not an image: stop at the first sight of its status.
+    const auto statusRefused = [&] {
+        const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!code.isValid())
+            return false;
+        const int status = code.toInt();
+        if (status >= 200 && status < 300)
+            return false;
+        result.status = status;
+        result.reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        return true;
+    };
+    const auto drain = [&] {
+        if (stopped)
+            return;
+        if (statusRefused()) {
+            stop();
+            return;
+        }
+        while (reply->bytesAvailable() > 0) {
+            const qint64 n = reply->read(piece.data(), PIECE_SIZE);
+            if (n <= 0)
+                break;
+            if (file.write(piece.data(), n) != n) {
+                writeFailed = true;
+                stop();
+                return;
+            }
+            received += n;
+        }
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        dialog.SetReceived(received, length.isValid() ? length.toLongLong() : -1);
+    };
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, &dialog, drain);
+    QObject::connect(reply.get(), &QNetworkReply::finished, &dialog, [&] {
+        if (finished)
+            return;
+        finished = true;
+        drain();
+        dialog.done(QDialog::Accepted);
+    });
+
+    const bool cancelled = !finished && dialog.exec() != QDialog::Accepted;
+    if (cancelled && !finished)
+        stop();
+    file.close();
+
+    if (cancelled) {
+        result.kind = FetchResult::Cancelled;
+    } else if (result.status != 0) {
+        result.kind = FetchResult::HttpError;
+    } else if (writeFailed || reply->error() != QNetworkReply::NoError || file.error() != QFileDevice::NoError) {
+        result.kind = FetchResult::Failed;
+    } else {
+        result.kind = FetchResult::Complete;
+    }
+    return result;
+}
+
+std::string ParentOf(const std::string& path)
+{
+    const auto slash = path.find_last_of(platform::PATH_SEPARATOR);
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+std::string HexPart()
+{
+    static std::mt19937_64 generator{std::random_device{}()};
+    static const char digits[] = "0123456789abcdef";
+    std::string part(12, '0');
+    std::uint64_t bits = generator();
+    for (char& c : part) {
+        c = digits[bits & 0xF];
+        bits >>= 4;
+    }
+    return part;
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool CopyContents(int in, int out)
+{
+    std::vector<char> piece(static_cast<std::size_t>(PIECE_SIZE));
+    for (;;) {
+        const ssize_t n = ::read(in, piece.data(), piece.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        if (!WriteAll(out, piece.data(), static_cast<std::size_t>(n)))
+            return false;
+    }
+}
+
+} // namespace
+
+std::string HttpErrorMessage(int status, const std::string& reason)
+{
+    std::string text = "画像をダウンロードできませんでした。\nサーバーの応答: " + std::to_string(status);
+    if (!reason.empty())
+        text += " " + reason;
+    return text;
+}
+
+bool CopyFileAtomically(const std::string& source, const std::string& target)
+{
+    if (target.empty() || target.back() == platform::PATH_SEPARATOR)
+        return false;
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+
+    const std::string folder = ParentOf(target);
+    const std::string name = target.substr(target.find_last_of(platform::PATH_SEPARATOR) + 1);
+    std::string temp;
+    int out = -1;
+    for (int attempt = 0; attempt < 100 && out < 0; ++attempt) {
+        temp = folder + platform::PATH_SEPARATOR + "." + name + "." + HexPart() + ".tmp";
+        do {
+            out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        } while (out < 0 && errno == EINTR);
+        if (out < 0 && errno != EEXIST)
+            break;
+    }
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+
+    bool ok = CopyContents(in, out) && ::fsync(out) == 0;
+    ok = (::close(out) == 0) && ok;
+    ::close(in);
+    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        ::fsync(dir); // the rename itself
+        ::close(dir);
+    }
+    return true;
+}
+
+DownloadOutcome DownloadImage(std::string_view address, platform::DesktopServices& desktop, QWidget* owner)
+{
+    const std::string tempPath = platform::CreateUniqueTempFile("mkn", ".tmp");
+    if (tempPath.empty())
+        return DownloadOutcome::TransferFailed;
+    const TempFileGuard guard(tempPath);
+
+    const std::optional<ImageSaveChoice> choice = SaveChoiceFor(address);
+    if (!CanOpenInBrowser(address) || !choice)
+        return DownloadOutcome::TransferFailed;
+    const QUrl url(QString::fromStdString(platform::Cp932ToUtf8(address)), QUrl::TolerantMode);
+    if (!url.isValid() || url.host().isEmpty())
+        return DownloadOutcome::TransferFailed;
+
+    const FetchResult fetched = FetchToFile(url, tempPath, owner);
+    switch (fetched.kind) {
+    case FetchResult::Complete:
+        break;
+    case FetchResult::HttpError:
+        desktop.ShowMessage(HttpErrorMessage(fetched.status, fetched.reason.toStdString()),
+                            platform::MessageIcon::Warning);
+        return DownloadOutcome::HttpError;
+    case FetchResult::Cancelled:
+        return DownloadOutcome::Cancelled;
+    case FetchResult::Failed:
+        return DownloadOutcome::TransferFailed;
+    }
+
+    const std::optional<std::string> path = desktop.GetSaveFileName({choice->filter}, choice->defaultExtension);
+    if (!path || path->empty())
+        return DownloadOutcome::NotSaved;
+    return CopyFileAtomically(tempPath, *path) ? DownloadOutcome::Saved : DownloadOutcome::SaveFailed;
+}
+
+} // namespace mosaikon

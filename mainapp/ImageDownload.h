@@ -1,0 +1,44 @@
+// Downloading the image a listed web address names: the body is streamed
+// into a temporary file, the user chooses where to save it, and the file is
+// copied there. The temporary file never outlives the call.
+#pragma once
+
+#include "DesktopServices.h"
+
+#include <string>
+#include <string_view>
+
+class QWidget;
+
+namespace mosaikon {
+
+enum class DownloadOutcome {
+    Saved,          // written to the chosen file
+    NotSaved,       // the save dialog was cancelled
+    SaveFailed,     // the copy to the chosen file failed (not reported)
+    HttpError,      // the server answered with an error status (reported)
+    TransferFailed, // no temporary file, no connection, a failed read or write (not reported)
+    Cancelled,      // the user cancelled the transfer
+};
+
+// The progress dialog's object name, and the dynamic property on it that
+// holds the number of bytes received so far.
+inline constexpr const char* DOWNLOAD_PROGRESS_NAME = "downloadProgress";
+inline constexpr const char* BYTES_RECEIVED_PROPERTY = "bytesReceived";
+
+// Fetches the CP932 address (an "http://" address with an image ending) and
+// offers the body for saving. Modal: while the transfer runs a progress
+// dialog owned by owner shows the bytes received and offers Cancel. An answer
+// whose status is not a success is never saved: one message names the
+// status. Every other failure ends the command silently.
+DownloadOutcome DownloadImage(std::string_view address, platform::DesktopServices& desktop, QWidget* owner);
+
+// The message for an error status, e.g. 404 "Not Found".
+std::string HttpErrorMessage(int status, const std::string& reason);
+
+// Copies source over target through a temporary file in the target's folder
+// that is then renamed over it, in pieces: a failed copy leaves the target as
+// it was. false on any failure.
+bool CopyFileAtomically(const std::string& source, const std::string& target);
+
+} // namespace mosaikon

@@ -1,0 +1,268 @@
+#include "SetupSheet.h"
+
+#include "BrowserMenu.h"
+#include "MainFrame.h"
+#include "RegistryStore.h"
+#include "Settings.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+
+namespace {
+
+QFont PageFont(const QFont& base)
+{
+    QFont font = base;
+    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
+                      QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Sans JP")});
+    font.setPointSize(9);
+    return font;
+}
+
+// Both templates are 211 x 121 units with a group box framing the controls.
+void LayOutPage(QWidget& page, const CDialogUnits& units)
+{
+    page.setMinimumSize(units.Rect(0, 0, 211, 121).size());
+    auto* group = new QGroupBox(&page);
+    group->setGeometry(units.Rect(7, 8, 198, 99));
+    group->lower();
+}
+
+QLabel* AddLabel(QWidget& page, const CDialogUnits& units, const char* text, int x, int y, int w, int h)
+{
+    auto* label = new QLabel(QString::fromUtf8(text), &page);
+    label->setGeometry(units.Rect(x, y, w, h));
+    return label;
+}
+
+} // namespace
+
+int AtoiValue(const std::string& text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    long long value = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1)
+            value = static_cast<long long>(INT_MAX) + 1;
+    }
+    if (negative)
+        value = -value;
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+CDialogUnits::CDialogUnits(const QFont& font)
+{
+    const QFontMetrics fm(font);
+    const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    m_nBaseX = std::max(1, (fm.horizontalAdvance(alphabet) / 26 + 1) / 2);
+    m_nBaseY = std::max(1, fm.height());
+}
+
+QRect CDialogUnits::Rect(int x, int y, int w, int h) const
+{
+    return QRect(x * m_nBaseX / 4, y * m_nBaseY / 8, w * m_nBaseX / 4, h * m_nBaseY / 8);
+}
+
+// --- CSetupProperty1 ---
+
+CSetupProperty1::CSetupProperty1(const platform::RegistryStore& registry, QWidget* parent)
+    : QWidget(parent), m_registry(registry)
+{
+    setFont(PageFont(font()));
+    const CDialogUnits units(font());
+    LayOutPage(*this, units);
+    AddLabel(*this, units, "IEの標準ｺﾝﾃｷｽﾄﾒﾆｭｰに追加する項目を選択してください。", 15, 25, 170, 10);
+    const auto box = [&](const char* text, int id, int y) {
+        auto* check = new QCheckBox(QString::fromUtf8(text), this);
+        check->setProperty("controlId", id);
+        QRect r = units.Rect(15, y, 110, 10);
+        r.setWidth(std::max(r.width(), check->sizeHint().width())); // never cut the text off
+        check->setGeometry(r);
+        return check;
+    };
+    m_pLink = box("MosaikonでURLを表示(&U)", IDC_LINK, 47);
+    m_pSelection = box("Mosaikonで選択範囲を表示(&Q)", IDC_SELECTION, 65);
+    m_pImage = box("Mosaikonで画像のURLを表示", IDC_IMAGE, 83);
+}
+
+void CSetupProperty1::showEvent(QShowEvent* event)
+{
+    if (!m_bCreated)
+        OnInitDialog();
+    QWidget::showEvent(event);
+}
+
+void CSetupProperty1::OnInitDialog()
+{
+    m_bCreated = true;
+    // The boxes show the registry as it is now.
+    using namespace browsermenu;
+    m_bLinkWanted = IsBrowserMenuEntryPresent(BrowserMenuEntryOf(BrowserMenuKind::Link), m_registry);
+    m_bSelectionWanted = IsBrowserMenuEntryPresent(BrowserMenuEntryOf(BrowserMenuKind::Selection), m_registry);
+    m_bImageWanted = IsBrowserMenuEntryPresent(BrowserMenuEntryOf(BrowserMenuKind::Image), m_registry);
+    UpdateData(false);
+}
+
+void CSetupProperty1::UpdateData(bool bSaveAndValidate)
+{
+    if (bSaveAndValidate) {
+        m_bLinkWanted = m_pLink->isChecked();
+        m_bSelectionWanted = m_pSelection->isChecked();
+        m_bImageWanted = m_pImage->isChecked();
+    } else {
+        m_pLink->setChecked(m_bLinkWanted);
+        m_pSelection->setChecked(m_bSelectionWanted);
+        m_pImage->setChecked(m_bImageWanted);
+    }
+}
+
+void CSetupProperty1::Apply(platform::RegistryStore& registry, const browsermenu::BrowserMenuPlaces& places,
+                            platform::DesktopServices& desktop) const
+{
+    // the result is reported by the entries themselves
+    browsermenu::ApplyBrowserMenuEntries(m_bLinkWanted, m_bSelectionWanted, m_bImageWanted, registry, places, desktop);
+}
+
+// --- CSetupProperty2 ---
+
+CSetupProperty2::CSetupProperty2(const platform::ProfileSettings& settings, QWidget* parent)
+    : QWidget(parent), m_settings(settings)
+{
+    setFont(PageFont(font()));
+    const CDialogUnits units(font());
+    LayOutPage(*this, units);
+    AddLabel(*this, units, "ﾋﾞｯﾄﾏｯﾌﾟの保存ｻｲｽﾞを設定してください。", 18, 23, 166, 10);
+    AddLabel(*this, units, "ﾋﾞｯﾄﾏｯﾌﾟｻｲｽﾞ", 18, 49, 44, 10);
+    m_pSizeLabel = AddLabel(*this, units, "999", 66, 49, 13, 10); // replaced when the page opens
+    m_pSizeLabel->setProperty("controlId", IDC_SIZE_LABEL);
+    AddLabel(*this, units, "ﾋﾟｸｾﾙ", 85, 49, 23, 10);
+    m_pSlider = new QSlider(Qt::Horizontal, this);
+    m_pSlider->setProperty("controlId", IDC_SLIDER);
+    m_pSlider->setGeometry(units.Rect(13, 63, 186, 19));
+    m_pSlider->setFocusPolicy(Qt::StrongFocus);
+    AddLabel(*this, units, "[←][→]キーでｻｲｽﾞ変更可能です。", 18, 89, 181, 10);
+    // drags, clicks and keys all arrive here; the slider keeps its own steps
+    connect(m_pSlider, &QSlider::valueChanged, this, &CSetupProperty2::OnHScroll);
+}
+
+void CSetupProperty2::showEvent(QShowEvent* event)
+{
+    if (!m_bCreated)
+        OnInitDialog();
+    QWidget::showEvent(event);
+}
+
+void CSetupProperty2::OnInitDialog()
+{
+    m_bCreated = true;
+    const int stored = m_settings.GetProfileInt(mosaikon::settings::SECTION, "BmpSize",
+                                                mosaikon::settings::DEFAULT_BMP_SIZE);
+    {
+        // placing the slider is no move: the label keeps the stored number
+        // even when the slider had to stop at an end
+        const QSignalBlocker blocker(m_pSlider);
+        m_pSlider->setRange(MIN_SIZE, MAX_SIZE);
+        m_pSlider->setValue(stored);
+    }
+    m_strSize = std::to_string(stored);
+    m_pSizeLabel->setText(QString::fromStdString(m_strSize));
+}
+
+void CSetupProperty2::OnHScroll(int position)
+{
+    if (m_bCreated)
+        m_pSizeLabel->setText(QString::number(position));
+}
+
+void CSetupProperty2::UpdateData(bool bSaveAndValidate)
+{
+    if (bSaveAndValidate)
+        m_strSize = m_pSizeLabel->text().toStdString();
+}
+
+void CSetupProperty2::Apply(platform::ProfileSettings& settings) const
+{
+    if (m_strSize.empty())
+        return;
+    settings.WriteProfileInt(mosaikon::settings::SECTION, "BmpSize", AtoiValue(m_strSize));
+}
+
+// --- CSetupSheet ---
+
+CSetupSheet::CSetupSheet(const platform::RegistryStore& registry, const platform::ProfileSettings& settings,
+                         QWidget* parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("設定"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+
+    m_pTabs = new QTabWidget(this);
+    m_pPage1 = new CSetupProperty1(registry);
+    m_pPage2 = new CSetupProperty2(settings);
+    m_pTabs->addTab(m_pPage1, QStringLiteral("ｺﾝﾃｷｽﾄﾒﾆｭｰ"));
+    m_pTabs->addTab(m_pPage2, QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟ"));
+    connect(m_pTabs, &QTabWidget::currentChanged, this, &CSetupSheet::OnTabChanged);
+
+    // no Apply button: everything is applied once, after OK
+    auto* buttons = new QDialogButtonBox(this);
+    m_pOk = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    m_pCancel = buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
+    m_pOk->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CSetupSheet::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &CSetupSheet::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_pTabs);
+    layout->addWidget(buttons);
+}
+
+void CSetupSheet::OnTabChanged(int index)
+{
+    // the page that is left hands its controls back to its members
+    if (m_nActivePage == 0 && m_pPage1->IsCreated())
+        m_pPage1->UpdateData(true);
+    else if (m_nActivePage == 1 && m_pPage2->IsCreated())
+        m_pPage2->UpdateData(true);
+    m_nActivePage = index;
+}
+
+void CSetupSheet::accept()
+{
+    if (m_pPage1->IsCreated())
+        m_pPage1->UpdateData(true);
+    if (m_pPage2->IsCreated())
+        m_pPage2->UpdateData(true);
+    QDialog::accept();
+}
+
+bool CSetupSheet::Run(QWidget* parent, platform::DesktopServices& desktop, platform::ProfileSettings& settings,
+                      platform::RegistryStore& registry, const browsermenu::BrowserMenuPlaces& places)
+{
+    CSetupSheet sheet(registry, settings, parent);
+    if (sheet.exec() != QDialog::Accepted)
+        return false;
+    // the sheet has closed; first the browser entries, then the size
+    sheet.Page1().Apply(registry, places, desktop);
+    sheet.Page2().Apply(settings);
+    return true;
+}

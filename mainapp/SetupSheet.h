@@ -1,0 +1,149 @@
+// The settings sheet "設定": a modal dialog with two tabbed pages, the
+// browser's context-menu entries and the bitmap size, and OK and Cancel only.
+// Nothing is written while it is open; OK applies both pages once it has
+// closed, Cancel applies nothing.
+#pragma once
+
+#include <QDialog>
+#include <QWidget>
+
+#include <string>
+
+class QCheckBox;
+class QLabel;
+class QSlider;
+class QTabWidget;
+class QPushButton;
+
+namespace platform {
+class DesktopServices;
+class ProfileSettings;
+class RegistryStore;
+} // namespace platform
+namespace browsermenu { struct BrowserMenuPlaces; }
+
+// Dialog units to pixels, from the average character width and the height of
+// the pages' font, as the dialog templates are laid out.
+class CDialogUnits {
+public:
+    explicit CDialogUnits(const QFont& font);
+    QRect Rect(int x, int y, int w, int h) const;
+
+private:
+    int m_nBaseX = 6;
+    int m_nBaseY = 12;
+};
+
+// Page "ｺﾝﾃｷｽﾄﾒﾆｭｰ" (template 130): one check box per browser menu entry,
+// set from whether the entry's key exists when the page is first shown.
+class CSetupProperty1 : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int IDD = 130;
+    static constexpr int IDC_LINK = 1000;
+    static constexpr int IDC_SELECTION = 1001;
+    static constexpr int IDC_IMAGE = 1002;
+
+    explicit CSetupProperty1(const platform::RegistryStore& registry, QWidget* parent = nullptr);
+
+    // Boxes from the members (false) or members from the boxes (true).
+    void UpdateData(bool bSaveAndValidate);
+    bool IsCreated() const { return m_bCreated; }
+    // After the sheet's OK: rewrites the entries as the members say.
+    void Apply(platform::RegistryStore& registry, const browsermenu::BrowserMenuPlaces& places,
+               platform::DesktopServices& desktop) const;
+
+    QCheckBox* LinkBox() const { return m_pLink; }
+    QCheckBox* SelectionBox() const { return m_pSelection; }
+    QCheckBox* ImageBox() const { return m_pImage; }
+
+    bool m_bLinkWanted = false;
+    bool m_bImageWanted = false;
+    bool m_bSelectionWanted = false;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void OnInitDialog();
+
+    const platform::RegistryStore& m_registry;
+    QCheckBox* m_pLink = nullptr;
+    QCheckBox* m_pSelection = nullptr;
+    QCheckBox* m_pImage = nullptr;
+    bool m_bCreated = false;
+};
+
+// Page "ﾋﾞｯﾄﾏｯﾌﾟ" (template 131): a slider from 0 to 300 for "BmpSize" and the
+// label that shows the size. The label's text, not the slider, is stored.
+class CSetupProperty2 : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int IDD = 131;
+    static constexpr int IDC_SLIDER = 1007;
+    static constexpr int IDC_SIZE_LABEL = 1008;
+    static constexpr int MIN_SIZE = 0;
+    static constexpr int MAX_SIZE = 300;
+
+    explicit CSetupProperty2(const platform::ProfileSettings& settings, QWidget* parent = nullptr);
+
+    // The size text from the label (true); the label is only ever set by the
+    // page itself, so there is no other direction.
+    void UpdateData(bool bSaveAndValidate);
+    bool IsCreated() const { return m_bCreated; }
+    // After the sheet's OK: "BmpSize" from the size text as atoi reads it;
+    // nothing when the text is empty (the page was never shown).
+    void Apply(platform::ProfileSettings& settings) const;
+
+    QSlider* Slider() const { return m_pSlider; }
+    QLabel* SizeLabel() const { return m_pSizeLabel; }
+
+    std::string m_strSize;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void OnInitDialog();
+    void OnHScroll(int position);
+
+    const platform::ProfileSettings& m_settings;
+    QSlider* m_pSlider = nullptr;
+    QLabel* m_pSizeLabel = nullptr;
+    bool m_bCreated = false;
+};
+
+class CSetupSheet : public QDialog {
+    Q_OBJECT
+public:
+    CSetupSheet(const platform::RegistryStore& registry, const platform::ProfileSettings& settings,
+                QWidget* parent = nullptr);
+
+    // The settings command: runs the sheet and, on OK only, applies the
+    // browser menu entries and then the bitmap size. true when OK closed it.
+    static bool Run(QWidget* parent, platform::DesktopServices& desktop, platform::ProfileSettings& settings,
+                    platform::RegistryStore& registry, const browsermenu::BrowserMenuPlaces& places);
+
+    CSetupProperty1& Page1() const { return *m_pPage1; }
+    CSetupProperty2& Page2() const { return *m_pPage2; }
+    QTabWidget* Tabs() const { return m_pTabs; }
+    QPushButton* OkButton() const { return m_pOk; }
+    QPushButton* CancelButton() const { return m_pCancel; }
+
+public slots:
+    void accept() override;
+
+private:
+    void OnTabChanged(int index);
+
+    CSetupProperty1* m_pPage1 = nullptr;
+    CSetupProperty2* m_pPage2 = nullptr;
+    QTabWidget* m_pTabs = nullptr;
+    QPushButton* m_pOk = nullptr;
+    QPushButton* m_pCancel = nullptr;
+    int m_nActivePage = 0;
+};
+
+// atoi: optional blanks and sign, then the leading digits; no digits gives 0.
+// Out-of-range values saturate instead of being undefined.
+int AtoiValue(const std::string& text);

@@ -1,0 +1,382 @@
+// The batch dialog, opened from the Tools menu and driven as a user drives it:
+// the file and folder buttons, the messages for a missing file or folder, a
+// run with its captions, progress, files, log and closing question, and the
+// main window without a symbol afterwards.
+#include "MainAppTestSupport.h"
+
+#include "BatchDialog.h"
+#include "BatchEngine.h"
+#include "Commands.h"
+#include "SymbolFrame.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+using namespace mainapp_test;
+using platform::MessageIcon;
+using Shown = platform::ScriptedDesktopServices::Shown;
+
+namespace {
+
+const std::string FILE_NOT_FOUND =
+    "\nファイルが見つかりません。\n指定したファイル名が正しいかどうか確認してください。";
+const std::string FOLDER_NOT_FOUND =
+    "\nディレクトリが見つかりません。\n指定したディレクトリ名が正しいかどうか確認してください。";
+const std::string FINISHED = "QRｺｰﾄﾞの生成が終了しました。";
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// The file the save command writes for this text at this size.
+std::string ExpectedBmp(const std::string& text, int n, const std::string& scratch)
+{
+    image::CSymbolState state;
+    if (state.ShowSymbol(text) != 1 || !state.WriteSymbolBitmap(scratch, n))
+        return "(no symbol)";
+    return ReadBytes(scratch);
+}
+
+QStringList BmpFiles(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.bmp")}, QDir::Files, QDir::Name);
+}
+
+// Captions the dialog takes while it runs, with the progress shown then.
+class CaptionRecorder : public QObject {
+public:
+    explicit CaptionRecorder(CBatchDialog& dialog) : m_dialog(dialog) { dialog.installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &m_dialog && event->type() == QEvent::WindowTitleChange)
+            m_seen.emplace_back(m_dialog.windowTitle().toStdString(), m_dialog.ProgressBar()->value());
+        return false;
+    }
+    std::vector<std::pair<std::string, int>> m_seen;
+
+private:
+    CBatchDialog& m_dialog;
+};
+
+class BatchDialogTest : public FrameFixture {
+protected:
+    void SetUp() override
+    {
+        FrameFixture::SetUp();
+        m_folder = m_dir.filePath(QStringLiteral("out"));
+        ASSERT_TRUE(QDir().mkpath(m_folder));
+        m_textFile = m_dir.filePath(QStringLiteral("lines.txt"));
+    }
+
+    // Opens the dialog through "ツール(&T)" and runs act on it while it is
+    // shown modally; a dialog that act leaves open is cancelled afterwards.
+    void WithDialog(const std::function<void(CBatchDialog&)>& act)
+    {
+        CMainFrame& frame = Frame();
+        bool ran = false;
+        auto* poll = new QTimer(&frame);
+        poll->setInterval(20);
+        QObject::connect(poll, &QTimer::timeout, [&, poll] {
+            auto* dialog = qobject_cast<CBatchDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            poll->stop();
+            ran = true;
+            act(*dialog);
+            if (dialog->isVisible())
+                QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
+        });
+        poll->start();
+        QMenuBar* bar = frame.menuBar();
+        QAction* toolsMenu = bar->actions()[2];
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(toolsMenu).center());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(toolsMenu->menu()));
+        QTest::mouseClick(toolsMenu->menu(), Qt::LeftButton, {},
+                          toolsMenu->menu()->actionGeometry(frame.CommandAction(mosaikon::ID_BATCH)).center());
+        delete poll;
+        EXPECT_TRUE(ran);
+    }
+
+    static void Type(QLineEdit* edit, const QString& text)
+    {
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+    static void Fill(CBatchDialog& dialog, const QString& file, const QString& folder)
+    {
+        Type(dialog.TextFileEdit(), file);
+        Type(dialog.FolderEdit(), folder);
+    }
+    static void ClickOk(CBatchDialog& dialog) { QTest::mouseClick(dialog.OkButton(), Qt::LeftButton); }
+
+    std::string LogPath() const { return (m_folder + QStringLiteral("/mosaikon.log")).toStdString(); }
+    bool SaveEnabled() { return Frame().CommandAction(mosaikon::ID_FILE_SAVE_AS)->isEnabled(); }
+
+    QString m_folder;
+    QString m_textFile;
+};
+
+TEST_F(BatchDialogTest, ShowsItsControls)
+{
+    Start();
+    WithDialog([](CBatchDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("QRｺｰﾄﾞ一括生成"));
+        EXPECT_EQ(dialog.ReplaceNewlineBox()->text(), QStringLiteral("「\\r\\n」を改行コード(CR/LF)に置き換える。"));
+        EXPECT_FALSE(dialog.ReplaceNewlineBox()->isChecked());
+        EXPECT_TRUE(dialog.TextFileEdit()->text().isEmpty());
+        EXPECT_TRUE(dialog.FolderEdit()->text().isEmpty());
+        EXPECT_EQ(dialog.OkButton()->text(), QStringLiteral("OK"));
+        EXPECT_EQ(dialog.CancelButton()->text(), QStringLiteral("ｷｬﾝｾﾙ"));
+        EXPECT_EQ(dialog.FileButton()->text(), QStringLiteral("ﾌｧｲﾙ..."));
+        EXPECT_EQ(dialog.FolderButton()->text(), QStringLiteral("ﾌｫﾙﾀﾞ..."));
+        EXPECT_TRUE(dialog.OkButton()->isDefault());
+        EXPECT_FALSE(dialog.ProgressBar()->isVisible());
+        QStringList labels;
+        for (QLabel* label : dialog.findChildren<QLabel*>())
+            labels << label->text();
+        labels.sort();
+        QStringList expected{QStringLiteral("ﾃｷｽﾄﾌｧｲﾙを一行ずつQRｺｰﾄﾞに変換します。"),
+                             QStringLiteral("QRｺｰﾄﾞは出力ﾌｫﾙﾀﾞにﾋﾞｯﾄﾏｯﾌﾟ形式で保存されます。"),
+                             QStringLiteral("ﾃｷｽﾄﾌｧｲﾙ"), QStringLiteral("出力ﾌｫﾙﾀﾞ")};
+        expected.sort();
+        EXPECT_EQ(labels, expected);
+    });
+}
+
+TEST_F(BatchDialogTest, FileAndFolderButtonsFillTheEditBoxes)
+{
+    struct Row {
+        std::optional<std::string> file;   // the open dialog's answer; nullopt: cancelled
+        std::optional<std::string> folder; // the folder browser's answer
+        QString fileShown, folderShown;
+    };
+    const Row rows[] = {
+        {"/data/テキスト.txt", "/data/出力", QStringLiteral("/data/テキスト.txt"), QStringLiteral("/data/出力")},
+        {std::nullopt, std::nullopt, QStringLiteral("before.txt"), QStringLiteral("before")},
+        {"", "", QStringLiteral("before.txt"), QStringLiteral("before")},
+    };
+    Start();
+    for (const Row& row : rows) {
+        m_desktop.ClearRecord();
+        row.file ? m_desktop.QueueOpenFileName(*row.file) : m_desktop.QueueOpenCancel();
+        row.folder ? m_desktop.QueueFolder(*row.folder) : m_desktop.QueueFolderCancel();
+        WithDialog([&](CBatchDialog& dialog) {
+            Fill(dialog, QStringLiteral("before.txt"), QStringLiteral("before"));
+            QTest::mouseClick(dialog.FileButton(), Qt::LeftButton);
+            QTest::mouseClick(dialog.FolderButton(), Qt::LeftButton);
+            EXPECT_EQ(dialog.TextFileEdit()->text(), row.fileShown);
+            EXPECT_EQ(dialog.FolderEdit()->text(), row.folderShown);
+        });
+        const auto& events = m_desktop.Events();
+        ASSERT_EQ(events.size(), 2u);
+        EXPECT_EQ(events[0].kind, platform::ScriptedDesktopServices::EventKind::OpenDialog);
+        ASSERT_EQ(events[0].filters.size(), 1u);
+        EXPECT_EQ(events[0].filters[0].description, "テキスト文書 (*.txt)");
+        EXPECT_EQ(events[0].filters[0].pattern, "*.txt");
+        EXPECT_EQ(events[0].defaultSuffix, "txt");
+        EXPECT_EQ(events[1].kind, platform::ScriptedDesktopServices::EventKind::FolderDialog);
+        EXPECT_EQ(events[1].text, "QRｺｰﾄﾞの出力先フォルダを選択してください。");
+        EXPECT_EQ(m_desktop.UnscriptedRequests(), 0);
+    }
+}
+
+TEST_F(BatchDialogTest, MissingFileOrFolderIsReportedAndTheDialogStaysOpen)
+{
+    WriteBytes(m_textFile.toStdString(), "A\n");
+    const QString nowhere = m_dir.filePath(QStringLiteral("nowhere"));
+    struct Row {
+        QString file, folder;
+        std::string message;
+    };
+    const Row rows[] = {
+        {nowhere + ".txt", m_folder, (nowhere + ".txt").toStdString() + FILE_NOT_FOUND},
+        {m_folder, m_folder, m_folder.toStdString() + FILE_NOT_FOUND}, // a folder is no text file
+        {m_textFile, nowhere, nowhere.toStdString() + FOLDER_NOT_FOUND},
+        {m_textFile, m_textFile, m_textFile.toStdString() + FOLDER_NOT_FOUND}, // a file is no folder
+    };
+    Start("X");
+    for (const Row& row : rows) {
+        m_desktop.ClearRecord();
+        WithDialog([&](CBatchDialog& dialog) {
+            Fill(dialog, row.file, row.folder);
+            ClickOk(dialog);
+            EXPECT_TRUE(dialog.isVisible()) << row.message;
+            EXPECT_EQ(dialog.TextFileEdit()->text(), row.file);
+        });
+        EXPECT_EQ(m_desktop.Messages(), (std::vector<Shown>{{row.message, MessageIcon::None}}));
+        EXPECT_TRUE(m_desktop.Questions().empty());
+        EXPECT_TRUE(BmpFiles(m_folder).isEmpty());
+        // nothing ran: the window keeps its symbol
+        EXPECT_TRUE(Frame().SymbolState().m_bHasSymbol);
+        EXPECT_TRUE(SaveEnabled());
+    }
+}
+
+TEST_F(BatchDialogTest, CancelDoesNothing)
+{
+    WriteBytes(m_textFile.toStdString(), "A\n");
+    Start("X");
+    WithDialog([&](CBatchDialog& dialog) {
+        Fill(dialog, m_textFile, m_folder);
+        QTest::mouseClick(dialog.CancelButton(), Qt::LeftButton);
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    EXPECT_TRUE(m_desktop.Events().empty());
+    EXPECT_TRUE(BmpFiles(m_folder).isEmpty());
+    EXPECT_TRUE(Frame().SymbolState().m_bHasSymbol);
+}
+
+TEST_F(BatchDialogTest, RunWritesOneFilePerLineLogsTheRestAndAsks)
+{
+    const std::string A_MARK_B = "A\\r\\nB"; // backslash, r, backslash, n between A and B
+    struct Row {
+        const char* name;
+        std::string input;
+        bool replaceNewline;
+        std::optional<bool> answer; // the closing question's answer; nullopt: no question
+        std::vector<std::pair<QString, std::string>> files; // name and the text it holds
+        std::vector<uint64_t> logged;
+        std::vector<std::string> captions;
+    };
+    const Row rows[] = {
+        {"A, empty, B; Yes opens the log", "A\n\nB\n", false, true,
+         {{"000001.bmp", "A"}, {"000003.bmp", "B"}}, {2}, {"000001", "000003"}},
+        {"A, empty, B; No opens nothing", "A\r\n\r\nB", false, false,
+         {{"000001.bmp", "A"}, {"000003.bmp", "B"}}, {2}, {"000001", "000003"}},
+        {"every line written: no log, no question", "A\nB\n", false, std::nullopt,
+         {{"000001.bmp", "A"}, {"000002.bmp", "B"}}, {}, {"000001", "000002"}},
+        {"the mark becomes CR LF", A_MARK_B + "\n", true, std::nullopt, {{"000001.bmp", "A\r\nB"}}, {}, {"000001"}},
+        {"the mark stays without the box", A_MARK_B + "\n", false, std::nullopt, {{"000001.bmp", A_MARK_B}}, {}, {"000001"}},
+        {"a line too long for version 10", std::string(653, '7') + "\n" + std::string(652, '7') + "\n", false, false,
+         {{"000002.bmp", std::string(652, '7')}}, {1}, {"000001", "000002"}},
+    };
+    WriteIni("[Setting]\nBmpSize=77\n");
+    const std::string scratch = m_dir.filePath(QStringLiteral("expected.bmp")).toStdString();
+    Start("X");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QDir(m_folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(m_folder));
+        m_desktop.ClearRecord();
+        Frame().ShowText("X");
+        ASSERT_TRUE(SaveEnabled());
+        WriteBytes(m_textFile.toStdString(), row.input);
+        if (row.answer)
+            m_desktop.QueueAnswer(*row.answer);
+
+        std::vector<std::pair<std::string, int>> captions;
+        int progressValue = -1, progressMaximum = -1;
+        bool closed = false;
+        WithDialog([&](CBatchDialog& dialog) {
+            Fill(dialog, m_textFile, m_folder);
+            if (row.replaceNewline)
+                QTest::mouseClick(dialog.ReplaceNewlineBox(), Qt::LeftButton, {},
+                                  QPoint(6, dialog.ReplaceNewlineBox()->height() / 2));
+            EXPECT_EQ(dialog.ReplaceNewlineBox()->isChecked(), row.replaceNewline);
+            CaptionRecorder recorder(dialog);
+            ClickOk(dialog);
+            captions = recorder.m_seen;
+            progressValue = dialog.ProgressBar()->value();
+            progressMaximum = dialog.ProgressBar()->maximum();
+            closed = !dialog.isVisible();
+        });
+        EXPECT_TRUE(closed);
+
+        // one caption per line that is not empty, the bar counting lines done
+        const size_t lines = static_cast<size_t>(std::count(row.input.begin(), row.input.end(), '\n')) +
+                             (row.input.back() != '\n');
+        std::vector<std::pair<std::string, int>> expectedCaptions;
+        for (const std::string& number : row.captions)
+            expectedCaptions.emplace_back("QRｺｰﾄﾞ一括生成【" + number + ".bmp】出力中", std::stoi(number) - 1);
+        EXPECT_EQ(captions, expectedCaptions);
+        EXPECT_EQ(progressMaximum, static_cast<int>(lines));
+        EXPECT_EQ(progressValue, static_cast<int>(lines));
+
+        QStringList names;
+        for (const auto& [name, text] : row.files) {
+            names << name;
+            EXPECT_EQ(ReadBytes((m_folder + "/" + name).toStdString()), ExpectedBmp(text, 77, scratch)) << name.toStdString();
+        }
+        EXPECT_EQ(BmpFiles(m_folder), names);
+
+        if (row.logged.empty()) {
+            EXPECT_FALSE(QFile::exists(QString::fromStdString(LogPath())));
+            EXPECT_EQ(m_desktop.Messages(), (std::vector<Shown>{{FINISHED, MessageIcon::Information}}));
+            EXPECT_TRUE(m_desktop.Questions().empty());
+        } else {
+            std::string log = Sjis("以下の行のQRコードを生成しませんでした。") + "\r\n------\r\n";
+            for (uint64_t number : row.logged)
+                log += image::BatchNumber(number) + "\r\n";
+            EXPECT_EQ(ReadBytes(LogPath()), log);
+            EXPECT_TRUE(m_desktop.Messages().empty());
+            const std::string question =
+                FINISHED + "\n" + LogPath() + "にログファイルを保存しました。\nログファイルを表示しますか？";
+            EXPECT_EQ(m_desktop.Questions(), (std::vector<Shown>{{question, MessageIcon::Information}}));
+        }
+        EXPECT_EQ(m_desktop.EditorOpened(),
+                  (row.answer == true ? std::vector<std::string>{LogPath()} : std::vector<std::string>{}));
+        EXPECT_EQ(m_desktop.UnscriptedRequests(), 0);
+        EXPECT_EQ(m_desktop.PendingAnswers(), 0u);
+
+        // the main window ends without a symbol, and save is disabled
+        EXPECT_FALSE(Frame().SymbolState().m_bHasText);
+        EXPECT_FALSE(Frame().SymbolState().m_bHasSymbol);
+        EXPECT_FALSE(SaveEnabled());
+    }
+}
+
+TEST_F(BatchDialogTest, UnwritableFilesAreReportedOncePerRun)
+{
+    // a folder where each BMP file should go: the files cannot be created
+    ASSERT_TRUE(QDir(m_folder).mkpath(QStringLiteral("000001.bmp/x")));
+    ASSERT_TRUE(QDir(m_folder).mkpath(QStringLiteral("000002.bmp/x")));
+    WriteBytes(m_textFile.toStdString(), "A\nB\nC\n");
+    m_desktop.QueueAnswer(false);
+    Start();
+    bool closed = false;
+    WithDialog([&](CBatchDialog& dialog) {
+        Fill(dialog, m_textFile, m_folder);
+        ClickOk(dialog);
+        closed = !dialog.isVisible();
+    });
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(m_desktop.Messages(), (std::vector<Shown>{{image::FILE_OPEN_ERROR_TEXT, MessageIcon::None}}));
+    EXPECT_EQ(BmpFiles(m_folder), QStringList{QStringLiteral("000003.bmp")});
+    EXPECT_EQ(m_desktop.Questions().size(), 1u);
+}
+
+TEST_F(BatchDialogTest, EmptyFileEndsWithTheCompletionMessage)
+{
+    WriteBytes(m_textFile.toStdString(), "");
+    Start("X");
+    WithDialog([&](CBatchDialog& dialog) {
+        Fill(dialog, m_textFile, m_folder);
+        ClickOk(dialog);
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    EXPECT_EQ(m_desktop.Messages(), (std::vector<Shown>{{FINISHED, MessageIcon::Information}}));
+    EXPECT_TRUE(BmpFiles(m_folder).isEmpty());
+    EXPECT_FALSE(Frame().SymbolState().m_bHasSymbol);
+    EXPECT_FALSE(SaveEnabled());
+}
+
+} // namespace

@@ -1,0 +1,489 @@
+// The text list's context menu driven as a user drives it: a right-click on
+// the row, a click on an item. Opening in the browser goes to the scripted
+// desktop; downloads go to a server of the test's own on 127.0.0.1, and every
+// test points TMPDIR at a fresh folder to see what the download leaves there.
+#include "MainAppTestSupport.h"
+
+#include "ImageDownload.h"
+#include "ListContextMenu.h"
+#include "LocalHttpServer.h"
+
+#include <QCryptographicHash>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QMenu>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTcpServer>
+#include <QTimer>
+
+#include <fstream>
+#include <iterator>
+
+using namespace mainapp_test;
+using namespace mosaikon;
+using Kind = platform::ScriptedDesktopServices::EventKind;
+
+namespace {
+
+const char* const PROXY_VARIABLES[] = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"};
+
+std::string ReadAll(const QString& path)
+{
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Every byte value, line ends and zero bytes included, behind a signature.
+std::string ImageBytes(const std::string& signature)
+{
+    std::string bytes = signature;
+    for (int round = 0; round < 3; ++round)
+        for (int b = 0; b < 256; ++b)
+            bytes.push_back(static_cast<char>(b));
+    bytes += "\r\n\n\r\x1a";
+    return bytes;
+}
+
+// kB of a /proc/self/status line ("VmRSS", "VmHWM").
+long StatusKb(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ":";
+    while (std::getline(status, line))
+        if (line.rfind(prefix, 0) == 0)
+            return std::stol(line.substr(prefix.size()));
+    return -1;
+}
+
+class DownloadTest : public FrameFixture {
+protected:
+    void SetUp() override
+    {
+        FrameFixture::SetUp();
+        ASSERT_TRUE(m_scratch.isValid());
+        ASSERT_TRUE(QDir(m_scratch.path()).mkpath(QStringLiteral("tmp")));
+        ASSERT_TRUE(QDir(m_scratch.path()).mkpath(QStringLiteral("out")));
+        m_oldTmpdir = qgetenv("TMPDIR");
+        m_bHadTmpdir = qEnvironmentVariableIsSet("TMPDIR");
+        qputenv("TMPDIR", TempDir().toLocal8Bit());
+        // nothing but the test's own server may be asked
+        for (const char* name : PROXY_VARIABLES) {
+            if (qEnvironmentVariableIsSet(name))
+                m_savedProxies.emplace_back(name, qgetenv(name));
+            qunsetenv(name);
+        }
+        CMainFrame& frame = Start();
+        ASSERT_NE(frame.ListView(), nullptr);
+    }
+    void TearDown() override
+    {
+        FrameFixture::TearDown();
+        if (m_bHadTmpdir)
+            qputenv("TMPDIR", m_oldTmpdir);
+        else
+            qunsetenv("TMPDIR");
+        for (const auto& [name, value] : m_savedProxies)
+            qputenv(name, value);
+    }
+
+    QString TempDir() const { return m_scratch.filePath(QStringLiteral("tmp")); }
+    QString OutDir() const { return m_scratch.filePath(QStringLiteral("out")); }
+    static QStringList Entries(const QString& folder)
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+
+    CRightListView* List() { return Frame().ListView(); }
+    QMenu* Menu() { return List()->ContextMenu(); }
+
+    // A right-click on the list's row; the menu is open afterwards.
+    void RightClickRow()
+    {
+        ASSERT_EQ(List()->topLevelItemCount(), 1);
+        const QPoint at = List()->visualItemRect(List()->topLevelItem(0)).center();
+        QTest::mouseClick(List()->viewport(), Qt::RightButton, {}, at);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Menu()));
+        EXPECT_EQ(List()->m_nMenuRow, 0);
+    }
+    // The text becomes the row; the command is chosen from its menu. A
+    // download has run to its end when this returns.
+    void Choose(const std::string& text, int command)
+    {
+        Frame().ShowText(text);
+        RightClickRow();
+        QAction* action = ListMenuAction(Menu(), command);
+        ASSERT_NE(action, nullptr);
+        ASSERT_TRUE(action->isEnabled()) << text;
+        QTest::mouseClick(Menu(), Qt::LeftButton, {}, Menu()->actionGeometry(action).center());
+        EXPECT_FALSE(Menu()->isVisible());
+    }
+    void Download(const std::string& address) { Choose(address, ID_DOWNLOAD_IMAGE); }
+
+    std::vector<platform::ScriptedDesktopServices::Event> SaveDialogs() const
+    {
+        std::vector<platform::ScriptedDesktopServices::Event> dialogs;
+        for (const auto& e : m_desktop.Events())
+            if (e.kind == Kind::SaveDialog)
+                dialogs.push_back(e);
+        return dialogs;
+    }
+
+    QTemporaryDir m_scratch;
+    QByteArray m_oldTmpdir;
+    bool m_bHadTmpdir = false;
+    std::vector<std::pair<const char*, QByteArray>> m_savedProxies;
+};
+
+TEST_F(DownloadTest, EnableRulesFollowTheText)
+{
+    struct Case {
+        const char* text;
+        bool open;
+        bool download;
+    } cases[] = {
+        {"http://example.invalid/a.jpg", true, true},
+        {"http://example.invalid/a.jpeg", true, true},
+        {"http://example.invalid/a.png", true, true},
+        {"http://example.invalid/a.gif", true, true},
+        {"HTTP://EXAMPLE.INVALID/A.GIF", true, true},
+        {"Http://example.invalid/a.JpEg", true, true},
+        {"http://example.invalid/画像.png", true, true},
+        {"http://example.invalid/", true, false},
+        {"http://example.invalid/page.html", true, false},
+        {"http://example.invalid/a.bmp", true, false},
+        {"http://example.invalid/a.png?size=2", true, false},
+        {"http://example.invalid/a.png ", true, false},
+        {"https://example.invalid/a.png", false, false},
+        {"HTTPS://EXAMPLE.INVALID/A.PNG", false, false},
+        {"ftp://example.invalid/a.png", false, false},
+        {"file:///tmp/a.png", false, false},
+        {" http://example.invalid/a.png", false, false},
+        {"http:/example.invalid/a.png", false, false},
+        {"a.png", false, false},
+        {"ブラウザで表示", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Frame().ShowText(Sjis(c.text));
+        RightClickRow();
+        EXPECT_EQ(ListMenuAction(Menu(), ID_OPEN_IN_BROWSER)->isEnabled(), c.open);
+        EXPECT_EQ(ListMenuAction(Menu(), ID_DOWNLOAD_IMAGE)->isEnabled(), c.download);
+        Menu()->close();
+    }
+    EXPECT_TRUE(m_desktop.Events().empty());
+}
+
+TEST_F(DownloadTest, MenuShowsItsItemsAndPromptsOnlyOverTheRow)
+{
+    Frame().ShowText("http://example.invalid/a.png");
+    RightClickRow();
+    struct Item {
+        int command;
+        const char* text;
+        const char* prompt;
+    } items[] = {
+        {ID_OPEN_IN_BROWSER, "ブラウザで表示(&B)", "URLをブラウザで表示"},
+        {ID_DOWNLOAD_IMAGE, "Mosaikonでダウンロード(&Q)", "画像ファイルをMosaikonでダウンロード"},
+    };
+    ASSERT_EQ(Menu()->actions().size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        QAction* action = Menu()->actions()[i];
+        EXPECT_EQ(action->data().toInt(), items[i].command);
+        EXPECT_EQ(action->text().toStdString(), items[i].text);
+        QTest::keyClick(Menu(), Qt::Key_Down); // highlights the next item
+        EXPECT_EQ(Menu()->activeAction(), action);
+        EXPECT_EQ(Frame().statusBar()->currentMessage().toStdString(), items[i].prompt);
+    }
+    Menu()->close();
+
+    // empty space below the row: no menu, and no row to act on
+    QTest::mouseClick(List()->viewport(), Qt::RightButton, {}, QPoint(5, List()->viewport()->height() - 3));
+    EXPECT_EQ(List()->m_nMenuRow, -1);
+    EXPECT_FALSE(Menu()->isVisible());
+    List()->OpenInBrowser(); // a command with no row does nothing
+    EXPECT_TRUE(m_desktop.Events().empty());
+}
+
+TEST_F(DownloadTest, OpenInBrowserHandsTheAddressToTheDesktop)
+{
+    const char* addresses[] = {"http://example.invalid/日本/index.html", "HTTP://EXAMPLE.INVALID/A.PNG"};
+    for (const char* address : addresses)
+        Choose(Sjis(address), ID_OPEN_IN_BROWSER);
+    EXPECT_EQ(m_desktop.ShellOpened(), std::vector<std::string>(std::begin(addresses), std::end(addresses)));
+    EXPECT_EQ(m_desktop.Events().size(), 2u);
+    EXPECT_TRUE(Entries(TempDir()).isEmpty());
+}
+
+TEST_F(DownloadTest, ImageIsSavedByteExactUnderEachEnding)
+{
+    struct Case {
+        const char* address; // %1: the server's port
+        const char* served;  // the route that answers with the image
+        const char* description;
+        const char* pattern;
+        const char* suffix;
+        bool existing; // the chosen file is there already and is replaced
+    } cases[] = {
+        {"http://127.0.0.1:%1/a.jpg", "/a.jpg", "JPEG (*.jpg)", "*.jpg", "jpg", false},
+        {"http://127.0.0.1:%1/b.jpeg", "/b.jpeg", "JPEG (*.jpeg)", "*.jpeg", "jpeg", false},
+        {"http://127.0.0.1:%1/c.png", "/c.png", "PNG (*.png)", "*.png", "png", true},
+        {"http://127.0.0.1:%1/d.gif", "/d.gif", "GIF (*.gif)", "*.gif", "gif", false},
+        {"HTTP://127.0.0.1:%1/A.PNG", "/A.PNG", "PNG (*.png)", "*.png", "png", false},
+        {"HTTP://127.0.0.1:%1/PICTURE.GIF", "/PICTURE.GIF", "GIF (*.gif)", "*.gif", "gif", false},
+        {"http://127.0.0.1:%1/moved.png", "/c.png", "PNG (*.png)", "*.png", "png", false}, // redirected
+    };
+    LocalHttpServer server(10);
+    ASSERT_TRUE(server.Listen());
+    for (const Case& c : cases) {
+        LocalHttpServer::Route route;
+        route.body = ImageBytes(std::string("sig:") + c.served);
+        server.AddRoute(c.served, route);
+    }
+    LocalHttpServer::Route redirect;
+    redirect.status = 302;
+    redirect.reason = "Found";
+    redirect.body = "<html>moved</html>";
+    redirect.location = "/c.png";
+    server.AddRoute("/moved.png", redirect);
+
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string address = QString::fromLatin1(c.address).arg(server.Port()).toStdString();
+        SCOPED_TRACE(address);
+        m_desktop.ClearRecord();
+        const QString target = QDir(OutDir()).filePath(QStringLiteral("saved%1.%2").arg(++n).arg(c.suffix));
+        if (c.existing) {
+            QFile old(target);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("an older file, longer than nothing");
+        }
+        m_desktop.QueueSaveFileName(target.toStdString());
+        Download(address);
+
+        EXPECT_EQ(ReadAll(target), ImageBytes(std::string("sig:") + c.served));
+        const auto dialogs = SaveDialogs();
+        ASSERT_EQ(dialogs.size(), 1u);
+        ASSERT_EQ(dialogs[0].filters.size(), 1u);
+        EXPECT_EQ(dialogs[0].filters[0].description, c.description);
+        EXPECT_EQ(dialogs[0].filters[0].pattern, c.pattern);
+        EXPECT_EQ(dialogs[0].defaultSuffix, c.suffix);
+        EXPECT_TRUE(m_desktop.Messages().empty());
+        EXPECT_TRUE(Entries(TempDir()).isEmpty());
+    }
+    EXPECT_EQ(Entries(OutDir()).size(), static_cast<qsizetype>(std::size(cases)));
+    EXPECT_EQ(m_desktop.UnscriptedRequests(), 0);
+
+    // asked as the program, afresh, for the plain bytes
+    ASSERT_EQ(server.Requests().size(), std::size(cases) + 1);
+    for (const LocalHttpServer::Request& request : server.Requests()) {
+        SCOPED_TRACE(request.target);
+        EXPECT_EQ(request.method, "GET");
+        EXPECT_EQ(request.headers.at("user-agent"), "Mosaikon");
+        EXPECT_EQ(request.headers.at("cache-control"), "no-cache");
+        EXPECT_EQ(request.headers.at("accept-encoding"), "identity");
+    }
+    EXPECT_EQ(server.Requests()[4].target, "/A.PNG");
+}
+
+// An error page is no image: it is not offered for saving, and one message
+// names the status.
+TEST_F(DownloadTest, ErrorStatusIsRefusedWithItsMessage)
+{
+    struct Case {
+        const char* path;
+        int status;
+        const char* reason;
+        const char* message;
+    } cases[] = {
+        {"/missing.png", 404, "Not Found", "画像をダウンロードできませんでした。\nサーバーの応答: 404 Not Found"},
+        {"/secret.jpg", 403, "Forbidden", "画像をダウンロードできませんでした。\nサーバーの応答: 403 Forbidden"},
+        {"/broken.gif", 500, "Internal Server Error",
+         "画像をダウンロードできませんでした。\nサーバーの応答: 500 Internal Server Error"},
+    };
+    LocalHttpServer server(4);
+    ASSERT_TRUE(server.Listen());
+    for (const Case& c : cases)
+        server.AddRoute(c.path, {c.status, c.reason, "<html><body>error page</body></html>", -1, -1, -1, {}});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        m_desktop.ClearRecord();
+        Download(server.Base() + c.path); // a save dialog would go unanswered and be recorded
+        EXPECT_EQ(m_desktop.Messages(),
+                  (std::vector<platform::ScriptedDesktopServices::Shown>{{c.message, platform::MessageIcon::Warning}}));
+        EXPECT_TRUE(SaveDialogs().empty());
+        EXPECT_EQ(m_desktop.Events().size(), 1u);
+        EXPECT_TRUE(Entries(TempDir()).isEmpty());
+        EXPECT_TRUE(Entries(OutDir()).isEmpty());
+    }
+}
+
+// A transfer that fails ends the command: no dialog, no message, no file.
+TEST_F(DownloadTest, FailedTransferLeavesNoFile)
+{
+    LocalHttpServer server(2);
+    ASSERT_TRUE(server.Listen());
+    LocalHttpServer::Route cut;
+    cut.generatedSize = 200000;
+    cut.closeAfter = 70000;
+    server.AddRoute("/cut.png", cut);
+
+    // a port that nothing listens on
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 closedPort = probe.serverPort();
+    probe.close();
+
+    const std::string addresses[] = {
+        "http://127.0.0.1:" + std::to_string(closedPort) + "/refused.png",
+        // (an unknown host is left out: resolving it would send a DNS query
+        // off this machine)
+        server.Base() + "/cut.png",
+    };
+    for (const std::string& address : addresses) {
+        SCOPED_TRACE(address);
+        m_desktop.ClearRecord();
+        Download(address); // a save dialog or a message would be recorded
+        EXPECT_TRUE(m_desktop.Events().empty());
+        EXPECT_TRUE(Entries(TempDir()).isEmpty());
+    }
+    EXPECT_EQ(server.Requests().size(), 1u);
+}
+
+// The image fetched but not saved: the dialog cancelled, an empty answer, or
+// a copy that fails (not reported). Nothing is left anywhere.
+TEST_F(DownloadTest, UnsavedImageLeavesNoFileAnywhere)
+{
+    struct Case {
+        const char* name;
+        std::optional<QString> answer; // none: the dialog is cancelled
+    } cases[] = {
+        {"cancelled", std::nullopt},
+        {"empty answer", QString()},
+        {"folder gone", QDir(OutDir()).filePath(QStringLiteral("gone/e.gif"))},
+    };
+    LocalHttpServer server(3);
+    ASSERT_TRUE(server.Listen());
+    LocalHttpServer::Route route;
+    route.body = ImageBytes("GIF89a");
+    server.AddRoute("/e.gif", route);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_desktop.ClearRecord();
+        if (c.answer)
+            m_desktop.QueueSaveFileName(c.answer->toStdString());
+        else
+            m_desktop.QueueSaveCancel();
+        Download(server.Base() + "/e.gif");
+        const auto dialogs = SaveDialogs();
+        ASSERT_EQ(dialogs.size(), 1u);
+        EXPECT_TRUE(dialogs[0].answered);
+        EXPECT_EQ(m_desktop.Events().size(), 1u); // no message
+        EXPECT_TRUE(Entries(TempDir()).isEmpty());
+        EXPECT_TRUE(Entries(OutDir()).isEmpty());
+    }
+    EXPECT_EQ(server.Requests().size(), std::size(cases));
+}
+
+// Cancel on the progress dialog stops the transfer: the partial temporary
+// file goes and nothing is offered for saving.
+TEST_F(DownloadTest, CancelledTransferSavesNothing)
+{
+    LocalHttpServer server(1);
+    ASSERT_TRUE(server.Listen());
+    LocalHttpServer::Route stalling;
+    stalling.generatedSize = 1 << 20;
+    stalling.stallAfter = 5000;
+    server.AddRoute("/slow.jpg", stalling);
+
+    QStringList tempDuringTransfer;
+    qint64 bytesWhenCancelled = 0;
+    QString cancelText;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = Frame().findChild<QDialog*>(QString::fromLatin1(DOWNLOAD_PROGRESS_NAME));
+        if (!dialog || !dialog->isVisible() || dialog->property(BYTES_RECEIVED_PROPERTY).toLongLong() < 5000)
+            return;
+        poll.stop();
+        tempDuringTransfer = Entries(TempDir());
+        bytesWhenCancelled = dialog->property(BYTES_RECEIVED_PROPERTY).toLongLong();
+        QPushButton* cancel = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel);
+        cancelText = cancel->text();
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    poll.start();
+    Download(server.Base() + "/slow.jpg");
+
+    EXPECT_EQ(bytesWhenCancelled, 5000);
+    EXPECT_EQ(cancelText, QStringLiteral("キャンセル"));
+    ASSERT_EQ(tempDuringTransfer.size(), 1);
+    EXPECT_TRUE(tempDuringTransfer[0].startsWith(QStringLiteral("mkn"))) << tempDuringTransfer[0].toStdString();
+    EXPECT_TRUE(m_desktop.Events().empty());
+    EXPECT_TRUE(Entries(TempDir()).isEmpty());
+    EXPECT_TRUE(Entries(OutDir()).isEmpty());
+}
+
+// 50 MB pass through the program in pieces: the peak resident size grows by
+// far less than the body.
+TEST_F(DownloadTest, LargeBodyIsSavedWithMemoryStayingFlat)
+{
+    constexpr qint64 size = 50LL * 1024 * 1024;
+    LocalHttpServer server(1, 120000);
+    ASSERT_TRUE(server.Listen());
+    LocalHttpServer::Route big;
+    big.generatedSize = size;
+    server.AddRoute("/big.png", big);
+    const QString target = QDir(OutDir()).filePath(QStringLiteral("big.png"));
+    m_desktop.QueueSaveFileName(target.toStdString());
+
+    // "5" resets the peak to the present size
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long before = StatusKb("VmRSS");
+    ASSERT_GT(before, 0);
+    ASSERT_LE(StatusKb("VmHWM") - before, 1024) << "the peak could not be reset";
+    Download(server.Base() + "/big.png");
+    const long peakGrowthKb = StatusKb("VmHWM") - before;
+
+    EXPECT_LT(peakGrowthKb, 20 * 1024) << "peak grew by " << peakGrowthKb << " kB";
+    EXPECT_TRUE(Entries(TempDir()).isEmpty());
+
+    QFile saved(target);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    ASSERT_EQ(saved.size(), size);
+    QCryptographicHash expected(QCryptographicHash::Sha256);
+    QByteArray piece;
+    for (qint64 offset = 0; offset < size; offset += piece.size()) {
+        piece.resize(std::min<qint64>(1 << 20, size - offset));
+        for (qint64 i = 0; i < piece.size(); ++i)
+            piece[i] = PatternByte(offset + i);
+        expected.addData(piece);
+    }
+    QCryptographicHash actual(QCryptographicHash::Sha256);
+    ASSERT_TRUE(actual.addData(&saved));
+    EXPECT_EQ(actual.result().toHex().toStdString(), expected.result().toHex().toStdString());
+}
+
+TEST(CopyFileAtomicallyTest, ReplacesTheTargetAndLeavesItAloneOnFailure)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string source = dir.filePath(QStringLiteral("source")).toStdString();
+    const std::string target = dir.filePath(QStringLiteral("target.png")).toStdString();
+    std::ofstream(source, std::ios::binary) << ImageBytes("PNG");
+    std::ofstream(target, std::ios::binary) << "old";
+
+    EXPECT_TRUE(CopyFileAtomically(source, target));
+    EXPECT_EQ(ReadAll(QString::fromStdString(target)), ImageBytes("PNG"));
+    // a folder that does not exist, a missing source: nothing changes
+    EXPECT_FALSE(CopyFileAtomically(source, dir.filePath(QStringLiteral("no/such.png")).toStdString()));
+    EXPECT_FALSE(CopyFileAtomically(dir.filePath(QStringLiteral("none")).toStdString(), target));
+    EXPECT_EQ(ReadAll(QString::fromStdString(target)), ImageBytes("PNG"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+} // namespace
