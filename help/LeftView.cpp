@@ -1,0 +1,6 @@
+#include "LeftView.h"
+
+CLeftView::CLeftView(QWidget* parent) : QTreeWidget(parent) {
+    setHeaderHidden(true);
+    setFrameShape(QFrame::StyledPanel);
+}
