@@ -1,0 +1,225 @@
+// The wizard's page flow, its messages and its temporary file, driven through
+// the pages as a user would.
+#include "WizardTest.h"
+
+#include "Payload.h"
+
+#include <QFileInfo>
+
+using namespace wizardtest;
+
+namespace {
+
+using Event = platform::ScriptedDesktopServices::EventKind;
+
+TEST_F(WizardTest, NextWithNothingChosenShowsTheMessageAndReloads) {
+    ASSERT_TRUE(Choose("", wizard::PAGE_KIND));
+    EXPECT_EQ(m_desktop.Messages(), Messages({wizard::MSG_CHOOSE_KIND}));
+    for (const char* page : {wizard::PAGE_ADDRESS_CARRIER, wizard::PAGE_MAIL_CARRIER}) {
+        SCOPED_TRACE(page);
+        m_desktop.ClearRecord();
+        const char* kind = page == wizard::PAGE_ADDRESS_CARRIER ? "kind_address" : "kind_mail";
+        ASSERT_TRUE(Choose(kind, page));
+        ASSERT_TRUE(Choose("", page));
+        EXPECT_EQ(m_desktop.Messages(), Messages({wizard::MSG_CHOOSE_CARRIER}));
+        ASSERT_TRUE(ClickTo(QStringLiteral("#back"), PageView(), wizard::PAGE_KIND));
+    }
+    EXPECT_EQ(m_frame->Splitter().HiddenColumn(), 1);
+}
+
+TEST_F(WizardTest, FreeTextEmptyOrOneSpace) {
+    ASSERT_TRUE(Choose("kind_free", wizard::PAGE_FREE_INPUT));
+    m_frame->m_strPayload = "earlier";
+    ASSERT_TRUE(ClickTo(QStringLiteral("#next"), PageView(), wizard::PAGE_FREE_INPUT));
+    EXPECT_EQ(m_desktop.Messages(), Messages({wizard::MSG_EMPTY_FREE_TEXT}));
+    EXPECT_EQ(m_frame->m_strPayload, "earlier");
+    EXPECT_EQ(Shown(), PageView());
+
+    Fill("text", " ");
+    ASSERT_TRUE(NextToSizeStep());
+    EXPECT_EQ(m_frame->m_strPayload, " ");
+}
+
+struct SizeCase {
+    const char* typed;
+    int pixels; // 0: refused
+};
+
+TEST_F(WizardTest, SizeIsReadAsAtoiAndKeptInRange) {
+    ASSERT_TRUE(Choose("kind_free", wizard::PAGE_FREE_INPUT));
+    Fill("text", "Mosaikon");
+    ASSERT_TRUE(NextToSizeStep());
+    const SizeCase cases[] = {{"0", 0},   {"301", 0}, {"12a", 12}, {"a12", 0}, {" 12", 0}, {"", 0},
+                              {"-5", 0},  {"1", 1},   {"300", 300}, {"150", 150}};
+    for (const SizeCase& c : cases) {
+        SCOPED_TRACE(c.typed);
+        m_desktop.ClearRecord();
+        if (c.pixels == 0) {
+            ASSERT_TRUE(EnterSize(c.typed, wizard::PAGE_SIZE));
+            EXPECT_EQ(m_desktop.Messages(), Messages({wizard::MSG_SIZE_RANGE}));
+            continue;
+        }
+        ASSERT_TRUE(EnterSize(c.typed, wizard::PAGE_PREVIEW));
+        EXPECT_TRUE(m_desktop.Messages().empty());
+        EXPECT_EQ(m_frame->m_nBitmapSize, c.pixels);
+        const std::optional<qroracle::GrayImage> image = ReadMonochromeBmp(m_frame->m_strTempBitmap);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->width, c.pixels);
+        // Back from the preview is a link: the size page comes back fresh.
+        ASSERT_TRUE(ClickTo(QStringLiteral("#back"), SaveView(), wizard::PAGE_SIZE));
+        EXPECT_EQ(FieldValue(SaveView(), "size"), QStringLiteral("150"));
+    }
+    EXPECT_EQ(ReadFile(m_frame->m_strTempBitmap).size(), 3062u);
+}
+
+TEST_F(WizardTest, SizeFieldTakesThreeCharacters) {
+    ASSERT_TRUE(Choose("kind_free", wizard::PAGE_FREE_INPUT));
+    Fill("text", "x");
+    ASSERT_TRUE(NextToSizeStep());
+    EXPECT_EQ(RunScript(*SaveView(), QStringLiteral("document.getElementById('size').maxLength")).toInt(), 3);
+    EXPECT_EQ(FieldValue(SaveView(), "size"), QStringLiteral("150"));
+}
+
+TEST_F(WizardTest, BackFromTheSizePageKeepsTheTypedValues) {
+    ASSERT_TRUE(GoToInput("kind_address", "carrier_docomo", wizard::PAGE_ADDRESS_CARRIER, wizard::PAGE_ADDRESS_INPUT));
+    Fill("name", "Taro");
+    Fill("tel1", "110");
+    ASSERT_TRUE(NextToSizeStep());
+    EXPECT_EQ(m_frame->m_strPayload, "MECARD:N:Taro;TEL:110;;");
+    Fill("size", "77");
+
+    ASSERT_TRUE(ClickCommand(QStringLiteral("#back")));
+    ASSERT_EQ(Shown(), PageView());
+    EXPECT_EQ(PageView()->GetLocationName(), QString::fromLatin1(wizard::PAGE_ADDRESS_INPUT));
+    EXPECT_EQ(FieldValue(PageView(), "name"), QStringLiteral("Taro"));
+    EXPECT_EQ(FieldValue(PageView(), "tel1"), QStringLiteral("110"));
+
+    Fill("name", "Jiro");
+    ASSERT_TRUE(NextToSizeStep());
+    EXPECT_EQ(m_frame->m_strPayload, "MECARD:N:Jiro;TEL:110;;");
+    EXPECT_EQ(SaveView()->GetLocationName(), QString::fromLatin1(wizard::PAGE_SIZE));
+    EXPECT_EQ(FieldValue(SaveView(), "size"), QStringLiteral("77"));
+}
+
+TEST_F(WizardTest, ChoosingAuThenDoCoMoGivesDoCoMo) {
+    ASSERT_TRUE(GoToInput("kind_address", "carrier_au", wizard::PAGE_ADDRESS_CARRIER, wizard::PAGE_ADDRESS_INPUT));
+    EXPECT_EQ(PageView()->m_carrier, payload::Carrier::Au);
+    ASSERT_TRUE(ClickTo(QStringLiteral("#back"), PageView(), wizard::PAGE_ADDRESS_CARRIER));
+    ASSERT_TRUE(Choose("carrier_docomo", wizard::PAGE_ADDRESS_INPUT));
+    Fill("name", "Taro");
+    ASSERT_TRUE(NextToSizeStep());
+    EXPECT_EQ(m_frame->m_strPayload, "MECARD:N:Taro;;");
+}
+
+TEST_F(WizardTest, APrefixDifferingInCaseDoesNothing) {
+    for (const char* command : {"app:TYPE:address", "app:Type:address", "app:Cancel:", "app:FREE:x"}) {
+        SCOPED_TRACE(command);
+        QSignalSpy completed(PageView(), &RHtmlView::documentComplete);
+        QSignalSpy closed(m_frame.get(), &CMainFrame::closed);
+        ASSERT_TRUE(ScriptCommand(PageView(), QStringLiteral("send(%1.substring(4));").arg(JsString(QString::fromLatin1(command)))));
+        // One more round trip through the page, so a queued close would have run.
+        EXPECT_EQ(RunScript(*PageView(), QStringLiteral("document.title")).toString(), QString::fromUtf8(wizard::FRAME_TITLE));
+        EXPECT_TRUE(completed.isEmpty());
+        EXPECT_TRUE(closed.isEmpty());
+        EXPECT_EQ(PageView()->GetLocationName(), QString::fromLatin1(wizard::PAGE_KIND));
+        EXPECT_EQ(Shown(), PageView());
+    }
+    EXPECT_TRUE(m_desktop.Events().empty());
+}
+
+struct CancelCase {
+    const char* name;
+    bool sizeAccepted; // the temporary BMP was written before cancel
+};
+
+TEST_F(WizardTest, CancelEndsTheWizardAndTheTemporaryFileGoes) {
+    const std::string temp = m_frame->m_strTempBitmap;
+    ASSERT_FALSE(temp.empty());
+    EXPECT_TRUE(Exists(temp));
+    EXPECT_TRUE(temp.ends_with(".bmp"));
+    EXPECT_EQ(QFileInfo(QString::fromStdString(temp)).fileName().left(3), QStringLiteral("mkn"));
+    ASSERT_TRUE(Choose("kind_free", wizard::PAGE_FREE_INPUT));
+    Fill("text", "x");
+    ASSERT_TRUE(NextToSizeStep());
+    ASSERT_TRUE(EnterSize("150", wizard::PAGE_PREVIEW));
+    EXPECT_EQ(ReadFile(temp).size(), 3062u);
+
+    QSignalSpy closed(m_frame.get(), &CMainFrame::closed);
+    Press(*SaveView(), QStringLiteral("#cancel"));
+    ASSERT_TRUE(Arrived(closed));
+    EXPECT_FALSE(m_frame->isVisible());
+    EXPECT_FALSE(Exists(temp));
+}
+
+TEST_F(WizardTest, CancelOnTheFirstPage) {
+    const std::string temp = m_frame->m_strTempBitmap;
+    QSignalSpy closed(m_frame.get(), &CMainFrame::closed);
+    Press(*PageView(), QStringLiteral("#cancel"));
+    ASSERT_TRUE(Arrived(closed));
+    EXPECT_FALSE(Exists(temp));
+    EXPECT_TRUE(m_desktop.Events().empty());
+}
+
+TEST_F(WizardTest, PreviewOpensTheTemporaryFile) {
+    ASSERT_TRUE(Choose("kind_free", wizard::PAGE_FREE_INPUT));
+    Fill("text", "x");
+    ASSERT_TRUE(NextToSizeStep());
+    ASSERT_TRUE(EnterSize("150", wizard::PAGE_PREVIEW));
+    ASSERT_TRUE(ClickCommand(QStringLiteral("#preview")));
+    EXPECT_EQ(m_desktop.ShellOpened(), std::vector<std::string>{m_frame->m_strTempBitmap});
+    EXPECT_EQ(SaveView()->GetLocationName(), QString::fromLatin1(wizard::PAGE_PREVIEW));
+}
+
+TEST_F(WizardTest, CancelledSaveStaysAndASecondSaveWorks) {
+    ASSERT_TRUE(Choose("kind_free", wizard::PAGE_FREE_INPUT));
+    Fill("text", "x");
+    ASSERT_TRUE(NextToSizeStep());
+    ASSERT_TRUE(EnterSize("150", wizard::PAGE_PREVIEW));
+    ASSERT_TRUE(ClickTo(QStringLiteral("#next"), SaveView(), wizard::PAGE_SAVE));
+    const std::string temp = m_frame->m_strTempBitmap;
+    const std::string target = Path("again.bmp");
+    m_desktop.QueueSaveCancel();
+    m_desktop.QueueSaveFileName(target);
+
+    QSignalSpy closed(m_frame.get(), &CMainFrame::closed);
+    ASSERT_TRUE(ClickCommand(QStringLiteral("#save")));
+    EXPECT_EQ(SaveView()->GetLocationName(), QString::fromLatin1(wizard::PAGE_SAVE));
+    EXPECT_TRUE(Exists(temp));
+    EXPECT_FALSE(Exists(target));
+    const std::string bitmap = ReadFile(temp);
+
+    Press(*SaveView(), QStringLiteral("#save"));
+    ASSERT_TRUE(Arrived(closed));
+    EXPECT_EQ(ReadFile(target), bitmap);
+    EXPECT_FALSE(Exists(temp));
+    EXPECT_EQ(m_desktop.UnscriptedRequests(), 0);
+}
+
+TEST_F(WizardTest, APayloadTooLongForAnySymbolWritesNothing) {
+    ASSERT_TRUE(Choose("kind_free", wizard::PAGE_FREE_INPUT));
+    RunScript(*PageView(), QStringLiteral("document.getElementById('text').value = 'x'.repeat(3000);"));
+    ASSERT_TRUE(NextToSizeStep());
+    ASSERT_EQ(m_frame->m_strPayload.size(), 3000u);
+    Fill("size", "150");
+    ASSERT_TRUE(ClickCommand(QStringLiteral("#next")));
+    EXPECT_EQ(m_desktop.Messages(), Messages({wizard::MSG_TOO_LONG}));
+    EXPECT_EQ(SaveView()->GetLocationName(), QString::fromLatin1(wizard::PAGE_SIZE));
+    EXPECT_EQ(FieldValue(SaveView(), "size"), QStringLiteral("150"));
+    EXPECT_EQ(ReadFile(m_frame->m_strTempBitmap).size(), 0u);
+}
+
+TEST_F(WizardTest, ALargeSymbolIsWrittenLikeAnyOther) {
+    // 700 digits need version 11.
+    ASSERT_TRUE(Choose("kind_free", wizard::PAGE_FREE_INPUT));
+    RunScript(*PageView(), QStringLiteral("document.getElementById('text').value = '7'.repeat(700);"));
+    ASSERT_TRUE(NextToSizeStep());
+    ASSERT_TRUE(EnterSize("300", wizard::PAGE_PREVIEW));
+    EXPECT_EQ(m_frame->m_symbol.m_nVersion, 11);
+    const std::optional<qroracle::GrayImage> image = ReadMonochromeBmp(m_frame->m_strTempBitmap);
+    ASSERT_TRUE(image);
+    const std::optional<qroracle::DecodedSymbol> decoded = qroracle::DecodeWithZxing(*image);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->bytes, std::string(700, '7'));
+}
+
+} // namespace

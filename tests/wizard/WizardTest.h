@@ -1,0 +1,162 @@
+// The wizard's frame on the real engine with scripted desktop services, and
+// the steps a user takes through its pages.
+#pragma once
+
+#include "MainFrame.h"
+#include "MainHtmlView.h"
+#include "SaveView.h"
+#include "ScriptedDesktopServices.h"
+#include "TextCodec.h"
+#include "WebTest.h"
+#include "WizardTexts.h"
+
+#include "QrReaders.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace wizardtest {
+
+using namespace webtest;
+
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::string();
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+inline bool Exists(const std::string& path) { return std::ifstream(path).good(); }
+
+inline uint32_t Le32(const std::string& data, std::size_t at) {
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(data[at + i]);
+    return v;
+}
+
+// A monochrome BMP as a gray image: 1 bit per pixel, rows bottom-up, bit 0 is
+// colour 0 (black). Nothing when the file is not such a BMP.
+inline std::optional<qroracle::GrayImage> ReadMonochromeBmp(const std::string& path) {
+    const std::string data = ReadFile(path);
+    if (data.size() < 62 || data.compare(0, 2, "BM") != 0) return std::nullopt;
+    const int width = static_cast<int>(Le32(data, 18));
+    const int height = static_cast<int>(Le32(data, 22));
+    const uint32_t offset = Le32(data, 10);
+    const std::size_t stride = (static_cast<std::size_t>(width) + 31) / 32 * 4;
+    if (width <= 0 || height <= 0 || data.size() < offset + stride * height) return std::nullopt;
+    qroracle::GrayImage image(width, height);
+    for (int row = 0; row < height; ++row) {
+        const std::size_t start = offset + stride * static_cast<std::size_t>(height - 1 - row);
+        for (int x = 0; x < width; ++x) {
+            const bool one = (static_cast<uint8_t>(data[start + x / 8]) >> (7 - x % 8)) & 1;
+            image.at(x, row) = one ? 255 : 0;
+        }
+    }
+    return image;
+}
+
+class WizardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        // The temporary BMP goes to a folder of this test only.
+        qputenv("TMPDIR", m_dir.path().toLocal8Bit());
+        m_frame = std::make_unique<CMainFrame>(m_desktop);
+        ASSERT_TRUE(m_frame->Create(wizard::DEFAULT_POSITION, wizard::DEFAULT_POSITION));
+        QSignalSpy pageDone(PageView(), &RHtmlView::documentComplete);
+        QSignalSpy saveDone(SaveView(), &RHtmlView::documentComplete);
+        m_frame->show();
+        ASSERT_TRUE(WaitForPage(*PageView(), pageDone, QString::fromLatin1(wizard::PAGE_KIND)));
+        ASSERT_TRUE(WaitForPage(*SaveView(), saveDone, QString::fromLatin1(wizard::PAGE_SIZE)));
+    }
+
+    CMainHtmlView* PageView() const { return m_frame->PageView(); }
+    CSaveView* SaveView() const { return m_frame->SaveView(); }
+    // The view the frame shows.
+    RHtmlView* Shown() const {
+        return m_frame->Splitter().HiddenColumn() == 0 ? static_cast<RHtmlView*>(SaveView())
+                                                       : static_cast<RHtmlView*>(PageView());
+    }
+    std::string Path(const char* name) const { return m_dir.filePath(QString::fromUtf8(name)).toStdString(); }
+
+    // Presses a button (or picks a radio button) of a page with the page's own
+    // click, which runs the page's handlers and links as a mouse click does.
+    // Real mouse events are left to the host's tests: the engine may drop
+    // them for a moment after a view has been hidden and shown again.
+    void Press(RHtmlView& view, const QString& selector) {
+        RunScript(view, QStringLiteral("document.querySelector(%1).click();").arg(JsString(selector)));
+    }
+
+    // Clicks an element of the shown view and waits for the page it leads to
+    // (in whichever view shows it).
+    bool ClickTo(const QString& selector, RHtmlView* target, const char* page) {
+        QSignalSpy done(target, &RHtmlView::documentComplete);
+        Press(*Shown(), selector);
+        if (WaitForPage(*target, done, QString::fromLatin1(page))) return true;
+        ADD_FAILURE() << selector.toStdString() << " did not lead to " << page << " but to "
+                      << target->GetLocationURL().toString().toStdString() << " with messages "
+                      << m_desktop.Messages().size();
+        return false;
+    }
+    // Clicks an element that sends a command and waits until it has run.
+    bool ClickCommand(const QString& selector) {
+        RHtmlView* view = Shown();
+        QSignalSpy done(view, &RHtmlView::appCommandDone);
+        Press(*view, selector);
+        return Arrived(done);
+    }
+    // Runs page script that sends a command and waits until it has run.
+    bool ScriptCommand(RHtmlView* view, const QString& script) {
+        QSignalSpy done(view, &RHtmlView::appCommandDone);
+        RunScript(*view, script);
+        return Arrived(done);
+    }
+    // Fills a field of the shown page, as typed (UTF-8).
+    void Fill(const char* id, const char* text) {
+        RunScript(*Shown(), QStringLiteral("document.getElementById(%1).value = %2;")
+                                .arg(JsString(QString::fromLatin1(id)), JsString(QString::fromUtf8(text))));
+    }
+    QString FieldValue(RHtmlView* view, const char* id) {
+        return RunScript(*view, QStringLiteral("document.getElementById(%1).value").arg(JsString(QString::fromLatin1(id))))
+            .toString();
+    }
+    // Presses next on the kind page with that choice ("" for none), or on a
+    // carrier page.
+    bool Choose(const char* radioId, const char* nextPage, RHtmlView* target = nullptr) {
+        if (*radioId) Press(*Shown(), QStringLiteral("#%1").arg(QString::fromLatin1(radioId)));
+        return ClickTo(QStringLiteral("#next"), target ? target : PageView(), nextPage);
+    }
+    // From the kind page to an input page through the carrier page.
+    bool GoToInput(const char* kindId, const char* carrierId, const char* carrierPage, const char* inputPage) {
+        if (!carrierId) return Choose(kindId, inputPage);
+        return Choose(kindId, carrierPage) && Choose(carrierId, inputPage);
+    }
+    // Presses next on an input page and waits for the size step.
+    bool NextToSizeStep() {
+        if (!ClickCommand(QStringLiteral("#next"))) return false;
+        return m_frame->Splitter().HiddenColumn() == 0 && Shown() == SaveView();
+    }
+    // Types a size and presses next; true when the preview page follows.
+    bool EnterSize(const char* text, const char* expectedPage) {
+        Fill("size", text);
+        return ClickTo(QStringLiteral("#next"), SaveView(), expectedPage);
+    }
+
+    std::vector<platform::ScriptedDesktopServices::Shown> Messages(std::initializer_list<const char*> texts) const {
+        std::vector<platform::ScriptedDesktopServices::Shown> out;
+        for (const char* t : texts) out.push_back({t, platform::MessageIcon::None});
+        return out;
+    }
+
+    QTemporaryDir m_dir;
+    platform::ScriptedDesktopServices m_desktop;
+    std::unique_ptr<CMainFrame> m_frame;
+};
+
+} // namespace wizardtest

@@ -1,0 +1,80 @@
+#include "MainFrame.h"
+
+#include "Files.h"
+#include "MainHtmlView.h"
+#include "SaveView.h"
+#include "WizardTexts.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QStatusBar>
+
+#include <cstdio>
+
+CMainFrame::CMainFrame(platform::DesktopServices& desktop)
+    : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                               Qt::WindowCloseButtonHint),
+      m_desktop(desktop) {
+    setWindowTitle(QString::fromUtf8(wizard::FRAME_TITLE));
+}
+
+CMainFrame::~CMainFrame() {
+    DeleteTempBitmap();
+    // The views go before the splitter member they live in.
+    delete m_pPageView;
+    delete m_pSaveView;
+}
+
+bool CMainFrame::Create(int left, int top) {
+    setCentralWidget(&m_wndSplitter);
+    m_pPageView = new CMainHtmlView(this);
+    m_pSaveView = new CSaveView(this);
+    for (RHtmlView* view : {static_cast<RHtmlView*>(m_pPageView), static_cast<RHtmlView*>(m_pSaveView)}) {
+        view->resize(100, 100);
+        m_wndSplitter.addWidget(view);
+        if (!view->Create()) return false;
+        view->InitialUpdate();
+    }
+    m_wndSplitter.setSizes({628, 0});
+    m_wndSplitter.HideColumn(1);
+
+    // A unique name, created exclusively with its ".bmp" ending, so no other
+    // process can take it between now and the size step.
+    m_strTempBitmap = platform::CreateUniqueTempFile("mkn", ".bmp");
+
+    auto* notice = new QLabel(QString::fromUtf8(wizard::PUBLISHER_NOTICE));
+    statusBar()->addWidget(notice, 1);
+
+    move(left, top);
+    resize(wizard::FRAME_WIDTH, wizard::FRAME_HEIGHT);
+    return true;
+}
+
+int CMainFrame::SaveSymbolBitmap(const std::string& path, int n) const {
+    return m_symbol.SaveSymbolBitmap(path, n, m_desktop);
+}
+
+// The view shown takes the keyboard, so the user can type into its page at once.
+void CMainFrame::ShowSaveView() {
+    m_wndSplitter.ShowColumn();
+    m_wndSplitter.HideColumn(0);
+    m_pSaveView->Browser()->setFocus();
+}
+
+void CMainFrame::ShowPageView() {
+    m_wndSplitter.ShowColumn();
+    m_wndSplitter.HideColumn(1);
+    m_pPageView->Browser()->setFocus();
+}
+
+void CMainFrame::CloseWizard() { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); }
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    DeleteTempBitmap();
+    event->accept();
+    emit closed();
+}
+
+void CMainFrame::DeleteTempBitmap() {
+    if (!m_strTempBitmap.empty()) std::remove(m_strTempBitmap.c_str());
+}

@@ -1,0 +1,65 @@
+// The wizard's frame: the page view of the first three steps and the save
+// view of the last three in a splitter that shows one of them at a time, the
+// symbol state of the current payload and the temporary BMP file.
+#pragma once
+
+#include "PageSplitterWnd.h"
+#include "SymbolFrame.h"
+
+#include <QMainWindow>
+
+#include <string>
+#include <string_view>
+
+namespace platform { class DesktopServices; }
+
+class CMainHtmlView;
+class CSaveView;
+class QLabel;
+
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit CMainFrame(platform::DesktopServices& desktop);
+    ~CMainFrame() override;
+
+    // Makes the views, fixes the temporary file and makes the status bar;
+    // false when a view cannot be made. The window is placed with its
+    // top-left corner at (left, top).
+    bool Create(int left, int top);
+
+    // The symbol state of the current payload.
+    int ShowSymbol(std::string_view text) { return m_symbol.ShowSymbol(text); }
+    int SaveSymbolBitmap(const std::string& path, int n) const;
+
+    void ShowSaveView();
+    void ShowPageView();
+    // Posts the close request; the program ends after the handler returns.
+    void CloseWizard();
+
+    platform::DesktopServices& Desktop() const { return m_desktop; }
+    CMainHtmlView* PageView() const { return m_pPageView; }
+    CSaveView* SaveView() const { return m_pSaveView; }
+    CPageSplitterWnd& Splitter() { return m_wndSplitter; }
+
+    image::CSymbolState m_symbol;
+    std::string m_strTextFile;
+    std::string m_strPayload;    // CP932
+    std::string m_strTempBitmap; // fixed when the frame is made
+    int m_nBitmapSize = 0;
+
+signals:
+    // The window is going: the temporary file has been deleted.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void DeleteTempBitmap();
+
+    platform::DesktopServices& m_desktop;
+    CPageSplitterWnd m_wndSplitter;
+    CMainHtmlView* m_pPageView = nullptr;
+    CSaveView* m_pSaveView = nullptr;
+};

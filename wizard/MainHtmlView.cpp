@@ -1,0 +1,129 @@
+#include "MainHtmlView.h"
+
+#include "DesktopServices.h"
+#include "Files.h"
+#include "MainFrame.h"
+#include "Payload.h"
+#include "WizardTexts.h"
+
+#include <string_view>
+
+namespace {
+
+struct TargetChoice {
+    std::string_view argument;
+    payload::Carrier carrier;
+    const char* nextPage;
+};
+
+constexpr TargetChoice TARGETS[] = {
+    {"i_a:docomo", payload::Carrier::DoCoMo, wizard::PAGE_ADDRESS_INPUT},
+    {"i_a:au", payload::Carrier::Au, wizard::PAGE_ADDRESS_INPUT},
+    {"i_a:vodafone", payload::Carrier::Vodafone, wizard::PAGE_ADDRESS_INPUT},
+    {"i_m:docomo", payload::Carrier::DoCoMo, wizard::PAGE_MAIL_INPUT},
+    {"i_m:au", payload::Carrier::Au, wizard::PAGE_MAIL_INPUT},
+    {"i_m:vodafone", payload::Carrier::Vodafone, wizard::PAGE_MAIL_INPUT},
+};
+
+struct KindChoice {
+    std::string_view argument;
+    const char* nextPage;
+};
+
+constexpr KindChoice KINDS[] = {
+    {"address", wizard::PAGE_ADDRESS_CARRIER}, {"mail", wizard::PAGE_MAIL_CARRIER},
+    {"free", wizard::PAGE_FREE_INPUT},         {"bookmark", wizard::PAGE_BOOKMARK_INPUT},
+    {"generate", wizard::PAGE_BATCH_INPUT},
+};
+
+// The rest of command after prefix when it starts with it (case matters).
+bool TakePrefix(std::string_view command, std::string_view prefix, std::string_view& argument) {
+    if (command.substr(0, prefix.size()) != prefix) return false;
+    argument = command.substr(prefix.size());
+    return true;
+}
+
+} // namespace
+
+void ReloadResourcePage(RHtmlView& view) {
+    const QString name = view.GetLocationName();
+    if (!name.isEmpty()) view.LoadFromResource(name);
+}
+
+CMainHtmlView::CMainHtmlView(CMainFrame* frame) : RHtmlView(nullptr), m_pFrame(frame) {}
+
+void CMainHtmlView::OnInitialUpdate() {
+    SetHostFlags(HOST_FLAG_NO_CONTEXT_MENU);
+    LoadFromResource(QString::fromLatin1(wizard::PAGE_KIND));
+}
+
+void CMainHtmlView::OnBeforeNavigate2(const std::string& address, unsigned flags, const std::string& targetFrame,
+                                      const QByteArray& postedData, const std::string& headers, bool& cancel) {
+    InterceptAppCommand(address, cancel);
+    RHtmlView::OnBeforeNavigate2(address, flags, targetFrame, postedData, headers, cancel);
+}
+
+// The browser's status text does not reach the status bar.
+void CMainHtmlView::OnStatusTextChange(const QString&) {}
+
+void CMainHtmlView::OnAppCommand(const std::string& command) {
+    std::string_view argument;
+    if (TakePrefix(command, "type:", argument)) {
+        for (const KindChoice& kind : KINDS) {
+            if (argument == kind.argument) {
+                LoadFromResource(QString::fromLatin1(kind.nextPage));
+                return;
+            }
+        }
+        ShowMessageAndReload(wizard::MSG_CHOOSE_KIND);
+    } else if (TakePrefix(command, "target:", argument)) {
+        for (const TargetChoice& target : TARGETS) {
+            if (argument == target.argument) {
+                m_carrier = target.carrier;
+                LoadFromResource(QString::fromLatin1(target.nextPage));
+                return;
+            }
+        }
+        ShowMessageAndReload(wizard::MSG_CHOOSE_CARRIER);
+    } else if (TakePrefix(command, "address:", argument)) {
+        GoToSizeStep(payload::BuildAddressPayload(m_carrier, argument));
+    } else if (TakePrefix(command, "mail:", argument)) {
+        GoToSizeStep(payload::BuildMailPayload(m_carrier, argument));
+    } else if (TakePrefix(command, "free:", argument)) {
+        std::optional<std::string> text = payload::BuildFreePayload(argument);
+        if (!text) {
+            ShowMessageAndReload(wizard::MSG_EMPTY_FREE_TEXT);
+            return;
+        }
+        GoToSizeStep(std::move(*text));
+    } else if (TakePrefix(command, "bookmark:", argument)) {
+        GoToSizeStep(payload::BuildBookmarkPayload(argument));
+    } else if (TakePrefix(command, "file:", argument)) {
+        ChooseTextFile();
+    } else if (TakePrefix(command, "generate:", argument)) {
+        if (m_pFrame->m_strTextFile.empty() || !platform::FileExists(m_pFrame->m_strTextFile))
+            m_pFrame->Desktop().ShowMessage(wizard::MSG_CHOOSE_TEXT_FILE);
+        else
+            LoadFromResource(QString::fromLatin1(wizard::PAGE_BATCH_SAVE));
+    } else if (TakePrefix(command, "cancel:", argument) || TakePrefix(command, "finish:", argument)) {
+        m_pFrame->CloseWizard();
+    }
+}
+
+void CMainHtmlView::ChooseTextFile() {
+    const std::optional<std::string> path =
+        m_pFrame->Desktop().GetOpenFileName({{wizard::FILTER_TEXT, "*.txt"}}, std::string());
+    if (!path || path->empty()) return;
+    m_pFrame->m_strTextFile = *path;
+    LoadFromResource(QString::fromLatin1(wizard::PAGE_BATCH_CHOSEN));
+}
+
+void CMainHtmlView::GoToSizeStep(std::string payload) {
+    m_pFrame->m_strPayload = std::move(payload);
+    m_pFrame->ShowSaveView();
+}
+
+void CMainHtmlView::ShowMessageAndReload(const char* message) {
+    m_pFrame->Desktop().ShowMessage(message);
+    ReloadResourcePage(*this);
+}

@@ -1,0 +1,26 @@
+#include "MosaigenApp.h"
+
+#include "MainFrame.h"
+#include "Settings.h"
+#include "WizardTexts.h"
+
+CMosaigenApp::CMosaigenApp(platform::DesktopServices& desktop)
+    : m_desktop(desktop), m_strSettingsPath(platform::SettingsFilePath()) {}
+
+CMosaigenApp::~CMosaigenApp() = default;
+
+bool CMosaigenApp::InitInstance() {
+    // The wizard only reads the main program's last position; it writes nothing.
+    const platform::ProfileSettings settings(m_strSettingsPath);
+    const int left = settings.GetProfileInt("Setting", "WinPosX", wizard::DEFAULT_POSITION);
+    const int top = settings.GetProfileInt("Setting", "WinPosY", wizard::DEFAULT_POSITION);
+
+    m_pFrame = std::make_unique<CMainFrame>(m_desktop);
+    if (!m_pFrame->Create(left, top)) {
+        m_pFrame.reset();
+        return false;
+    }
+    m_pFrame->show();
+    m_pFrame->repaint();
+    return true;
+}

@@ -1,0 +1,83 @@
+#include "SaveView.h"
+
+#include "DesktopServices.h"
+#include "Files.h"
+#include "MainFrame.h"
+#include "MainHtmlView.h"
+#include "WizardTexts.h"
+
+#include <fstream>
+#include <iterator>
+
+CSaveView::CSaveView(CMainFrame* frame) : RHtmlView(nullptr), m_pFrame(frame) {}
+
+void CSaveView::OnInitialUpdate() {
+    SetHostFlags(HOST_FLAG_NO_CONTEXT_MENU);
+    LoadFromResource(QString::fromLatin1(wizard::PAGE_SIZE));
+}
+
+void CSaveView::OnBeforeNavigate2(const std::string& address, unsigned flags, const std::string& targetFrame,
+                                  const QByteArray& postedData, const std::string& headers, bool& cancel) {
+    InterceptAppCommand(address, cancel);
+    RHtmlView::OnBeforeNavigate2(address, flags, targetFrame, postedData, headers, cancel);
+}
+
+void CSaveView::OnStatusTextChange(const QString&) {}
+
+void CSaveView::OnAppCommand(const std::string& command) {
+    const std::string_view text = command;
+    if (text.starts_with("preview:")) {
+        m_pFrame->Desktop().ShellOpen(m_pFrame->m_strTempBitmap);
+    } else if (text.starts_with("back:size:")) {
+        m_pFrame->ShowPageView();
+    } else if (text.starts_with("size:")) {
+        SetSize(text.substr(5));
+    } else if (text.starts_with("cancel:")) {
+        m_pFrame->CloseWizard();
+    } else if (text.starts_with("save:")) {
+        if (SaveBitmapAs()) m_pFrame->CloseWizard();
+    }
+}
+
+long CSaveView::ReadSize(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    long value = 0;
+    // Saturates instead of overflowing; anything that large is out of range.
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        if (value < 100000) value = value * 10 + (text[i] - '0');
+    return negative ? -value : value;
+}
+
+void CSaveView::SetSize(std::string_view text) {
+    const long size = ReadSize(text);
+    platform::DesktopServices& desktop = m_pFrame->Desktop();
+    if (size < wizard::MIN_BITMAP_SIZE || size > wizard::MAX_BITMAP_SIZE) {
+        desktop.ShowMessage(wizard::MSG_SIZE_RANGE);
+        ReloadResourcePage(*this);
+        return;
+    }
+    m_pFrame->m_nBitmapSize = static_cast<int>(size);
+    m_pFrame->ShowSymbol(m_pFrame->m_strPayload);
+    if (!m_pFrame->m_symbol.m_bHasSymbol) {
+        // Too long for any symbol: no picture to write, not even an earlier one.
+        desktop.ShowMessage(wizard::MSG_TOO_LONG);
+        return;
+    }
+    m_pFrame->SaveSymbolBitmap(m_pFrame->m_strTempBitmap, m_pFrame->m_nBitmapSize);
+    LoadFromResource(QString::fromLatin1(wizard::PAGE_PREVIEW));
+}
+
+int CSaveView::SaveBitmapAs() {
+    const std::optional<std::string> path =
+        m_pFrame->Desktop().GetSaveFileName({{wizard::FILTER_BITMAP, "*.bmp"}}, "bmp");
+    if (!path || path->empty()) return 0;
+    std::ifstream in(m_pFrame->m_strTempBitmap, std::ios::binary);
+    if (in) {
+        const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        platform::WriteFileAtomically(*path, data);
+    }
+    return 1;
+}

@@ -1,0 +1,35 @@
+// The save view: the wizard's size, preview and save steps.
+#pragma once
+
+#include "RHtmlView.h"
+
+#include <string>
+#include <string_view>
+
+class CMainFrame;
+
+class CSaveView : public RHtmlView {
+    Q_OBJECT
+public:
+    explicit CSaveView(CMainFrame* frame);
+
+    // Asks for the target file and copies the temporary BMP there: 1 when a
+    // file was chosen (the copy was then attempted), 0 when none was.
+    int SaveBitmapAs();
+
+    // The size text as atoi reads it: white space skipped, an optional sign,
+    // the digits up to the first other character; 0 when no digit comes first.
+    static long ReadSize(std::string_view text);
+
+protected:
+    void OnInitialUpdate() override;
+    void OnBeforeNavigate2(const std::string& address, unsigned flags, const std::string& targetFrame,
+                           const QByteArray& postedData, const std::string& headers, bool& cancel) override;
+    void OnStatusTextChange(const QString& text) override;
+    void OnAppCommand(const std::string& command) override;
+
+private:
+    void SetSize(std::string_view text);
+
+    CMainFrame* m_pFrame;
+};

@@ -1,0 +1,44 @@
+// The wizard's fixed texts (UTF-8 for the desktop) and page names.
+#pragma once
+
+namespace wizard {
+
+inline constexpr char PROGRAM_NAME[] = "Mosaigen";
+inline constexpr char FRAME_TITLE[] = "QRコード作成ウィザード";
+// The publisher's notice, shown as the status bar's idle text.
+inline constexpr char PUBLISHER_NOTICE[] = "Mosaigen \u2014 Mosaikon QRコード作成ウィザード";
+
+inline constexpr char MSG_CHOOSE_KIND[] = "QRコードの種類を選択してください。";
+inline constexpr char MSG_CHOOSE_CARRIER[] = "ターゲットとするキャリアを選択してください。";
+inline constexpr char MSG_EMPTY_FREE_TEXT[] = "QRコードに変換する文字列を入力してください。";
+inline constexpr char MSG_CHOOSE_TEXT_FILE[] = "QRコードに変換するテキストファイルを選択してください。";
+inline constexpr char MSG_SIZE_RANGE[] = "QRコードのサイズは1ピクセルから300ピクセルの間で設定してください。";
+// A payload too long for any symbol.
+inline constexpr char MSG_TOO_LONG[] = "入力された内容が長すぎるため、QRコードを作成できません。";
+
+inline constexpr char FILTER_BITMAP[] = "モノクロ ビットマップ (*.bmp)";
+inline constexpr char FILTER_TEXT[] = "テキスト文書 (*.txt)";
+
+inline constexpr char PAGE_KIND[] = "i.html";
+inline constexpr char PAGE_ADDRESS_CARRIER[] = "i_a.html";
+inline constexpr char PAGE_MAIL_CARRIER[] = "i_m.html";
+inline constexpr char PAGE_ADDRESS_INPUT[] = "i_a_i.html";
+inline constexpr char PAGE_MAIL_INPUT[] = "i_m_i.html";
+inline constexpr char PAGE_FREE_INPUT[] = "i_f_i.html";
+inline constexpr char PAGE_BOOKMARK_INPUT[] = "i_b_i.html";
+inline constexpr char PAGE_BATCH_INPUT[] = "i_g_i.html";
+inline constexpr char PAGE_BATCH_CHOSEN[] = "i_g_i_tmp.html";
+inline constexpr char PAGE_BATCH_SAVE[] = "i_g_save.html";
+inline constexpr char PAGE_SIZE[] = "i_size.html";
+inline constexpr char PAGE_PREVIEW[] = "i_preview.html";
+inline constexpr char PAGE_SAVE[] = "i_save.html";
+
+// The window's outer size and its default position.
+inline constexpr int FRAME_WIDTH = 529;
+inline constexpr int FRAME_HEIGHT = 342;
+inline constexpr int DEFAULT_POSITION = 100;
+
+inline constexpr int MIN_BITMAP_SIZE = 1;
+inline constexpr int MAX_BITMAP_SIZE = 300;
+
+} // namespace wizard

@@ -1,0 +1,22 @@
+// Mosaigen: the wizard that makes an address-book, e-mail, bookmark or
+// free-text symbol and saves it as a monochrome BMP file.
+#include "MainFrame.h"
+#include "MosaigenApp.h"
+#include "QtDesktopServices.h"
+#include "ResourcePages.h"
+#include "WizardTexts.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    htmlhost::PrepareWebEngine();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromLatin1(wizard::PROGRAM_NAME));
+
+    platform::QtDesktopServices desktop;
+    desktop.SetCaption(QString::fromLatin1(wizard::PROGRAM_NAME));
+    CMosaigenApp wizardApp(desktop);
+    if (!wizardApp.InitInstance()) return 1;
+    desktop.SetParentWindow(wizardApp.Frame());
+    return app.exec();
+}
