@@ -1,6 +1,7 @@
 #include "MainFrame.h"
 
 #include "Files.h"
+#include "LockIndicators.h"
 #include "MainHtmlView.h"
 #include "SaveView.h"
 #include "WizardTexts.h"
@@ -44,6 +45,7 @@ bool CMainFrame::Create(int left, int top) {
 
     auto* notice = new QLabel(QString::fromUtf8(wizard::PUBLISHER_NOTICE));
     statusBar()->addWidget(notice, 1);
+    new CLockIndicators(statusBar()); // Kana, Caps, Num, Scroll; owned by the bar
 
     move(left, top);
     resize(wizard::FRAME_WIDTH, wizard::FRAME_HEIGHT);
