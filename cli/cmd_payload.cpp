@@ -1,4 +1,4 @@
-// mosaikon-cli payload: the wizard's payloads (Part 3.1) from the shell.
+// mosaikon-cli payload: the wizard's payloads from the shell.
 #include "Commands.h"
 
 #include "Payload.h"

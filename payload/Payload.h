@@ -1,4 +1,4 @@
-// Payload builders (Part 3.1): (kind, carrier, argument) to the payload text.
+// Payload builders: (kind, carrier, argument) to the payload text.
 // Arguments and payloads are CP932 byte strings; values are copied byte for byte.
 #pragma once
 

@@ -1,4 +1,4 @@
-// Kinds, carriers and the byte constants of the payload formats (Part 3.1).
+// Kinds, carriers and the byte constants of the payload formats.
 #pragma once
 
 #include <string_view>

@@ -1,4 +1,4 @@
-// Part 3.1's examples and edge cases as one table: (kind, carrier, argument) to exact bytes.
+// The payload examples and edge cases as one table: (kind, carrier, argument) to exact bytes.
 #include "Payload.h"
 
 #include <gtest/gtest.h>
