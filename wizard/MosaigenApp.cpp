@@ -4,6 +4,8 @@
 #include "Settings.h"
 #include "WizardTexts.h"
 
+#include <QIcon>
+
 CMosaigenApp::CMosaigenApp(platform::DesktopServices& desktop)
     : m_desktop(desktop), m_strSettingsPath(platform::SettingsFilePath()) {}
 
@@ -20,6 +22,7 @@ bool CMosaigenApp::InitInstance() {
         m_pFrame.reset();
         return false;
     }
+    m_pFrame->setWindowIcon(QIcon(QStringLiteral(":/pages/mosaigen_icon.png")));
     m_pFrame->show();
     m_pFrame->repaint();
     return true;

@@ -44,6 +44,7 @@ TEST(MosaigenApp, OpensWhereTheMainWindowStood) {
         EXPECT_EQ(frame->windowTitle(), QString::fromUtf8(wizard::FRAME_TITLE));
         EXPECT_FALSE(frame->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
         EXPECT_TRUE(frame->isVisible());
+        EXPECT_FALSE(frame->windowIcon().pixmap(32, 32).isNull()); // the icon picture loads
         EXPECT_EQ(frame->Splitter().HiddenColumn(), 1);
         // The wizard writes nothing into the main program's settings.
         std::ifstream in(ini.toStdString());
