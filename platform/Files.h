@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,10 @@ void FlushFileSystemOf(const std::string& folder);
 // ($TMPDIR or /tmp), exclusively (no other process can take the name), named
 // prefix + random part + suffix. Returns its path, or an empty string.
 std::string CreateUniqueTempFile(const std::string& prefix, const std::string& suffix);
+
+// The whole content of a file; nullopt, with errno set, when it cannot be read
+// (ENOENT: there is no such file).
+std::optional<std::string> ReadWholeFile(const std::string& path);
 
 bool FileExists(const std::string& path);      // exists and is not a directory
 bool DirectoryExists(const std::string& path); // exists and is a directory

@@ -300,33 +300,6 @@ std::string_view TrimBlanks(std::string_view s)
     return s.substr(first, s.find_last_not_of(BLANKS) - first + 1);
 }
 
-enum class ReadResult { Read, Missing, Failed };
-
-ReadResult ReadWholeFile(const std::string& path, std::string& content)
-{
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        return (errno == ENOENT || errno == ENOTDIR) ? ReadResult::Missing : ReadResult::Failed;
-    char buffer[8192];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            ::close(fd);
-            return ReadResult::Failed;
-        }
-        if (got == 0)
-            break;
-        content.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    return ReadResult::Read;
-}
-
 std::vector<std::string_view> SplitLines(std::string_view content)
 {
     std::vector<std::string_view> lines;
@@ -420,15 +393,10 @@ void ParseValueLine(std::string_view line, Key& key)
 // read or is not a REGEDIT4 file: it is then neither used nor replaced.
 std::optional<Hive> Load(const std::string& path)
 {
-    std::string content;
-    switch (ReadWholeFile(path, content)) {
-    case ReadResult::Missing:
-        return Hive();
-    case ReadResult::Failed:
-        return std::nullopt;
-    case ReadResult::Read:
-        break;
-    }
+    std::optional<std::string> read = ReadWholeFile(path);
+    if (!read)
+        return (errno == ENOENT || errno == ENOTDIR) ? std::optional<Hive>(Hive()) : std::nullopt;
+    const std::string content = std::move(*read);
     if (content.empty())
         return Hive();
     const std::vector<std::string_view> lines = SplitLines(content);

@@ -5,6 +5,8 @@
 #include "QtDesktopServices.h"
 #include "TempFolder.h"
 
+#include <filesystem>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
@@ -29,7 +31,7 @@ TEST(QtDesktopServices, LaunchProgramPassesArgumentsWithoutAShell)
     const std::string target = folder / "a b;$(touch x)*'\"";
     QtDesktopServices services;
     EXPECT_TRUE(services.LaunchProgram("/bin/cp", {folder / "source", target}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ReadFile(target) == "content"; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(target) && ReadFile(target) == "content"; }, 10000));
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"a b;$(touch x)*'\"", "source"}));
 }
 

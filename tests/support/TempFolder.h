@@ -1,4 +1,5 @@
-// A fresh folder under /tmp for one test, removed with everything in it.
+// Files for tests: a fresh folder under /tmp for one test, removed with
+// everything in it; whole-file reading and writing; environment variables.
 #pragma once
 
 #include <string>
@@ -20,6 +21,9 @@ private:
     std::string m_strPath;
 };
 
+// Names of a folder's entries, sorted.
+std::vector<std::string> EntriesOf(const std::string& folder);
+// Throws when the file cannot be read, so a missing file never reads as empty.
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& content);
 

@@ -9,7 +9,7 @@
 
 TempFolder::TempFolder()
 {
-    std::string name = "/tmp/mosaikon-platform-XXXXXX";
+    std::string name = "/tmp/mosaikon-test-XXXXXX";
     if (!::mkdtemp(name.data()))
         throw std::runtime_error("mkdtemp failed");
     m_strPath = name;
@@ -21,10 +21,12 @@ TempFolder::~TempFolder()
     std::filesystem::remove_all(m_strPath, error);
 }
 
-std::vector<std::string> TempFolder::Entries() const
+std::vector<std::string> TempFolder::Entries() const { return EntriesOf(m_strPath); }
+
+std::vector<std::string> EntriesOf(const std::string& folder)
 {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(m_strPath))
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
@@ -33,6 +35,8 @@ std::vector<std::string> TempFolder::Entries() const
 std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + path);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
