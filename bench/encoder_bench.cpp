@@ -44,7 +44,10 @@ std::string Kanji(int count) {
         s += static_cast<char>(lead);
         s += static_cast<char>(trail);
         if (++trail == 0x7F) ++trail;
-        if (trail > 0xFC) { trail = 0x40; ++lead; }
+        if (trail > 0xFC) {
+            trail = 0x40;
+            ++lead;
+        }
     }
     return s;
 }
@@ -54,7 +57,9 @@ std::string MixedBytes(int count) {
     std::string s;
     uint32_t x = 0x9E3779B9u;
     for (int i = 0; i < count; ++i) {
-        x ^= x << 13; x ^= x >> 17; x ^= x << 5;
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
         s += static_cast<char>(x >> 24);
     }
     return s;
@@ -99,14 +104,12 @@ void BM_Ours(benchmark::State& state, const Input* in) {
 
 QRcode* QrencodeOnce(const Input& in) {
     switch (in.kind) {
-    case Kind::Text:
-        return QRcode_encodeString(in.bytes.c_str(), 0, QR_ECLEVEL_L, QR_MODE_8, 1);
+    case Kind::Text: return QRcode_encodeString(in.bytes.c_str(), 0, QR_ECLEVEL_L, QR_MODE_8, 1);
     case Kind::Kanji: // libqrencode reads kanji as Shift_JIS
         return QRcode_encodeString(in.bytes.c_str(), 0, QR_ECLEVEL_L, QR_MODE_KANJI, 1);
     case Kind::Binary: // may hold zero bytes, so no string API
         return QRcode_encodeData(static_cast<int>(in.bytes.size()),
-                                 reinterpret_cast<const unsigned char*>(in.bytes.data()),
-                                 0, QR_ECLEVEL_L);
+                                 reinterpret_cast<const unsigned char*>(in.bytes.data()), 0, QR_ECLEVEL_L);
     }
     return nullptr;
 }
@@ -178,8 +181,7 @@ void RegisterAll() {
     // see the same machine load.
     for (const Input& in : Inputs()) {
         const std::string n = in.name;
-        benchmark::RegisterBenchmark(("ours/" + n).c_str(), BM_Ours, &in)
-            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("ours/" + n).c_str(), BM_Ours, &in)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("qrencode/" + n).c_str(), BM_Qrencode, &in)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("qrcodegen/" + n).c_str(), BM_Qrcodegen, &in)

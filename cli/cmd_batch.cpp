@@ -8,9 +8,9 @@
 #include "MonoBitmap.h"
 #include "Settings.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -21,18 +21,17 @@
 namespace {
 
 void PrintBatchUsage(FILE* out) {
-    std::fprintf(out,
-                 "usage: mosaikon-cli batch [-s N] [--replace-newline] [-j N] TEXTFILE OUTDIR\n"
-                 "\n"
-                 "Writes one BMP file per line of TEXTFILE into OUTDIR (000001.bmp, 000002.bmp, ...)\n"
-                 "and lists the lines that gave no file in OUTDIR/mosaikon.log.\n"
-                 "\n"
-                 "  -s N               pixel size 0..300 (default: BmpSize of Mosaikon.ini, else 150)\n"
-                 "  --replace-newline  replace the four characters \\r\\n in a line by CR LF\n"
-                 "  -j N               worker threads (default: one per core)\n"
-                 "\n"
-                 "exit status: 0 every line written, 3 lines skipped (log written),\n"
-                 "             1 text file or folder missing, or the log could not be written\n");
+    std::fprintf(out, "usage: mosaikon-cli batch [-s N] [--replace-newline] [-j N] TEXTFILE OUTDIR\n"
+                      "\n"
+                      "Writes one BMP file per line of TEXTFILE into OUTDIR (000001.bmp, 000002.bmp, ...)\n"
+                      "and lists the lines that gave no file in OUTDIR/mosaikon.log.\n"
+                      "\n"
+                      "  -s N               pixel size 0..300 (default: BmpSize of Mosaikon.ini, else 150)\n"
+                      "  --replace-newline  replace the four characters \\r\\n in a line by CR LF\n"
+                      "  -j N               worker threads (default: one per core)\n"
+                      "\n"
+                      "exit status: 0 every line written, 3 lines skipped (log written),\n"
+                      "             1 text file or folder missing, or the log could not be written\n");
 }
 
 std::optional<int> ParseInt(const char* text) {
@@ -54,10 +53,12 @@ public:
         Print(text);
         return false;
     }
-    std::optional<std::string> GetSaveFileName(const std::vector<platform::FileFilter>&, const std::string&) override {
+    std::optional<std::string> GetSaveFileName(const std::vector<platform::FileFilter>&,
+                                               const std::string&) override {
         return std::nullopt;
     }
-    std::optional<std::string> GetOpenFileName(const std::vector<platform::FileFilter>&, const std::string&) override {
+    std::optional<std::string> GetOpenFileName(const std::vector<platform::FileFilter>&,
+                                               const std::string&) override {
         return std::nullopt;
     }
     std::optional<std::string> BrowseForFolder(const std::string&) override { return std::nullopt; }
@@ -117,7 +118,8 @@ int cli::RunBatch(int argc, char** argv) {
         } else if (!std::strcmp(arg, "-s") || !std::strcmp(arg, "-j")) {
             const std::optional<int> value = i + 1 < argc ? ParseInt(argv[i + 1]) : std::nullopt;
             if (!value || (arg[1] == 'j' && *value < 1)) {
-                std::fprintf(stderr, "mosaikon-cli batch: %s needs a number%s\n", arg, arg[1] == 'j' ? " of at least 1" : "");
+                std::fprintf(stderr, "mosaikon-cli batch: %s needs a number%s\n", arg,
+                             arg[1] == 'j' ? " of at least 1" : "");
                 return EXIT_USAGE;
             }
             ++i;
@@ -139,7 +141,9 @@ int cli::RunBatch(int argc, char** argv) {
     }
     options.m_strTextFile = positional[0];
     options.m_strFolder = positional[1];
-    if (!pixelSize) pixelSize = platform::ProfileSettings(platform::SettingsFilePath()).GetProfileInt("Setting", "BmpSize", 150);
+    if (!pixelSize)
+        pixelSize =
+            platform::ProfileSettings(platform::SettingsFilePath()).GetProfileInt("Setting", "BmpSize", 150);
     options.m_nPixelSize = image::ClampBmpSize(*pixelSize);
     // A terminal takes a message per failing line.
     options.m_fileErrors = image::FileErrorMessages::EveryLine;
@@ -150,10 +154,8 @@ int cli::RunBatch(int argc, char** argv) {
     progress.Break();
 
     switch (result.m_outcome) {
-    case image::BatchOutcome::AllWritten:
-        return EXIT_OK;
-    case image::BatchOutcome::LinesLogged:
-        return EXIT_SKIPPED;
+    case image::BatchOutcome::AllWritten: return EXIT_OK;
+    case image::BatchOutcome::LinesLogged: return EXIT_SKIPPED;
     case image::BatchOutcome::LogNotWritten:
         std::fprintf(stderr, "mosaikon-cli batch: cannot write %s\n", result.m_strLogPath.c_str());
         return EXIT_FAILURE_;
@@ -161,8 +163,7 @@ int cli::RunBatch(int argc, char** argv) {
         std::fprintf(stderr, "mosaikon-cli batch: cannot read %s\n", options.m_strTextFile.c_str());
         return EXIT_FAILURE_;
     case image::BatchOutcome::TextFileMissing:
-    case image::BatchOutcome::FolderMissing:
-        break;
+    case image::BatchOutcome::FolderMissing: break;
     }
     return EXIT_FAILURE_;
 }

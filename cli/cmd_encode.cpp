@@ -2,9 +2,9 @@
 // a terminal, or written as a monochrome BMP file.
 #include "Commands.h"
 
+#include "Files.h"
 #include "MonoBitmap.h"
 #include "QRcodeEncoder.h"
-#include "Files.h"
 #include "Settings.h"
 #include "SymbolImage.h"
 #include "TextCodec.h"
@@ -111,7 +111,8 @@ std::string TerminalText(const CQRcodeEncoder& e, bool colour) {
 }
 
 int DefaultBmpSize() {
-    const int n = platform::ProfileSettings(platform::SettingsFilePath()).GetProfileInt("Setting", "BmpSize", 150);
+    const int n =
+        platform::ProfileSettings(platform::SettingsFilePath()).GetProfileInt("Setting", "BmpSize", 150);
     return n < image::BMP_MIN_SIZE ? image::BMP_MIN_SIZE : n > image::BMP_MAX_SIZE ? image::BMP_MAX_SIZE : n;
 }
 
@@ -134,9 +135,11 @@ int cli::RunEncode(int argc, char** argv) {
         } else if (a == "-l") {
             const char* v = value();
             const char* levels = "LMQH";
-            if (!v || std::strlen(v) != 1 || !std::strchr(levels, std::toupper(static_cast<unsigned char>(*v))))
+            if (!v || std::strlen(v) != 1 ||
+                !std::strchr(levels, std::toupper(static_cast<unsigned char>(*v))))
                 return Usage("-l takes L, M, Q or H");
-            level = static_cast<int>(std::strchr(levels, std::toupper(static_cast<unsigned char>(*v))) - levels);
+            level =
+                static_cast<int>(std::strchr(levels, std::toupper(static_cast<unsigned char>(*v))) - levels);
         } else if (a == "-v") {
             const char* v = value();
             if (!v || !ParseInt(v, 1, 40, version)) return Usage("-v takes a version from 1 to 40");
@@ -199,10 +202,13 @@ int cli::RunEncode(int argc, char** argv) {
     }
 
     std::string out;
-    if (type == "matrix") out = MatrixText(*encoder);
-    else if (type == "utf8") out = TerminalText(*encoder, output.empty() && isatty(STDOUT_FILENO));
+    if (type == "matrix")
+        out = MatrixText(*encoder);
+    else if (type == "utf8")
+        out = TerminalText(*encoder, output.empty() && isatty(STDOUT_FILENO));
     else {
-        const auto bmp = image::BuildMonochromeBmp(image::RenderSymbol(*encoder), size >= 0 ? size : DefaultBmpSize());
+        const auto bmp =
+            image::BuildMonochromeBmp(image::RenderSymbol(*encoder), size >= 0 ? size : DefaultBmpSize());
         out.assign(bmp.begin(), bmp.end());
     }
 

@@ -1,7 +1,7 @@
 // Data analysis and the bit stream: segmentation into numeric, alphanumeric,
 // 8-bit byte and kanji segments, version choice, terminator and pad codewords.
-#include "QRcodeEncoder.h"
 #include "QRTables.h"
+#include "QRcodeEncoder.h"
 
 #include <cstring>
 
@@ -95,9 +95,7 @@ int CQRcodeEncoder::CountRun(const uint8_t* text, int position, int remaining, M
     case MODE_KANJI:
         while (n + 1 < remaining && IsKanjiPair(p[n], p[n + 1])) n += 2;
         break;
-    case MODE_BYTE:
-        n = remaining;
-        break;
+    case MODE_BYTE: n = remaining; break;
     }
     return n;
 }
@@ -157,9 +155,7 @@ int CQRcodeEncoder::EncodeBitStream(const uint8_t* text, int length, int group) 
         case MODE_NUMERIC:
             while (k < length && !KanjiAt(text, k, length) && IsNumeric(text[k])) ++k;
             break;
-        case MODE_KANJI:
-            k = p + CountRun(text, p, length - p, MODE_KANJI);
-            break;
+        case MODE_KANJI: k = p + CountRun(text, p, length - p, MODE_KANJI); break;
         }
         if (k == p) ++k; // every mode choice opens a non-empty segment; never stall
         const int count = k - p;
@@ -183,8 +179,10 @@ int CQRcodeEncoder::EncodeBitStream(const uint8_t* text, int length, int group) 
             int i = p;
             for (; i + 2 < k && m_bitCount != -1; i += 3)
                 AppendBits((text[i] - '0') * 100 + (text[i + 1] - '0') * 10 + (text[i + 2] - '0'), 10);
-            if (k - i == 2) AppendBits((text[i] - '0') * 10 + (text[i + 1] - '0'), 7);
-            else if (k - i == 1) AppendBits(text[i] - '0', 4);
+            if (k - i == 2)
+                AppendBits((text[i] - '0') * 10 + (text[i + 1] - '0'), 7);
+            else if (k - i == 1)
+                AppendBits(text[i] - '0', 4);
             break;
         }
         case MODE_KANJI:

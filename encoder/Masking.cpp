@@ -48,10 +48,26 @@ template <int W>
 struct Bits {
     uint64_t w[W];
 
-    MOSAIKON_INLINE Bits operator&(const Bits& o) const { Bits r; for (int i = 0; i < W; ++i) r.w[i] = w[i] & o.w[i]; return r; }
-    MOSAIKON_INLINE Bits operator|(const Bits& o) const { Bits r; for (int i = 0; i < W; ++i) r.w[i] = w[i] | o.w[i]; return r; }
-    MOSAIKON_INLINE Bits operator^(const Bits& o) const { Bits r; for (int i = 0; i < W; ++i) r.w[i] = w[i] ^ o.w[i]; return r; }
-    MOSAIKON_INLINE Bits operator~() const { Bits r; for (int i = 0; i < W; ++i) r.w[i] = ~w[i]; return r; }
+    MOSAIKON_INLINE Bits operator&(const Bits& o) const {
+        Bits r;
+        for (int i = 0; i < W; ++i) r.w[i] = w[i] & o.w[i];
+        return r;
+    }
+    MOSAIKON_INLINE Bits operator|(const Bits& o) const {
+        Bits r;
+        for (int i = 0; i < W; ++i) r.w[i] = w[i] | o.w[i];
+        return r;
+    }
+    MOSAIKON_INLINE Bits operator^(const Bits& o) const {
+        Bits r;
+        for (int i = 0; i < W; ++i) r.w[i] = w[i] ^ o.w[i];
+        return r;
+    }
+    MOSAIKON_INLINE Bits operator~() const {
+        Bits r;
+        for (int i = 0; i < W; ++i) r.w[i] = ~w[i];
+        return r;
+    }
     // bit k of the result = bit k + n of this (0 < n < 64)
     MOSAIKON_INLINE Bits Down(int n) const {
         Bits r;
@@ -64,7 +80,11 @@ struct Bits {
         for (int i = 0; i < W; ++i) r.w[i] = (w[i] << 1) | (i > 0 ? w[i - 1] >> 63 : 0);
         return r;
     }
-    MOSAIKON_INLINE int Count() const { int n = 0; for (int i = 0; i < W; ++i) n += PopCount(w[i]); return n; }
+    MOSAIKON_INLINE int Count() const {
+        int n = 0;
+        for (int i = 0; i < W; ++i) n += PopCount(w[i]);
+        return n;
+    }
     MOSAIKON_INLINE void Set(int k) { w[k >> 6] |= uint64_t{1} << (k & 63); }
 };
 
@@ -108,8 +128,8 @@ MOSAIKON_INLINE int LineScore(const Bits<W>& r, const Bits<W>& pairValid) {
     const Bits<W> w5 = eq & eq.Down(1) & eq.Down(2) & eq.Down(3);
     const Bits<W> starts = w5 & ~eq.UpOne();
     const Bits<W> nr = ~r;
-    const Bits<W> finder = r & nr.Down(1) & r.Down(2) & r.Down(3) & r.Down(4) & nr.Down(5) & r.Down(6) &
-                           nr.Down(7) & ~r.UpOne();
+    const Bits<W> finder =
+        r & nr.Down(1) & r.Down(2) & r.Down(3) & r.Down(4) & nr.Down(5) & r.Down(6) & nr.Down(7) & ~r.UpOne();
     return w5.Count() + 2 * starts.Count() + 40 * finder.Count();
 }
 
@@ -177,9 +197,15 @@ MOSAIKON_INLINE void ScoreAllMasks(const CQRcodeEncoder& enc, int scores[8]) {
 }
 
 // One word per line up to version 11, two up to version 27, three beyond.
-MOSAIKON_SCORING_CLONES void ScoreAllMasksOneWord(const CQRcodeEncoder& e, int* scores) { ScoreAllMasks<1>(e, scores); }
-MOSAIKON_SCORING_CLONES void ScoreAllMasksTwoWords(const CQRcodeEncoder& e, int* scores) { ScoreAllMasks<2>(e, scores); }
-MOSAIKON_SCORING_CLONES void ScoreAllMasksThreeWords(const CQRcodeEncoder& e, int* scores) { ScoreAllMasks<3>(e, scores); }
+MOSAIKON_SCORING_CLONES void ScoreAllMasksOneWord(const CQRcodeEncoder& e, int* scores) {
+    ScoreAllMasks<1>(e, scores);
+}
+MOSAIKON_SCORING_CLONES void ScoreAllMasksTwoWords(const CQRcodeEncoder& e, int* scores) {
+    ScoreAllMasks<2>(e, scores);
+}
+MOSAIKON_SCORING_CLONES void ScoreAllMasksThreeWords(const CQRcodeEncoder& e, int* scores) {
+    ScoreAllMasks<3>(e, scores);
+}
 
 } // namespace
 
@@ -235,9 +261,12 @@ int CQRcodeEncoder::Penalty() const {
 }
 
 void CQRcodeEncoder::MaskPenalties(int scores[8]) const {
-    if (m_size <= 64) ScoreAllMasksOneWord(*this, scores);
-    else if (m_size <= 128) ScoreAllMasksTwoWords(*this, scores);
-    else ScoreAllMasksThreeWords(*this, scores);
+    if (m_size <= 64)
+        ScoreAllMasksOneWord(*this, scores);
+    else if (m_size <= 128)
+        ScoreAllMasksTwoWords(*this, scores);
+    else
+        ScoreAllMasksThreeWords(*this, scores);
 }
 
 int CQRcodeEncoder::ChooseMask() const {

@@ -5,6 +5,7 @@
 
 namespace qrtables {
 
+// clang-format off
 // version, total, data L/M/Q/H, alignment count, 6 coordinates,
 // group 1 (blocks, codewords, data) for L/M/Q/H, group 2 likewise.
 const int32_t VersionTable[41][VT_FIELDS] = {
@@ -65,6 +66,7 @@ const int32_t ModeTable[MT_ROWS][3] = {
     {4, 4, 5},
     {7, 8, 9},
 };
+// clang-format on
 
 namespace {
 
@@ -91,11 +93,20 @@ constexpr GfTables kGf = MakeGfTables();
 
 constexpr bool HasGenerator(int n) {
     switch (n) {
-    case 7: case 10: case 13: case 15: case 16: case 17: case 18:
-    case 20: case 22: case 24: case 26: case 28: case 30:
-        return true;
-    default:
-        return n >= 32 && n <= MAX_GENERATOR_DEGREE && n % 2 == 0;
+    case 7:
+    case 10:
+    case 13:
+    case 15:
+    case 16:
+    case 17:
+    case 18:
+    case 20:
+    case 22:
+    case 24:
+    case 26:
+    case 28:
+    case 30: return true;
+    default: return n >= 32 && n <= MAX_GENERATOR_DEGREE && n % 2 == 0;
     }
 }
 

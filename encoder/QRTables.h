@@ -10,11 +10,11 @@ namespace qrtables {
 enum VersionField {
     VT_VERSION = 0,
     VT_TOTAL_CODEWORDS = 1,
-    VT_DATA_CODEWORDS = 2,   // + level
+    VT_DATA_CODEWORDS = 2, // + level
     VT_ALIGN_COUNT = 6,
-    VT_ALIGN_COORDS = 7,     // 6 places
-    VT_GROUP1 = 13,          // + 3 * level: blocks, codewords per block, data per block
-    VT_GROUP2 = 25,          // same layout; zeros where the level has one group
+    VT_ALIGN_COORDS = 7, // 6 places
+    VT_GROUP1 = 13, // + 3 * level: blocks, codewords per block, data per block
+    VT_GROUP2 = 25, // same layout; zeros where the level has one group
     VT_FIELDS = 37
 };
 
@@ -48,6 +48,7 @@ extern const std::array<uint8_t, 256> GfLog; // log_alpha v, v = 1..255; entry 0
 // n = 7, 10, 13, 15, 16, 17, 18, 20, 22, 24, 26, 28, 30 and even n 32..68;
 // the other rows are empty.
 constexpr int MAX_GENERATOR_DEGREE = 68;
-extern const std::array<std::array<uint8_t, MAX_GENERATOR_DEGREE>, MAX_GENERATOR_DEGREE + 1> GeneratorExponents;
+extern const std::array<std::array<uint8_t, MAX_GENERATOR_DEGREE>, MAX_GENERATOR_DEGREE + 1>
+    GeneratorExponents;
 
 } // namespace qrtables

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-int CQRcodeEncoder::Encode(int level, int requestedVersion, int allowLarger, int mask,
-                           const uint8_t* text, int length) {
+int CQRcodeEncoder::Encode(int level, int requestedVersion, int allowLarger, int mask, const uint8_t* text,
+                           int length) {
     if (level < 0 || level > 3 || requestedVersion < 0 || requestedVersion > MAX_VERSION || mask < -1 ||
         mask > 7 || text == nullptr)
         return 0;
@@ -18,8 +18,10 @@ int CQRcodeEncoder::Encode(int level, int requestedVersion, int allowLarger, int
     if (found == 0) return 0;
     int version = found;
     if (requestedVersion > 0) {
-        if (requestedVersion >= found) version = requestedVersion;
-        else if (!allowLarger) return 0;
+        if (requestedVersion >= found)
+            version = requestedVersion;
+        else if (!allowLarger)
+            return 0;
     }
     m_version = version;
 

@@ -13,9 +13,9 @@ public:
     enum { LEVEL_L = 0, LEVEL_M = 1, LEVEL_Q = 2, LEVEL_H = 3 };
 
     static constexpr int MAX_VERSION = 40;
-    static constexpr int MAX_SIZE = 177;           // modules per side, version 40
+    static constexpr int MAX_SIZE = 177; // modules per side, version 40
     static constexpr int MAX_DATA_CODEWORDS = 2956; // version 40-L
-    static constexpr int MAX_CODEWORDS = 3706;      // version 40
+    static constexpr int MAX_CODEWORDS = 3706; // version 40
     static constexpr int MAX_DATA_BITS = MAX_DATA_CODEWORDS * 8;
     static constexpr int WORK_SIZE = 124;
 
@@ -33,12 +33,10 @@ public:
     // too-small requested version grow; mask 0..7 forces a mask, -1 chooses.
     // Returns 1 on success, 0 on failure (empty, too long, version too small).
     // Arguments outside those ranges are rejected with 0.
-    int Encode(int level, int requestedVersion, int allowLarger, int mask,
-               const uint8_t* text, int length);
-    int Encode(int level, int requestedVersion, int allowLarger, int mask,
-               const char* text, int length) {
-        return Encode(level, requestedVersion, allowLarger, mask,
-                      reinterpret_cast<const uint8_t*>(text), length);
+    int Encode(int level, int requestedVersion, int allowLarger, int mask, const uint8_t* text, int length);
+    int Encode(int level, int requestedVersion, int allowLarger, int mask, const char* text, int length) {
+        return Encode(level, requestedVersion, allowLarger, mask, reinterpret_cast<const uint8_t*>(text),
+                      length);
     }
 
     // Module (x, y) of the finished 0/1 matrix: 1 dark, 0 light.
@@ -79,7 +77,7 @@ public:
 
     // Masking and format information.
     void ApplyMask(int mask);
-    int Penalty() const;       // module by module, over the flag matrix
+    int Penalty() const; // module by module, over the flag matrix
     // The score Penalty() would give after ApplyMask(m), for m = 0..7, computed
     // on packed rows and columns; and the mask with the lowest one.
     void MaskPenalties(int scores[8]) const;
@@ -87,7 +85,5 @@ public:
     void PlaceFormatInfo(int mask);
     void FinishMatrix();
 
-    bool IsDark(int x, int y) const {
-        return (m_modules[x][y] & (MOD_FUNCTION_DARK | MOD_MASKED)) != 0;
-    }
+    bool IsDark(int x, int y) const { return (m_modules[x][y] & (MOD_FUNCTION_DARK | MOD_MASKED)) != 0; }
 };

@@ -32,7 +32,8 @@ bool CMainFrame::Create() {
 bool CMainFrame::CreateToolBar() {
     m_pToolBar = new CFlatToolBar(this);
     m_pToolBar->setObjectName(QStringLiteral("HelpToolBar"));
-    if (!m_pToolBar->LoadToolBar(QStringLiteral(":/help/toolbar.png"), QStringLiteral(":/help/toolbar_hot.png"),
+    if (!m_pToolBar->LoadToolBar(QStringLiteral(":/help/toolbar.png"),
+                                 QStringLiteral(":/help/toolbar_hot.png"),
                                  {help::ID_HELP_BACK, help::ID_HELP_FORWARD, help::ID_HELP_HOME}))
         return false;
     // The label belongs to the house; the arrows carry none.
@@ -42,7 +43,8 @@ bool CMainFrame::CreateToolBar() {
     addToolBar(Qt::TopToolBarArea, m_pToolBar);
 
     connect(m_pToolBar->CommandAction(help::ID_HELP_BACK), &QAction::triggered, this, &CMainFrame::OnBack);
-    connect(m_pToolBar->CommandAction(help::ID_HELP_FORWARD), &QAction::triggered, this, &CMainFrame::OnForward);
+    connect(m_pToolBar->CommandAction(help::ID_HELP_FORWARD), &QAction::triggered, this,
+            &CMainFrame::OnForward);
     connect(m_pToolBar->CommandAction(help::ID_HELP_HOME), &QAction::triggered, this, &CMainFrame::OnHome);
     return true;
 }
@@ -86,7 +88,8 @@ bool CMainFrame::CreateClient() {
 
 void CMainFrame::UpdateCommandUI() {
     m_pToolBar->CommandAction(help::ID_HELP_BACK)->setEnabled(m_pHtmlView && m_pHtmlView->m_bBackAvailable);
-    m_pToolBar->CommandAction(help::ID_HELP_FORWARD)->setEnabled(m_pHtmlView && m_pHtmlView->m_bForwardAvailable);
+    m_pToolBar->CommandAction(help::ID_HELP_FORWARD)
+        ->setEnabled(m_pHtmlView && m_pHtmlView->m_bForwardAvailable);
     m_pToolBar->CommandAction(help::ID_HELP_HOME)->setEnabled(true);
 }
 

@@ -52,7 +52,8 @@ std::string PageTextOfEncodedAddress(std::string_view encoded) {
 
 std::string PageTextOfAddress(const QUrl& url) {
     const QByteArray encoded = url.toEncoded(QUrl::FullyEncoded);
-    return PageTextOfEncodedAddress(std::string_view(encoded.constData(), static_cast<std::size_t>(encoded.size())));
+    return PageTextOfEncodedAddress(
+        std::string_view(encoded.constData(), static_cast<std::size_t>(encoded.size())));
 }
 
 bool IsAppAddress(std::string_view address) {

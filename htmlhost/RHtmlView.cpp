@@ -5,20 +5,19 @@
 
 #include <QAction>
 
-#include <utility>
 #include <QVBoxLayout>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <utility>
 
 namespace {
 
 // The pages were written for a browser that offers window.navigate.
-const char NAVIGATE_SHIM[] =
-    "if (typeof window.navigate !== 'function') {"
-    "  window.navigate = function (address) { window.location.href = address; };"
-    "}";
+const char NAVIGATE_SHIM[] = "if (typeof window.navigate !== 'function') {"
+                             "  window.navigate = function (address) { window.location.href = address; };"
+                             "}";
 
 } // namespace
 
@@ -62,7 +61,8 @@ bool RHtmlView::Create() {
         const bool command = htmlhost::IsAppAddress(htmlhost::PageTextOfAddress(info.url()));
         // Any later report ends the wait, whatever address it names.
         m_bCommandInFlight = started && command;
-        if (!m_bCommandInFlight && !m_urlPending.isEmpty()) m_pSite->load(std::exchange(m_urlPending, QUrl()));
+        if (!m_bCommandInFlight && !m_urlPending.isEmpty())
+            m_pSite->load(std::exchange(m_urlPending, QUrl()));
         if (command) return;
         const bool done = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus ||
                           info.status() == QWebEngineLoadingInfo::LoadFailedStatus ||
@@ -76,9 +76,11 @@ bool RHtmlView::Create() {
     connect(m_pSite, &QWebEnginePage::urlChanged, this, [this](const QUrl& url) {
         if (!htmlhost::IsAppAddress(htmlhost::PageTextOfAddress(url))) m_urlLocation = url;
     });
-    connect(m_pSite, &QWebEnginePage::linkHovered, this, [this](const QString& url) { OnStatusTextChange(url); });
+    connect(m_pSite, &QWebEnginePage::linkHovered, this,
+            [this](const QString& url) { OnStatusTextChange(url); });
     connect(m_pSite->action(QWebEnginePage::Back), &QAction::changed, this, &RHtmlView::UpdateCommandState);
-    connect(m_pSite->action(QWebEnginePage::Forward), &QAction::changed, this, &RHtmlView::UpdateCommandState);
+    connect(m_pSite->action(QWebEnginePage::Forward), &QAction::changed, this,
+            &RHtmlView::UpdateCommandState);
     return true;
 }
 
@@ -142,7 +144,8 @@ void RHtmlView::ReloadCurrentAddress() {
 bool RHtmlView::BeforeNavigate(const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame) {
     bool cancel = false;
     OnBeforeNavigate2(htmlhost::PageTextOfAddress(url), static_cast<unsigned>(type),
-                      isMainFrame ? std::string() : std::string("_frame"), QByteArray(), std::string(), cancel);
+                      isMainFrame ? std::string() : std::string("_frame"), QByteArray(), std::string(),
+                      cancel);
     if (cancel) return false;
     // Nothing outside the program's own resources is shown.
     return htmlhost::IsResourceAddress(url);

@@ -91,7 +91,7 @@ private:
     ROleControlSite* m_pSite = nullptr; // the browser control's page, owned by this view
     QUrl m_urlLocation; // the page shown, as last reported
     bool m_bCommandInFlight = false; // a cancelled "app:" navigation not yet reported ended
-    QUrl m_urlPending;               // a load waiting for that report
+    QUrl m_urlPending; // a load waiting for that report
     bool m_bCanGoBack = false;
     bool m_bCanGoForward = false;
 };

@@ -18,7 +18,9 @@ void ROleControlSite::javaScriptAlert(const QUrl&, const QString&) {}
 
 bool ROleControlSite::javaScriptConfirm(const QUrl&, const QString&) { return false; }
 
-bool ROleControlSite::javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) { return false; }
+bool ROleControlSite::javaScriptPrompt(const QUrl&, const QString&, const QString&, QString*) {
+    return false;
+}
 
 void ROleControlSite::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
                                                int lineNumber, const QString& sourceID) {
@@ -29,7 +31,8 @@ void ROleControlSite::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel lev
         qCDebug(lcPageConsole, "%s:%d: %s", qUtf8Printable(sourceID), lineNumber, qUtf8Printable(message));
 }
 
-RBrowserControl::RBrowserControl(ROleControlSite* site, QWidget* parent) : QWebEngineView(parent), m_pSite(site) {
+RBrowserControl::RBrowserControl(ROleControlSite* site, QWidget* parent)
+    : QWebEngineView(parent), m_pSite(site) {
     setPage(site);
 }
 

@@ -55,9 +55,8 @@ QByteArray MimeTypeOf(const QString& path, const QByteArray& data) {
 
 // Pictures, styles and scripts of a page may come from the program's resources
 // only: the request interceptor does not see data: addresses, a policy does.
-const char CONTENT_POLICY[] =
-    "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src mosaikon:; "
-    "script-src mosaikon: 'unsafe-inline'; style-src mosaikon: 'unsafe-inline'\">";
+const char CONTENT_POLICY[] = "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src mosaikon:; "
+                              "script-src mosaikon: 'unsafe-inline'; style-src mosaikon: 'unsafe-inline'\">";
 
 QByteArray WithContentPolicy(const QByteArray& page) {
     const QByteArray lower = page.toLower();
@@ -100,7 +99,9 @@ public:
 class RAppSchemeHandler : public QWebEngineUrlSchemeHandler {
 public:
     using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
-    void requestStarted(QWebEngineUrlRequestJob* job) override { job->fail(QWebEngineUrlRequestJob::RequestDenied); }
+    void requestStarted(QWebEngineUrlRequestJob* job) override {
+        job->fail(QWebEngineUrlRequestJob::RequestDenied);
+    }
 };
 
 // Pages and pictures come from the program only: no network, no files.

@@ -111,7 +111,8 @@ bool SurveyFile(const std::string& path, FileSurvey& survey) {
         survey.m_nLines += std::count(bytes.begin(), bytes.end(), '\n');
         lastWasLf = bytes.back() == '\n';
         if (!valid) continue;
-        const bool high = std::any_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+        const bool high = std::any_of(bytes.begin(), bytes.end(),
+                                      [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
         nonAscii = nonAscii || high;
         if (!high && pending.empty()) continue;
         pending.append(bytes);
@@ -150,7 +151,7 @@ struct Worker {
 class BatchRun {
 public:
     BatchRun(const BatchOptions& options, platform::DesktopServices& desktop, BatchFeedback* feedback,
-        const FileSurvey& survey, BatchResult& result)
+             const FileSurvey& survey, BatchResult& result)
         : m_options(options), m_desktop(desktop), m_pFeedback(feedback), m_survey(survey), m_result(result),
           m_nPixelSize(ClampBmpSize(options.m_nPixelSize)) {}
 
@@ -174,7 +175,8 @@ private:
         job.m_nNumber = ++m_nRead;
         if (endedByLf && !text.empty() && text.back() == '\r') text.pop_back();
         if (const size_t zero = text.find('\0'); zero != std::string::npos) text.resize(zero);
-        if (job.m_nNumber == 1 && m_survey.m_bBom && text.starts_with(UTF8_BOM)) text.erase(0, UTF8_BOM.size());
+        if (job.m_nNumber == 1 && m_survey.m_bBom && text.starts_with(UTF8_BOM))
+            text.erase(0, UTF8_BOM.size());
         return true;
     }
 
@@ -195,9 +197,9 @@ private:
         if (worker.m_state.ShowSymbol(text, *worker.m_pEncoder) != 1) return;
         // The bytes the save command would write for this text.
         const std::vector<uint8_t> file = BuildMonochromeBmp(worker.m_state.m_symbolImage, m_nPixelSize);
-        job.m_status = platform::WriteFileAtomically(BatchPath(m_options.m_strFolder, BatchNumber(job.m_nNumber) + ".bmp"),
-                                                     file.data(), file.size(), nullptr,
-                                                     platform::Durability::Deferred)
+        job.m_status = platform::WriteFileAtomically(
+                           BatchPath(m_options.m_strFolder, BatchNumber(job.m_nNumber) + ".bmp"), file.data(),
+                           file.size(), nullptr, platform::Durability::Deferred)
                            ? LineStatus::Written
                            : LineStatus::WriteFailed;
     }
@@ -207,21 +209,18 @@ private:
         if (m_pFeedback && !job.m_strText.empty())
             m_pFeedback->SetCaption("QRｺｰﾄﾞ一括生成【" + BatchNumber(job.m_nNumber) + ".bmp】出力中");
         switch (job.m_status) {
-        case LineStatus::Written:
-            ++m_result.m_nWritten;
-            break;
+        case LineStatus::Written: ++m_result.m_nWritten; break;
         case LineStatus::WriteFailed:
             ++m_result.m_nWriteFailures;
             if (m_options.m_fileErrors == FileErrorMessages::EveryLine || m_result.m_nWriteFailures == 1)
                 m_desktop.ShowMessage(FILE_OPEN_ERROR_TEXT);
             m_logged.push_back(job.m_nNumber);
             break;
-        case LineStatus::Skipped:
-            m_logged.push_back(job.m_nNumber);
-            break;
+        case LineStatus::Skipped: m_logged.push_back(job.m_nNumber); break;
         }
         ++m_result.m_nLines;
-        if (m_pFeedback) m_pFeedback->Progress(m_result.m_nLines, std::max(m_survey.m_nLines, m_result.m_nLines));
+        if (m_pFeedback)
+            m_pFeedback->Progress(m_result.m_nLines, std::max(m_survey.m_nLines, m_result.m_nLines));
     }
 
     void OnThisThread(LineReader& reader) {

@@ -10,7 +10,9 @@
 #include <string_view>
 #include <vector>
 
-namespace platform { class DesktopServices; }
+namespace platform {
+class DesktopServices;
+}
 
 namespace image {
 
@@ -37,9 +39,9 @@ enum class FileErrorMessages {
 struct BatchOptions {
     std::string m_strTextFile;
     std::string m_strFolder;
-    int m_nPixelSize = 150;         // clamped to 0..300
+    int m_nPixelSize = 150; // clamped to 0..300
     bool m_bReplaceNewline = false; // the four characters \r\n become CR LF
-    int m_nThreads = 0;             // workers; 0 or less: one per core; 1: all on the calling thread
+    int m_nThreads = 0; // workers; 0 or less: one per core; 1: all on the calling thread
     FileErrorMessages m_fileErrors = FileErrorMessages::FirstOnly;
     // When given, ShowSymbol("") is called on it after the last line, so that
     // the window that started the run ends without a symbol.
@@ -47,21 +49,21 @@ struct BatchOptions {
 };
 
 enum class BatchOutcome {
-    TextFileMissing,    // message shown; nothing done
-    FolderMissing,      // message shown; nothing done
+    TextFileMissing, // message shown; nothing done
+    FolderMissing, // message shown; nothing done
     TextFileUnreadable, // nothing shown; nothing done
-    AllWritten,         // every line written; completion message shown
-    LinesLogged,        // some lines gave no file; log written, question asked
-    LogNotWritten,      // some lines gave no file and the log could not be created; nothing shown
+    AllWritten, // every line written; completion message shown
+    LinesLogged, // some lines gave no file; log written, question asked
+    LogNotWritten, // some lines gave no file and the log could not be created; nothing shown
 };
 
 struct BatchResult {
     BatchOutcome m_outcome = BatchOutcome::TextFileUnreadable;
-    uint64_t m_nLines = 0;         // lines read
-    uint64_t m_nWritten = 0;       // BMP files written
-    uint64_t m_nSkipped = 0;       // lines in the log (including the failed writes)
+    uint64_t m_nLines = 0; // lines read
+    uint64_t m_nWritten = 0; // BMP files written
+    uint64_t m_nSkipped = 0; // lines in the log (including the failed writes)
     uint64_t m_nWriteFailures = 0; // lines whose BMP could not be created
-    bool m_bUtf8Input = false;     // the file was read as UTF-8 and converted
+    bool m_bUtf8Input = false; // the file was read as UTF-8 and converted
     std::string m_strLogPath;
 };
 

@@ -17,9 +17,9 @@ int CSymbolState::ShowSymbol(std::string_view text) {
 int CSymbolState::ShowSymbol(std::string_view text, CQRcodeEncoder& encoder) {
     text = text.substr(0, text.find('\0'));
     m_bHasText = !text.empty();
-    m_bHasSymbol = m_bHasText && text.size() <= MAX_SYMBOL_TEXT &&
-                   encoder.Encode(CQRcodeEncoder::LEVEL_L, 0, 1, -1, text.data(),
-                                  static_cast<int>(text.size())) == 1;
+    m_bHasSymbol =
+        m_bHasText && text.size() <= MAX_SYMBOL_TEXT &&
+        encoder.Encode(CQRcodeEncoder::LEVEL_L, 0, 1, -1, text.data(), static_cast<int>(text.size())) == 1;
     if (!m_bHasSymbol) {
         m_symbolImage = MonoImage();
         m_nImageSize = 0;

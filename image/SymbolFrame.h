@@ -10,7 +10,9 @@
 #include <string_view>
 
 class CQRcodeEncoder;
-namespace platform { class DesktopServices; }
+namespace platform {
+class DesktopServices;
+}
 
 namespace image {
 

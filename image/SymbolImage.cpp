@@ -56,7 +56,8 @@ const uint8_t* CNearestScaler::Row(int y) {
     } else {
         // "Any black in a span" is one subtraction however wide the span.
         for (int i = 0; i < w; ++i) m_counts[i + 1] = m_counts[i] + line[i];
-        for (int x = 0; x < m_nDest; ++x) out[x] = m_counts[m_spans[x].last + 1] != m_counts[m_spans[x].first];
+        for (int x = 0; x < m_nDest; ++x)
+            out[x] = m_counts[m_spans[x].last + 1] != m_counts[m_spans[x].first];
     }
     return out;
 }

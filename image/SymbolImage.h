@@ -41,7 +41,10 @@ MonoImage RenderSymbol(const CQRcodeEncoder& encoder);
 // max(floor(X*W/n) + 1, floor((X+1)*W/n)) - 1: enlarging repeats pixels,
 // shrinking splits the source without overlap, and a destination pixel is
 // black when any source pixel under it is black.
-struct SourceSpan { int first; int last; }; // inclusive
+struct SourceSpan {
+    int first;
+    int last;
+}; // inclusive
 SourceSpan ScaleSpan(int x, int sourceSide, int destSide);
 
 // That scaling, row by row: the spans are computed once, and a destination
@@ -56,7 +59,8 @@ public:
     const uint8_t* Row(int y);
     // Row y shows the same pixels as row y - 1.
     bool SameAsRowAbove(int y) const {
-        return y > 0 && !m_spans.empty() && m_spans[y].first == m_spans[y - 1].first && m_spans[y].last == m_spans[y - 1].last;
+        return y > 0 && !m_spans.empty() && m_spans[y].first == m_spans[y - 1].first &&
+               m_spans[y].last == m_spans[y - 1].last;
     }
 
 private:
@@ -64,8 +68,8 @@ private:
     int m_nDest;
     bool m_bSingleColumns = true; // every destination column covers one source column
     std::vector<SourceSpan> m_spans; // the same for columns and rows
-    std::vector<uint8_t> m_merged;   // OR of the source rows under a destination row
-    std::vector<int> m_counts;       // running count of black pixels in m_merged
+    std::vector<uint8_t> m_merged; // OR of the source rows under a destination row
+    std::vector<int> m_counts; // running count of black pixels in m_merged
     std::vector<uint8_t> m_row;
 };
 

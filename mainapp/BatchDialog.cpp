@@ -30,8 +30,12 @@ constexpr qint64 PAINT_INTERVAL_MS = 50;
 class DialogFeedback final : public image::BatchFeedback {
 public:
     explicit DialogFeedback(CBatchDialog& dialog) : m_dialog(dialog) {}
-    void SetCaption(const std::string& caption) override { m_dialog.OnCaption(QString::fromStdString(caption)); }
-    void Progress(uint64_t linesDone, uint64_t linesInFile) override { m_dialog.OnProgress(linesDone, linesInFile); }
+    void SetCaption(const std::string& caption) override {
+        m_dialog.OnCaption(QString::fromStdString(caption));
+    }
+    void Progress(uint64_t linesDone, uint64_t linesInFile) override {
+        m_dialog.OnProgress(linesDone, linesInFile);
+    }
 
 private:
     CBatchDialog& m_dialog;
@@ -42,8 +46,7 @@ private:
 class CloseBlocker final : public QObject {
 public:
     using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Close) {
             event->ignore();
             return true;
@@ -54,10 +57,9 @@ public:
 
 } // namespace
 
-CBatchDialog::CBatchDialog(CMainFrame& frame, image::CSymbolState& frameState, platform::DesktopServices& desktop,
-                           platform::ProfileSettings& settings)
-    : QDialog(&frame), m_frame(frame), m_frameState(frameState), m_desktop(desktop), m_settings(settings)
-{
+CBatchDialog::CBatchDialog(CMainFrame& frame, image::CSymbolState& frameState,
+                           platform::DesktopServices& desktop, platform::ProfileSettings& settings)
+    : QDialog(&frame), m_frame(frame), m_frameState(frameState), m_desktop(desktop), m_settings(settings) {
     setWindowTitle(QString::fromUtf8(CAPTION));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setModal(true);
@@ -65,7 +67,8 @@ CBatchDialog::CBatchDialog(CMainFrame& frame, image::CSymbolState& frameState, p
     auto* group = new QGroupBox(this);
     auto* grid = new QGridLayout(group);
     grid->addWidget(new QLabel(QStringLiteral("ﾃｷｽﾄﾌｧｲﾙを一行ずつQRｺｰﾄﾞに変換します。"), group), 0, 0, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("QRｺｰﾄﾞは出力ﾌｫﾙﾀﾞにﾋﾞｯﾄﾏｯﾌﾟ形式で保存されます。"), group), 1, 0, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("QRｺｰﾄﾞは出力ﾌｫﾙﾀﾞにﾋﾞｯﾄﾏｯﾌﾟ形式で保存されます。"), group), 1,
+                    0, 1, 3);
 
     m_pTextFile = new QLineEdit(group);
     m_pTextFile->setProperty("controlId", IDC_TEXT_FILE);
@@ -127,24 +130,18 @@ CBatchDialog::CBatchDialog(CMainFrame& frame, image::CSymbolState& frameState, p
     connect(m_pFolderButton, &QPushButton::clicked, this, &CBatchDialog::OnFolderButton);
 }
 
-void CBatchDialog::OnFileButton()
-{
+void CBatchDialog::OnFileButton() {
     const std::optional<std::string> path = m_desktop.GetOpenFileName({{FILE_FILTER, "*.txt"}}, "txt");
-    if (path && !path->empty())
-        m_pTextFile->setText(QString::fromStdString(*path));
+    if (path && !path->empty()) m_pTextFile->setText(QString::fromStdString(*path));
 }
 
-void CBatchDialog::OnFolderButton()
-{
+void CBatchDialog::OnFolderButton() {
     const std::optional<std::string> folder = m_desktop.BrowseForFolder(FOLDER_TITLE);
-    if (folder && !folder->empty())
-        m_pFolder->setText(QString::fromStdString(*folder));
+    if (folder && !folder->empty()) m_pFolder->setText(QString::fromStdString(*folder));
 }
 
-void CBatchDialog::accept()
-{
-    if (m_bRunning)
-        return;
+void CBatchDialog::accept() {
+    if (m_bRunning) return;
     m_bReplaceNewline = m_pReplaceNewline->isChecked();
 
     image::BatchOptions options;
@@ -172,27 +169,22 @@ void CBatchDialog::accept()
     switch (result.m_outcome) {
     case image::BatchOutcome::TextFileMissing:
     case image::BatchOutcome::FolderMissing:
-    case image::BatchOutcome::TextFileUnreadable:
-        return; // the dialog stays open
+    case image::BatchOutcome::TextFileUnreadable: return; // the dialog stays open
     case image::BatchOutcome::AllWritten:
     case image::BatchOutcome::LinesLogged:
-    case image::BatchOutcome::LogNotWritten:
-        break;
+    case image::BatchOutcome::LogNotWritten: break;
     }
     // the state is already empty; this repaints the view and disables save
     m_frame.ShowSymbol("");
     QDialog::accept();
 }
 
-void CBatchDialog::reject()
-{
-    if (m_bRunning)
-        return;
+void CBatchDialog::reject() {
+    if (m_bRunning) return;
     QDialog::reject();
 }
 
-void CBatchDialog::closeEvent(QCloseEvent* event)
-{
+void CBatchDialog::closeEvent(QCloseEvent* event) {
     if (m_bRunning) {
         event->ignore();
         return;
@@ -200,13 +192,9 @@ void CBatchDialog::closeEvent(QCloseEvent* event)
     QDialog::closeEvent(event);
 }
 
-void CBatchDialog::OnCaption(const QString& caption)
-{
-    setWindowTitle(caption);
-}
+void CBatchDialog::OnCaption(const QString& caption) { setWindowTitle(caption); }
 
-void CBatchDialog::OnProgress(std::uint64_t linesDone, std::uint64_t linesInFile)
-{
+void CBatchDialog::OnProgress(std::uint64_t linesDone, std::uint64_t linesInFile) {
     if (m_pProgress->isHidden()) {
         m_nProgressScale = linesInFile / static_cast<std::uint64_t>(INT_MAX) + 1;
         m_pProgress->setRange(0, static_cast<int>(linesInFile / m_nProgressScale));
@@ -215,7 +203,8 @@ void CBatchDialog::OnProgress(std::uint64_t linesDone, std::uint64_t linesInFile
         m_frame.ShowSymbol("");
     }
     if (linesInFile / m_nProgressScale > static_cast<std::uint64_t>(m_pProgress->maximum()))
-        m_pProgress->setMaximum(static_cast<int>(std::min<std::uint64_t>(linesInFile / m_nProgressScale, INT_MAX)));
+        m_pProgress->setMaximum(
+            static_cast<int>(std::min<std::uint64_t>(linesInFile / m_nProgressScale, INT_MAX)));
     m_pProgress->setValue(static_cast<int>(linesDone / m_nProgressScale));
 
     const qint64 now = m_runClock.elapsed();

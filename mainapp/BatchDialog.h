@@ -15,7 +15,9 @@ class QProgressBar;
 class QPushButton;
 class CMainFrame;
 
-namespace image { class CSymbolState; }
+namespace image {
+class CSymbolState;
+}
 namespace platform {
 class DesktopServices;
 class ProfileSettings;

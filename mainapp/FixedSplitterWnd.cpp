@@ -3,8 +3,7 @@
 #include <QMouseEvent>
 
 CFixedSplitterHandle::CFixedSplitterHandle(Qt::Orientation orientation, QSplitter* parent)
-    : QSplitterHandle(orientation, parent)
-{
+    : QSplitterHandle(orientation, parent) {
     unsetCursor(); // QSplitterHandle sets the resize cursor; this bar does not resize
 }
 
@@ -13,13 +12,9 @@ void CFixedSplitterHandle::mouseMoveEvent(QMouseEvent* event) { event->accept();
 void CFixedSplitterHandle::mouseReleaseEvent(QMouseEvent* event) { event->accept(); }
 
 CFixedSplitterWnd::CFixedSplitterWnd(Qt::Orientation orientation, QWidget* parent)
-    : QSplitter(orientation, parent)
-{
+    : QSplitter(orientation, parent) {
     setHandleWidth(3);
     setChildrenCollapsible(false);
 }
 
-QSplitterHandle* CFixedSplitterWnd::createHandle()
-{
-    return new CFixedSplitterHandle(orientation(), this);
-}
+QSplitterHandle* CFixedSplitterWnd::createHandle() { return new CFixedSplitterHandle(orientation(), this); }

@@ -53,8 +53,7 @@ private:
 // Bytes received, a bar when the length is known, and Cancel.
 class CDownloadProgressDialog : public QDialog {
 public:
-    explicit CDownloadProgressDialog(QWidget* owner) : QDialog(owner)
-    {
+    explicit CDownloadProgressDialog(QWidget* owner) : QDialog(owner) {
         setObjectName(QString::fromLatin1(DOWNLOAD_PROGRESS_NAME));
         setWindowTitle(QStringLiteral("Mosaikon"));
         setModal(true);
@@ -73,8 +72,7 @@ public:
     }
 
     // total < 0: the server did not say how long the body is.
-    void SetReceived(qint64 received, qint64 total)
-    {
+    void SetReceived(qint64 received, qint64 total) {
         setProperty(BYTES_RECEIVED_PROPERTY, received);
         if (total > 0) {
             m_pLabel->setText(QStringLiteral("%L1 / %L2 バイト受信しました").arg(received).arg(total));
@@ -99,11 +97,9 @@ struct FetchResult {
 
 // Streams the body of url into the file at path while a modal progress
 // dialog runs.
-FetchResult FetchToFile(const QUrl& url, const std::string& path, QWidget* owner)
-{
+FetchResult FetchToFile(const QUrl& url, const std::string& path, QWidget* owner) {
     QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return {};
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
 
     // the user's proxy settings (on Linux the *_proxy variables)
     QNetworkProxyFactory::setUseSystemConfiguration(true);
@@ -124,7 +120,7 @@ FetchResult FetchToFile(const QUrl& url, const std::string& path, QWidget* owner
     reply->setReadBufferSize(READ_AHEAD);
 
     FetchResult result;
-    bool stopped = false;  // aborted by us: error status, write failure or Cancel
+    bool stopped = false; // aborted by us: error status, write failure or Cancel
     bool finished = false;
     bool writeFailed = false;
     qint64 received = 0;
@@ -137,26 +133,22 @@ FetchResult FetchToFile(const QUrl& url, const std::string& path, QWidget* owner
     // An error page is not an image: stop at the first sight of its status.
     const auto statusRefused = [&] {
         const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!code.isValid())
-            return false;
+        if (!code.isValid()) return false;
         const int status = code.toInt();
-        if (status >= 200 && status < 300)
-            return false;
+        if (status >= 200 && status < 300) return false;
         result.status = status;
         result.reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         return true;
     };
     const auto drain = [&] {
-        if (stopped)
-            return;
+        if (stopped) return;
         if (statusRefused()) {
             stop();
             return;
         }
         while (reply->bytesAvailable() > 0) {
             const qint64 n = reply->read(piece.data(), PIECE_SIZE);
-            if (n <= 0)
-                break;
+            if (n <= 0) break;
             if (file.write(piece.data(), n) != n) {
                 writeFailed = true;
                 stop();
@@ -169,23 +161,22 @@ FetchResult FetchToFile(const QUrl& url, const std::string& path, QWidget* owner
     };
     QObject::connect(reply.get(), &QNetworkReply::readyRead, &dialog, drain);
     QObject::connect(reply.get(), &QNetworkReply::finished, &dialog, [&] {
-        if (finished)
-            return;
+        if (finished) return;
         finished = true;
         drain();
         dialog.done(QDialog::Accepted);
     });
 
     const bool cancelled = !finished && dialog.exec() != QDialog::Accepted;
-    if (cancelled && !finished)
-        stop();
+    if (cancelled && !finished) stop();
     file.close();
 
     if (cancelled) {
         result.kind = FetchResult::Cancelled;
     } else if (result.status != 0) {
         result.kind = FetchResult::HttpError;
-    } else if (writeFailed || reply->error() != QNetworkReply::NoError || file.error() != QFileDevice::NoError) {
+    } else if (writeFailed || reply->error() != QNetworkReply::NoError ||
+               file.error() != QFileDevice::NoError) {
         result.kind = FetchResult::Failed;
     } else {
         result.kind = FetchResult::Complete;
@@ -193,16 +184,13 @@ FetchResult FetchToFile(const QUrl& url, const std::string& path, QWidget* owner
     return result;
 }
 
-std::string ParentOf(const std::string& path)
-{
+std::string ParentOf(const std::string& path) {
     const auto slash = path.find_last_of(platform::PATH_SEPARATOR);
-    if (slash == std::string::npos)
-        return ".";
+    if (slash == std::string::npos) return ".";
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-std::string HexPart()
-{
+std::string HexPart() {
     static std::mt19937_64 generator{std::random_device{}()};
     static const char digits[] = "0123456789abcdef";
     std::string part(12, '0');
@@ -214,53 +202,40 @@ std::string HexPart()
     return part;
 }
 
-bool WriteAll(int fd, const char* data, std::size_t size)
-{
+bool WriteAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
         data += written;
         size -= static_cast<std::size_t>(written);
     }
     return true;
 }
 
-bool CopyContents(int in, int out)
-{
+bool CopyContents(int in, int out) {
     std::vector<char> piece(static_cast<std::size_t>(PIECE_SIZE));
     for (;;) {
         const ssize_t n = ::read(in, piece.data(), piece.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        if (!WriteAll(out, piece.data(), static_cast<std::size_t>(n)))
-            return false;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        if (!WriteAll(out, piece.data(), static_cast<std::size_t>(n))) return false;
     }
 }
 
 } // namespace
 
-std::string HttpErrorMessage(int status, const std::string& reason)
-{
+std::string HttpErrorMessage(int status, const std::string& reason) {
     std::string text = "画像をダウンロードできませんでした。\nサーバーの応答: " + std::to_string(status);
-    if (!reason.empty())
-        text += " " + reason;
+    if (!reason.empty()) text += " " + reason;
     return text;
 }
 
-bool CopyFileAtomically(const std::string& source, const std::string& target)
-{
-    if (target.empty() || target.back() == platform::PATH_SEPARATOR)
-        return false;
+bool CopyFileAtomically(const std::string& source, const std::string& target) {
+    if (target.empty() || target.back() == platform::PATH_SEPARATOR) return false;
     const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        return false;
+    if (in < 0) return false;
 
     const std::string folder = ParentOf(target);
     const std::string name = target.substr(target.find_last_of(platform::PATH_SEPARATOR) + 1);
@@ -271,8 +246,7 @@ bool CopyFileAtomically(const std::string& source, const std::string& target)
         do {
             out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         } while (out < 0 && errno == EINTR);
-        if (out < 0 && errno != EEXIST)
-            break;
+        if (out < 0 && errno != EEXIST) break;
     }
     if (out < 0) {
         ::close(in);
@@ -294,37 +268,30 @@ bool CopyFileAtomically(const std::string& source, const std::string& target)
     return true;
 }
 
-DownloadOutcome DownloadImage(std::string_view address, platform::DesktopServices& desktop, QWidget* owner)
-{
+DownloadOutcome DownloadImage(std::string_view address, platform::DesktopServices& desktop, QWidget* owner) {
     const std::string tempPath = platform::CreateUniqueTempFile("mkn", ".tmp");
-    if (tempPath.empty())
-        return DownloadOutcome::TransferFailed;
+    if (tempPath.empty()) return DownloadOutcome::TransferFailed;
     const TempFileGuard guard(tempPath);
 
     const std::optional<ImageSaveChoice> choice = SaveChoiceFor(address);
-    if (!CanOpenInBrowser(address) || !choice)
-        return DownloadOutcome::TransferFailed;
+    if (!CanOpenInBrowser(address) || !choice) return DownloadOutcome::TransferFailed;
     const QUrl url(QString::fromStdString(platform::Cp932ToUtf8(address)), QUrl::TolerantMode);
-    if (!url.isValid() || url.host().isEmpty())
-        return DownloadOutcome::TransferFailed;
+    if (!url.isValid() || url.host().isEmpty()) return DownloadOutcome::TransferFailed;
 
     const FetchResult fetched = FetchToFile(url, tempPath, owner);
     switch (fetched.kind) {
-    case FetchResult::Complete:
-        break;
+    case FetchResult::Complete: break;
     case FetchResult::HttpError:
         desktop.ShowMessage(HttpErrorMessage(fetched.status, fetched.reason.toStdString()),
                             platform::MessageIcon::Warning);
         return DownloadOutcome::HttpError;
-    case FetchResult::Cancelled:
-        return DownloadOutcome::Cancelled;
-    case FetchResult::Failed:
-        return DownloadOutcome::TransferFailed;
+    case FetchResult::Cancelled: return DownloadOutcome::Cancelled;
+    case FetchResult::Failed: return DownloadOutcome::TransferFailed;
     }
 
-    const std::optional<std::string> path = desktop.GetSaveFileName({choice->filter}, choice->defaultExtension);
-    if (!path || path->empty())
-        return DownloadOutcome::NotSaved;
+    const std::optional<std::string> path =
+        desktop.GetSaveFileName({choice->filter}, choice->defaultExtension);
+    if (!path || path->empty()) return DownloadOutcome::NotSaved;
     return CopyFileAtomically(tempPath, *path) ? DownloadOutcome::Saved : DownloadOutcome::SaveFailed;
 }
 

@@ -13,12 +13,12 @@ class QWidget;
 namespace mosaikon {
 
 enum class DownloadOutcome {
-    Saved,          // written to the chosen file
-    NotSaved,       // the save dialog was cancelled
-    SaveFailed,     // the copy to the chosen file failed (not reported)
-    HttpError,      // the server answered with an error status (reported)
+    Saved, // written to the chosen file
+    NotSaved, // the save dialog was cancelled
+    SaveFailed, // the copy to the chosen file failed (not reported)
+    HttpError, // the server answered with an error status (reported)
     TransferFailed, // no temporary file, no connection, a failed read or write (not reported)
-    Cancelled,      // the user cancelled the transfer
+    Cancelled, // the user cancelled the transfer
 };
 
 // The progress dialog's object name, and the dynamic property on it that

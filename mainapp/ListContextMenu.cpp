@@ -10,28 +10,21 @@ namespace mosaikon {
 namespace {
 
 // ASCII only: CP932 lead and trail bytes are never changed.
-char LowerAscii(char c)
-{
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view lowerB)
-{
-    if (a.size() != lowerB.size())
-        return false;
+bool EqualsIgnoringCase(std::string_view a, std::string_view lowerB) {
+    if (a.size() != lowerB.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != lowerB[i])
-            return false;
+        if (LowerAscii(a[i]) != lowerB[i]) return false;
     return true;
 }
 
-bool StartsWithIgnoringCase(std::string_view text, std::string_view lowerPrefix)
-{
-    return text.size() >= lowerPrefix.size() && EqualsIgnoringCase(text.substr(0, lowerPrefix.size()), lowerPrefix);
+bool StartsWithIgnoringCase(std::string_view text, std::string_view lowerPrefix) {
+    return text.size() >= lowerPrefix.size() &&
+           EqualsIgnoringCase(text.substr(0, lowerPrefix.size()), lowerPrefix);
 }
 
-bool EndsWithIgnoringCase(std::string_view text, std::string_view lowerSuffix)
-{
+bool EndsWithIgnoringCase(std::string_view text, std::string_view lowerSuffix) {
     return text.size() >= lowerSuffix.size() &&
            EqualsIgnoringCase(text.substr(text.size() - lowerSuffix.size()), lowerSuffix);
 }
@@ -63,26 +56,20 @@ const std::array<MenuItem, 2> MENU_ITEMS{{
 
 } // namespace
 
-bool CanOpenInBrowser(std::string_view text)
-{
-    return StartsWithIgnoringCase(text, "http://");
-}
+bool CanOpenInBrowser(std::string_view text) { return StartsWithIgnoringCase(text, "http://"); }
 
-bool CanDownloadImage(std::string_view text)
-{
+bool CanDownloadImage(std::string_view text) {
     return CanOpenInBrowser(text) && SaveChoiceFor(text).has_value();
 }
 
-std::optional<ImageSaveChoice> SaveChoiceFor(std::string_view address)
-{
+std::optional<ImageSaveChoice> SaveChoiceFor(std::string_view address) {
     for (const ImageEnding& e : IMAGE_ENDINGS)
         if (EndsWithIgnoringCase(address, e.ending))
             return ImageSaveChoice{e.defaultExtension, {e.description, e.pattern}};
     return std::nullopt;
 }
 
-QMenu* CreateListContextMenu(QWidget* owner)
-{
+QMenu* CreateListContextMenu(QWidget* owner) {
     auto* menu = new QMenu(owner);
     for (const MenuItem& item : MENU_ITEMS) {
         // The actions belong to the owner: a popup sends the highlighted
@@ -96,18 +83,14 @@ QMenu* CreateListContextMenu(QWidget* owner)
     return menu;
 }
 
-QAction* ListMenuAction(const QMenu* menu, int command)
-{
+QAction* ListMenuAction(const QMenu* menu, int command) {
     for (QAction* action : menu->actions())
-        if (action->data().toInt() == command)
-            return action;
+        if (action->data().toInt() == command) return action;
     return nullptr;
 }
 
-void UpdateListMenuUI(QMenu* menu, std::string_view text)
-{
-    if (QAction* open = ListMenuAction(menu, ID_OPEN_IN_BROWSER))
-        open->setEnabled(CanOpenInBrowser(text));
+void UpdateListMenuUI(QMenu* menu, std::string_view text) {
+    if (QAction* open = ListMenuAction(menu, ID_OPEN_IN_BROWSER)) open->setEnabled(CanOpenInBrowser(text));
     if (QAction* download = ListMenuAction(menu, ID_DOWNLOAD_IMAGE))
         download->setEnabled(CanDownloadImage(text));
 }

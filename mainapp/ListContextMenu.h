@@ -28,8 +28,8 @@ bool CanDownloadImage(std::string_view text);
 
 // What the save dialog offers for an image address, by its ending.
 struct ImageSaveChoice {
-    std::string defaultExtension;  // "jpg"
-    platform::FileFilter filter;   // {"JPEG (*.jpg)", "*.jpg"}
+    std::string defaultExtension; // "jpg"
+    platform::FileFilter filter; // {"JPEG (*.jpg)", "*.jpg"}
 };
 // Empty when the address has none of the four image endings.
 std::optional<ImageSaveChoice> SaveChoiceFor(std::string_view address);

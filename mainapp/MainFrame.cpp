@@ -25,16 +25,12 @@
 #include <algorithm>
 
 // The pictures are linked in a static library; register them before use.
-static void InitPictures()
-{
-    Q_INIT_RESOURCE(mosaikon);
-}
+static void InitPictures() { Q_INIT_RESOURCE(mosaikon); }
 
 using namespace mosaikon;
 
 namespace mosaikon::settings {
-WindowRect ReadWindowRect(const platform::ProfileSettings& settings)
-{
+WindowRect ReadWindowRect(const platform::ProfileSettings& settings) {
     WindowRect r;
     r.left = settings.GetProfileInt(SECTION, "WinPosX", 150);
     r.top = settings.GetProfileInt(SECTION, "WinPosY", 150);
@@ -55,7 +51,8 @@ struct CommandText {
 };
 
 const CommandText COMMANDS[] = {
-    {ID_FILE_SAVE_AS, "名前を付けて保存(&A)...\tCtrl+S", "表示されているQRコードをファイルに保存", "保存", "Ctrl+S"},
+    {ID_FILE_SAVE_AS, "名前を付けて保存(&A)...\tCtrl+S", "表示されているQRコードをファイルに保存", "保存",
+     "Ctrl+S"},
     {ID_APP_EXIT, "終了(&X)", "Mosaikonを終了", nullptr, nullptr},
     {ID_EDIT_PASTE, "貼り付け(&P)\tCtrl+V", "クリップボードのデータを貼り付け", "貼り付け", "Ctrl+V"},
     {ID_WIZARD, "ウィザード(&W)...\tCtrl+W", "ウィザードを使用してQRコードを作成", "ウィザード", "Ctrl+W"},
@@ -66,8 +63,7 @@ const CommandText COMMANDS[] = {
 };
 
 // Picture i of a 96 x 24 strip, magenta made transparent.
-QPixmap StripPicture(const QString& resource, int index)
-{
+QPixmap StripPicture(const QString& resource, int index) {
     QPixmap strip(resource);
     QPixmap picture = strip.copy(index * 24, 0, 24, 24);
     picture.setMask(picture.createMaskFromColor(QColor(255, 0, 255)));
@@ -78,8 +74,7 @@ QPixmap StripPicture(const QString& resource, int index)
 
 CMainFrame::CMainFrame(platform::DesktopServices& desktop, platform::ProfileSettings& settings,
                        const WindowRect& rect, QWidget* parent)
-    : QMainWindow(parent), m_desktop(desktop), m_settings(settings)
-{
+    : QMainWindow(parent), m_desktop(desktop), m_settings(settings) {
     InitPictures();
     setWindowTitle(QStringLiteral("Mosaikon"));
     // The four values are used as they stand, not checked against the screen.
@@ -95,13 +90,9 @@ CMainFrame::CMainFrame(platform::DesktopServices& desktop, platform::ProfileSett
     UpdateCommandUI();
 }
 
-CMainFrame::~CMainFrame()
-{
-    SaveSettings();
-}
+CMainFrame::~CMainFrame() { SaveSettings(); }
 
-void CMainFrame::CreateCommands()
-{
+void CMainFrame::CreateCommands() {
     for (const CommandText& c : COMMANDS) {
         auto* action = new QAction(QString::fromUtf8(c.text), this);
         action->setData(c.id);
@@ -128,8 +119,7 @@ void CMainFrame::CreateCommands()
     addActions(m_commands.values());
 }
 
-void CMainFrame::CreateMenus()
-{
+void CMainFrame::CreateMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
     file->addAction(m_commands[ID_FILE_SAVE_AS]);
     file->addSeparator();
@@ -149,8 +139,7 @@ void CMainFrame::CreateMenus()
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
 }
 
-void CMainFrame::CreateToolBar()
-{
+void CMainFrame::CreateToolBar() {
     auto* bar = new QToolBar(QStringLiteral("toolbar"), this);
     bar->setObjectName(QStringLiteral("toolbar"));
     bar->setMovable(false);
@@ -164,7 +153,8 @@ void CMainFrame::CreateToolBar()
         }
         QIcon icon;
         icon.addPixmap(StripPicture(QStringLiteral(":/mosaikon/toolbar.png"), picture), QIcon::Normal);
-        icon.addPixmap(StripPicture(QStringLiteral(":/mosaikon/toolbar_disabled.png"), picture), QIcon::Disabled);
+        icon.addPixmap(StripPicture(QStringLiteral(":/mosaikon/toolbar_disabled.png"), picture),
+                       QIcon::Disabled);
         ++picture;
         m_commands[id]->setIcon(icon);
         bar->addAction(m_commands[id]);
@@ -172,14 +162,12 @@ void CMainFrame::CreateToolBar()
     addToolBar(Qt::TopToolBarArea, bar);
 }
 
-void CMainFrame::CreateStatusBar()
-{
+void CMainFrame::CreateStatusBar() {
     QStatusBar* bar = statusBar(); // its message area shows the highlighted item's prompt
     m_pLockIndicators = new CLockIndicators(bar);
 }
 
-void CMainFrame::CreateClient(const WindowRect& rect)
-{
+void CMainFrame::CreateClient(const WindowRect& rect) {
     using namespace mosaikon::settings;
     const int treeWidth = m_settings.GetProfileInt(SECTION, "TreeViewWidth", DEFAULT_TREE_WIDTH);
     const int listHeight = m_settings.GetProfileInt(SECTION, "ListViewHeight", DEFAULT_LIST_HEIGHT);
@@ -221,66 +209,52 @@ void CMainFrame::CreateClient(const WindowRect& rect)
     setCentralWidget(m_pWndSplitter);
 }
 
-bool CMainFrame::ShowText(std::string_view text)
-{
+bool CMainFrame::ShowText(std::string_view text) {
     text = text.substr(0, text.find('\0')); // a text ends at its first zero byte
-    if (text.empty())
-        return false;
+    if (text.empty()) return false;
     m_pLeftTree->AddHistoryItem(text);
     m_pListView->SetCurrentText(text, true);
     ShowSymbol(text);
     return true;
 }
 
-int CMainFrame::ShowSymbol(std::string_view text)
-{
+int CMainFrame::ShowSymbol(std::string_view text) {
     const int result = m_symbolState.ShowSymbol(text);
     m_pSymbolView->SymbolChanged();
     UpdateCommandUI();
     return result;
 }
 
-int CMainFrame::SaveSymbolBitmap(const std::string& path, int n)
-{
+int CMainFrame::SaveSymbolBitmap(const std::string& path, int n) {
     return m_symbolState.SaveSymbolBitmap(path, n, m_desktop);
 }
 
-void CMainFrame::LaunchProgram(const std::string& name)
-{
+void CMainFrame::LaunchProgram(const std::string& name) {
     const std::string directory = platform::ExecutableDirectory();
-    if (directory.empty())
-        return;
+    if (directory.empty()) return;
     m_desktop.LaunchProgram(directory + "/" + name, {});
 }
 
-void CMainFrame::OnTextMessage(const QByteArray& text)
-{
-    if (text.isEmpty())
-        return;
+void CMainFrame::OnTextMessage(const QByteArray& text) {
+    if (text.isEmpty()) return;
     ShowText(std::string_view(text.constData(), static_cast<size_t>(text.size())));
     update(); // the whole window, background included
 }
 
-void CMainFrame::ActivateFromOutside()
-{
-    if (isMinimized())
-        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    if (!isVisible())
-        show();
+void CMainFrame::ActivateFromOutside() {
+    if (isMinimized()) setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    if (!isVisible()) show();
     raise();
     activateWindow();
 }
 
-void CMainFrame::UpdateCommandUI()
-{
+void CMainFrame::UpdateCommandUI() {
     m_commands[ID_FILE_SAVE_AS]->setEnabled(m_symbolState.m_bHasText);
     m_commands[ID_EDIT_PASTE]->setEnabled(platform::ClipboardHasText());
 }
 
-void CMainFrame::OnFileSaveAs()
-{
-    if (!m_symbolState.m_bHasText)
-        return;
+void CMainFrame::OnFileSaveAs() {
+    if (!m_symbolState.m_bHasText) return;
     // A text too long for any symbol has no image of its own; saving must not
     // write the previous text's symbol under its name, so say why instead.
     if (!m_symbolState.m_bHasSymbol) {
@@ -289,43 +263,35 @@ void CMainFrame::OnFileSaveAs()
     }
     const std::optional<std::string> path =
         m_desktop.GetSaveFileName({{"モノクロ ビットマップ (*.bmp)", "*.bmp"}}, "bmp");
-    if (!path || path->empty())
-        return;
+    if (!path || path->empty()) return;
     // read now: the settings sheet (or another program) may have changed it
     const int n = m_settings.GetProfileInt(settings::SECTION, "BmpSize", settings::DEFAULT_BMP_SIZE);
     SaveSymbolBitmap(*path, n);
 }
 
-void CMainFrame::OnEditPaste()
-{
+void CMainFrame::OnEditPaste() {
     const std::optional<std::string> text = platform::ClipboardText();
-    if (!text)
-        return;
+    if (!text) return;
     ShowText(*text); // the whole text, line breaks included
 }
 
-void CMainFrame::OnToolBatch()
-{
+void CMainFrame::OnToolBatch() {
     CBatchDialog dialog(*this, m_symbolState, m_desktop, m_settings);
     dialog.exec();
 }
 
-void CMainFrame::OnToolSetting()
-{
+void CMainFrame::OnToolSetting() {
     platform::RegistryStore registry;
     CSetupSheet::Run(this, m_desktop, m_settings, registry, browsermenu::RunningProgramPlaces());
 }
 
-void CMainFrame::closeEvent(QCloseEvent* event)
-{
+void CMainFrame::closeEvent(QCloseEvent* event) {
     event->accept();
     emit closing();
 }
 
-void CMainFrame::SaveSettings()
-{
-    if (m_bSettingsSaved)
-        return;
+void CMainFrame::SaveSettings() {
+    if (m_bSettingsSaved) return;
     m_bSettingsSaved = true;
     const int treeWidth = m_pWndSplitter->sizes().value(0);
     const int listHeight = m_pWndSplitter2->sizes().value(0);

@@ -108,8 +108,8 @@ private:
 
     image::CSymbolState m_symbolState;
 
-    QSplitter* m_pWndSplitter = nullptr;          // outer: tree | right side
-    QSplitter* m_pWndSplitter2 = nullptr;         // middle: list / lower
+    QSplitter* m_pWndSplitter = nullptr; // outer: tree | right side
+    QSplitter* m_pWndSplitter2 = nullptr; // middle: list / lower
     CFixedSplitterWnd* m_pWndSplitter3 = nullptr; // lower: header / symbol
     CLeftTree* m_pLeftTree = nullptr;
     CRightListView* m_pListView = nullptr;

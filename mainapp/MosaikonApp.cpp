@@ -10,55 +10,40 @@
 #include <QIcon>
 
 CMosaikonApp::CMosaikonApp()
-    : m_pOwnedDesktop(std::make_unique<platform::QtDesktopServices>()),
-      m_pDesktop(m_pOwnedDesktop.get()),
-      m_settings(platform::SettingsFilePath())
-{
+    : m_pOwnedDesktop(std::make_unique<platform::QtDesktopServices>()), m_pDesktop(m_pOwnedDesktop.get()),
+      m_settings(platform::SettingsFilePath()) {
     m_pOwnedDesktop->SetCaption(QStringLiteral("Mosaikon"));
 }
 
 CMosaikonApp::CMosaikonApp(platform::DesktopServices& desktop)
-    : m_pDesktop(&desktop), m_settings(platform::SettingsFilePath())
-{
-}
+    : m_pDesktop(&desktop), m_settings(platform::SettingsFilePath()) {}
 
-CMosaikonApp::~CMosaikonApp()
-{
+CMosaikonApp::~CMosaikonApp() {
     delete m_pMainFrame.data(); // writes the settings if it is still there
 }
 
-CMainFrame* CMosaikonApp::MainFrame() const
-{
-    return m_pMainFrame.data();
-}
+CMainFrame* CMosaikonApp::MainFrame() const { return m_pMainFrame.data(); }
 
-std::string CMosaikonApp::CommandLineText(int argc, char** argv)
-{
-    if (argc < 2 || !argv[1])
-        return {};
+std::string CMosaikonApp::CommandLineText(int argc, char** argv) {
+    if (argc < 2 || !argv[1]) return {};
     // arguments come in the locale's encoding (UTF-8); texts are CP932 inside
     return platform::Utf8ToCp932(argv[1]);
 }
 
-QString CMosaikonApp::InstanceName()
-{
+QString CMosaikonApp::InstanceName() {
     const QString name = qEnvironmentVariable("MOSAIKON_INSTANCE");
     return name.isEmpty() ? QStringLiteral("Mosaikon") : name;
 }
 
-platform::SingleInstance::Role CMosaikonApp::AcquireInstance(const std::string& text)
-{
-    if (!m_pInstance)
-        m_pInstance = std::make_unique<platform::SingleInstance>(InstanceName());
+platform::SingleInstance::Role CMosaikonApp::AcquireInstance(const std::string& text) {
+    if (!m_pInstance) m_pInstance = std::make_unique<platform::SingleInstance>(InstanceName());
     return m_pInstance->Acquire(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
 }
 
-CMainFrame* CMosaikonApp::InitInstance(const std::string& text)
-{
+CMainFrame* CMosaikonApp::InitInstance(const std::string& text) {
     // Sibling programs and relative paths are found beside the executable.
     const std::string directory = platform::ExecutableDirectory();
-    if (!directory.empty())
-        QDir::setCurrent(QString::fromStdString(directory));
+    if (!directory.empty()) QDir::setCurrent(QString::fromStdString(directory));
 
     const WindowRect rect = mosaikon::settings::ReadWindowRect(m_settings);
     auto* frame = new CMainFrame(*m_pDesktop, m_settings, rect);
@@ -74,22 +59,18 @@ CMainFrame* CMosaikonApp::InitInstance(const std::string& text)
     // Once the window is closing, later starts must not hand texts to it:
     // they retry and take over when this process has gone.
     connect(frame, &CMainFrame::closing, this, [this] {
-        if (m_pInstance)
-            m_pInstance->StopListening();
+        if (m_pInstance) m_pInstance->StopListening();
     });
-    if (m_pOwnedDesktop)
-        m_pOwnedDesktop->SetParentWindow(frame);
+    if (m_pOwnedDesktop) m_pOwnedDesktop->SetParentWindow(frame);
 
-    frame->ShowText(text);   // nothing for the empty text
+    frame->ShowText(text); // nothing for the empty text
     frame->ShowSymbol(text); // defines the symbol state in every case
     frame->showNormal();
     return frame;
 }
 
-void CMosaikonApp::StartDelivering()
-{
-    if (!m_pInstance || !m_pMainFrame)
-        return;
+void CMosaikonApp::StartDelivering() {
+    if (!m_pInstance || !m_pMainFrame) return;
     CMainFrame* frame = m_pMainFrame;
     connect(m_pInstance.get(), &platform::SingleInstance::textReceived, frame, &CMainFrame::OnTextMessage,
             Qt::UniqueConnection);
@@ -98,14 +79,12 @@ void CMosaikonApp::StartDelivering()
     m_pInstance->StartDelivering();
 }
 
-void CMosaikonApp::OnAppAbout()
-{
+void CMosaikonApp::OnAppAbout() {
     CVersionDialog dialog(*m_pDesktop, m_pMainFrame);
     dialog.exec();
 }
 
-int CMosaikonApp::Run(int argc, char** argv)
-{
+int CMosaikonApp::Run(int argc, char** argv) {
     const std::string text = CommandLineText(argc, argv);
     if (AcquireInstance(text) != platform::SingleInstance::Role::Primary)
         return 0; // handed over, or no instance to be had: end without a window
@@ -115,7 +94,6 @@ int CMosaikonApp::Run(int argc, char** argv)
     connect(frame, &QObject::destroyed, qApp, &QCoreApplication::quit);
     StartDelivering();
     const int code = QApplication::exec();
-    if (m_pInstance)
-        m_pInstance->StopListening();
+    if (m_pInstance) m_pInstance->StopListening();
     return code;
 }

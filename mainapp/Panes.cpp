@@ -15,19 +15,14 @@
 
 #include <algorithm>
 
-QString DisplayText(std::string_view cp932)
-{
-    return QString::fromStdString(platform::Cp932ToUtf8(cp932));
-}
+QString DisplayText(std::string_view cp932) { return QString::fromStdString(platform::Cp932ToUtf8(cp932)); }
 
-std::string ItemText(const QTreeWidgetItem* item)
-{
+std::string ItemText(const QTreeWidgetItem* item) {
     const QByteArray bytes = item->data(0, TEXT_BYTES_ROLE).toByteArray();
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
-static QTreeWidgetItem* NewTextItem(std::string_view text)
-{
+static QTreeWidgetItem* NewTextItem(std::string_view text) {
     auto* item = new QTreeWidgetItem;
     item->setText(0, DisplayText(text));
     item->setData(0, TEXT_BYTES_ROLE, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
@@ -36,8 +31,7 @@ static QTreeWidgetItem* NewTextItem(std::string_view text)
 
 // --- history tree ---
 
-CLeftTree::CLeftTree(CMainFrame& frame, QWidget* parent) : QTreeWidget(parent), m_frame(frame)
-{
+CLeftTree::CLeftTree(CMainFrame& frame, QWidget* parent) : QTreeWidget(parent), m_frame(frame) {
     setHeaderHidden(true);
     setColumnCount(1);
     // The tree has no context menu, and a right-click must not travel on to
@@ -45,8 +39,7 @@ CLeftTree::CLeftTree(CMainFrame& frame, QWidget* parent) : QTreeWidget(parent), 
     setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
-void CLeftTree::OnInitialUpdate()
-{
+void CLeftTree::OnInitialUpdate() {
     setIconSize(QSize(16, 16));
     // closed folder for the root, open folder while it is selected
     m_rootIcon.addPixmap(QPixmap(QStringLiteral(":/mosaikon/folder_closed.png")), QIcon::Normal);
@@ -62,11 +55,9 @@ void CLeftTree::OnInitialUpdate()
     addTopLevelItem(root);
 }
 
-QTreeWidgetItem* CLeftTree::AddHistoryItem(std::string_view text)
-{
+QTreeWidgetItem* CLeftTree::AddHistoryItem(std::string_view text) {
     QTreeWidgetItem* root = RootItem();
-    if (!root)
-        return nullptr;
+    if (!root) return nullptr;
     QTreeWidgetItem* item = NewTextItem(text);
     item->setIcon(0, m_pageIcon);
     root->addChild(item);
@@ -75,14 +66,11 @@ QTreeWidgetItem* CLeftTree::AddHistoryItem(std::string_view text)
     return item;
 }
 
-void CLeftTree::mousePressEvent(QMouseEvent* event)
-{
+void CLeftTree::mousePressEvent(QMouseEvent* event) {
     QTreeWidget::mousePressEvent(event);
-    if (event->button() != Qt::LeftButton)
-        return;
+    if (event->button() != Qt::LeftButton) return;
     QTreeWidgetItem* item = itemAt(event->position().toPoint());
-    if (!item || item == RootItem())
-        return;
+    if (!item || item == RootItem()) return;
     const std::string text = ItemText(item);
     m_frame.ListView()->SetCurrentText(text, false);
     m_frame.ShowSymbol(text);
@@ -90,8 +78,7 @@ void CLeftTree::mousePressEvent(QMouseEvent* event)
 
 // --- text list ---
 
-CRightListView::CRightListView(CMainFrame& frame, QWidget* parent) : QTreeWidget(parent), m_frame(frame)
-{
+CRightListView::CRightListView(CMainFrame& frame, QWidget* parent) : QTreeWidget(parent), m_frame(frame) {
     using namespace mosaikon;
     m_pContextMenu = CreateListContextMenu(&frame);
     connect(ListMenuAction(m_pContextMenu, ID_OPEN_IN_BROWSER), &QAction::triggered, this,
@@ -103,8 +90,7 @@ CRightListView::CRightListView(CMainFrame& frame, QWidget* parent) : QTreeWidget
             [this] { UpdateListMenuUI(m_pContextMenu, MenuRowText()); });
 }
 
-void CRightListView::OnInitialUpdate(int columnWidth)
-{
+void CRightListView::OnInitialUpdate(int columnWidth) {
     // report style: one column, whole-row selection, no tree decoration
     setColumnCount(1);
     setRootIsDecorated(false);
@@ -118,8 +104,7 @@ void CRightListView::OnInitialUpdate(int columnWidth)
     header()->resizeSection(0, std::max(columnWidth, 0));
 }
 
-void CRightListView::SetCurrentText(std::string_view text, bool select)
-{
+void CRightListView::SetCurrentText(std::string_view text, bool select) {
     clear();
     QTreeWidgetItem* row = NewTextItem(text);
     addTopLevelItem(row);
@@ -130,88 +115,68 @@ void CRightListView::SetCurrentText(std::string_view text, bool select)
     viewport()->update();
 }
 
-void CRightListView::mousePressEvent(QMouseEvent* event)
-{
+void CRightListView::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
-        if (QTreeWidgetItem* row = itemAt(event->position().toPoint()))
-            m_frame.ShowSymbol(ItemText(row));
+        if (QTreeWidgetItem* row = itemAt(event->position().toPoint())) m_frame.ShowSymbol(ItemText(row));
     }
     QTreeWidget::mousePressEvent(event);
-    if (event->button() == Qt::RightButton)
-        OnRightClick(event->globalPosition().toPoint());
+    if (event->button() == Qt::RightButton) OnRightClick(event->globalPosition().toPoint());
 }
 
-void CRightListView::contextMenuEvent(QContextMenuEvent* event)
-{
+void CRightListView::contextMenuEvent(QContextMenuEvent* event) {
     // The right button press has shown our menu already; the event must not
     // travel on to the main window, which would show a menu of its own.
     event->accept();
 }
 
-void CRightListView::OnRightClick(const QPoint& screenPos)
-{
+void CRightListView::OnRightClick(const QPoint& screenPos) {
     QTreeWidgetItem* row = itemAt(viewport()->mapFromGlobal(screenPos));
     m_nMenuRow = row ? indexOfTopLevelItem(row) : -1;
-    if (m_nMenuRow < 0)
-        return;
+    if (m_nMenuRow < 0) return;
     m_pContextMenu->popup(screenPos);
 }
 
-std::string CRightListView::MenuRowText() const
-{
-    if (m_nMenuRow < 0 || m_nMenuRow >= topLevelItemCount())
-        return {};
+std::string CRightListView::MenuRowText() const {
+    if (m_nMenuRow < 0 || m_nMenuRow >= topLevelItemCount()) return {};
     return ItemText(topLevelItem(m_nMenuRow));
 }
 
-void CRightListView::OpenInBrowser()
-{
-    if (m_nMenuRow < 0)
-        return;
+void CRightListView::OpenInBrowser() {
+    if (m_nMenuRow < 0) return;
     // the desktop's program for the address; a failure is not reported
     m_frame.Desktop().ShellOpen(platform::Cp932ToUtf8(MenuRowText()));
 }
 
-void CRightListView::DownloadImage()
-{
-    mosaikon::DownloadImage(MenuRowText(), m_frame.Desktop(), this);
-}
+void CRightListView::DownloadImage() { mosaikon::DownloadImage(MenuRowText(), m_frame.Desktop(), this); }
 
 // --- header strip ---
 
-CRightViewHeader::CRightViewHeader(QWidget* parent) : QWidget(parent)
-{
+CRightViewHeader::CRightViewHeader(QWidget* parent) : QWidget(parent) {
     setFixedHeight(20);
     setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
-void CRightViewHeader::paintEvent(QPaintEvent*)
-{
+void CRightViewHeader::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), FillColor());
 }
 
 // --- symbol view ---
 
-CRightView::CRightView(const image::CSymbolState& state, QWidget* parent) : QWidget(parent), m_state(state)
-{
+CRightView::CRightView(const image::CSymbolState& state, QWidget* parent) : QWidget(parent), m_state(state) {
     setAutoFillBackground(true); // the window background where no symbol is drawn
     setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
-void CRightView::SymbolChanged()
-{
+void CRightView::SymbolChanged() {
     m_bScaledValid = false;
     update();
 }
 
-void CRightView::paintEvent(QPaintEvent*)
-{
-    if (!m_state.m_bHasSymbol || m_state.m_symbolImage.Empty())
-        return;
+void CRightView::paintEvent(QPaintEvent*) {
+    if (!m_state.m_bHasSymbol || m_state.m_symbolImage.Empty()) return;
     const int side = std::min(width(), height());
-    if (side <= 0)
-        return;
+    if (side <= 0) return;
     if (!m_bScaledValid || m_scaled.width() != side) {
         // the shared nearest-neighbour scaling, so the screen shows the pixels a
         // saved bitmap of this size would hold (black wins when shrinking)
@@ -220,8 +185,7 @@ void CRightView::paintEvent(QPaintEvent*)
         for (int y = 0; y < side; ++y) {
             uchar* line = m_scaled.scanLine(y);
             const uint8_t* src = scaled.Row(y);
-            for (int x = 0; x < side; ++x)
-                line[x] = src[x] ? 0 : 255;
+            for (int x = 0; x < side; ++x) line[x] = src[x] ? 0 : 255;
         }
         m_bScaledValid = true;
     }

@@ -12,7 +12,9 @@
 
 class CMainFrame;
 class QMenu;
-namespace image { class CSymbolState; }
+namespace image {
+class CSymbolState;
+}
 
 // Role under which tree items and list rows keep their CP932 text.
 inline constexpr int TEXT_BYTES_ROLE = Qt::UserRole + 1;

@@ -23,8 +23,7 @@
 
 namespace {
 
-QFont PageFont(const QFont& base)
-{
+QFont PageFont(const QFont& base) {
     QFont font = base;
     font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
                       QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Sans JP")});
@@ -33,16 +32,14 @@ QFont PageFont(const QFont& base)
 }
 
 // Both templates are 211 x 121 units with a group box framing the controls.
-void LayOutPage(QWidget& page, const CDialogUnits& units)
-{
+void LayOutPage(QWidget& page, const CDialogUnits& units) {
     page.setMinimumSize(units.Rect(0, 0, 211, 121).size());
     auto* group = new QGroupBox(&page);
     group->setGeometry(units.Rect(7, 8, 198, 99));
     group->lower();
 }
 
-QLabel* AddLabel(QWidget& page, const CDialogUnits& units, const char* text, int x, int y, int w, int h)
-{
+QLabel* AddLabel(QWidget& page, const CDialogUnits& units, const char* text, int x, int y, int w, int h) {
     auto* label = new QLabel(QString::fromUtf8(text), &page);
     label->setGeometry(units.Rect(x, y, w, h));
     return label;
@@ -50,43 +47,35 @@ QLabel* AddLabel(QWidget& page, const CDialogUnits& units, const char* text, int
 
 } // namespace
 
-int AtoiValue(const std::string& text)
-{
+int AtoiValue(const std::string& text) {
     std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-        ++i;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     long long value = 0;
     for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
         value = value * 10 + (text[i] - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1)
-            value = static_cast<long long>(INT_MAX) + 1;
+        if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
     }
-    if (negative)
-        value = -value;
+    if (negative) value = -value;
     return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
-CDialogUnits::CDialogUnits(const QFont& font)
-{
+CDialogUnits::CDialogUnits(const QFont& font) {
     const QFontMetrics fm(font);
     const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     m_nBaseX = std::max(1, (fm.horizontalAdvance(alphabet) / 26 + 1) / 2);
     m_nBaseY = std::max(1, fm.height());
 }
 
-QRect CDialogUnits::Rect(int x, int y, int w, int h) const
-{
+QRect CDialogUnits::Rect(int x, int y, int w, int h) const {
     return QRect(x * m_nBaseX / 4, y * m_nBaseY / 8, w * m_nBaseX / 4, h * m_nBaseY / 8);
 }
 
 // --- CSetupProperty1 ---
 
 CSetupProperty1::CSetupProperty1(const platform::RegistryStore& registry, QWidget* parent)
-    : QWidget(parent), m_registry(registry)
-{
+    : QWidget(parent), m_registry(registry) {
     setFont(PageFont(font()));
     const CDialogUnits units(font());
     LayOutPage(*this, units);
@@ -104,26 +93,23 @@ CSetupProperty1::CSetupProperty1(const platform::RegistryStore& registry, QWidge
     m_pImage = box("Mosaikonで画像のURLを表示", IDC_IMAGE, 83);
 }
 
-void CSetupProperty1::showEvent(QShowEvent* event)
-{
-    if (!m_bCreated)
-        OnInitDialog();
+void CSetupProperty1::showEvent(QShowEvent* event) {
+    if (!m_bCreated) OnInitDialog();
     QWidget::showEvent(event);
 }
 
-void CSetupProperty1::OnInitDialog()
-{
+void CSetupProperty1::OnInitDialog() {
     m_bCreated = true;
     // The boxes show the registry as it is now.
     using namespace browsermenu;
     m_bLinkWanted = IsBrowserMenuEntryPresent(BrowserMenuEntryOf(BrowserMenuKind::Link), m_registry);
-    m_bSelectionWanted = IsBrowserMenuEntryPresent(BrowserMenuEntryOf(BrowserMenuKind::Selection), m_registry);
+    m_bSelectionWanted =
+        IsBrowserMenuEntryPresent(BrowserMenuEntryOf(BrowserMenuKind::Selection), m_registry);
     m_bImageWanted = IsBrowserMenuEntryPresent(BrowserMenuEntryOf(BrowserMenuKind::Image), m_registry);
     UpdateData(false);
 }
 
-void CSetupProperty1::UpdateData(bool bSaveAndValidate)
-{
+void CSetupProperty1::UpdateData(bool bSaveAndValidate) {
     if (bSaveAndValidate) {
         m_bLinkWanted = m_pLink->isChecked();
         m_bSelectionWanted = m_pSelection->isChecked();
@@ -136,17 +122,16 @@ void CSetupProperty1::UpdateData(bool bSaveAndValidate)
 }
 
 void CSetupProperty1::Apply(platform::RegistryStore& registry, const browsermenu::BrowserMenuPlaces& places,
-                            platform::DesktopServices& desktop) const
-{
+                            platform::DesktopServices& desktop) const {
     // the result is reported by the entries themselves
-    browsermenu::ApplyBrowserMenuEntries(m_bLinkWanted, m_bSelectionWanted, m_bImageWanted, registry, places, desktop);
+    browsermenu::ApplyBrowserMenuEntries(m_bLinkWanted, m_bSelectionWanted, m_bImageWanted, registry, places,
+                                         desktop);
 }
 
 // --- CSetupProperty2 ---
 
 CSetupProperty2::CSetupProperty2(const platform::ProfileSettings& settings, QWidget* parent)
-    : QWidget(parent), m_settings(settings)
-{
+    : QWidget(parent), m_settings(settings) {
     setFont(PageFont(font()));
     const CDialogUnits units(font());
     LayOutPage(*this, units);
@@ -164,15 +149,12 @@ CSetupProperty2::CSetupProperty2(const platform::ProfileSettings& settings, QWid
     connect(m_pSlider, &QSlider::valueChanged, this, &CSetupProperty2::OnHScroll);
 }
 
-void CSetupProperty2::showEvent(QShowEvent* event)
-{
-    if (!m_bCreated)
-        OnInitDialog();
+void CSetupProperty2::showEvent(QShowEvent* event) {
+    if (!m_bCreated) OnInitDialog();
     QWidget::showEvent(event);
 }
 
-void CSetupProperty2::OnInitDialog()
-{
+void CSetupProperty2::OnInitDialog() {
     m_bCreated = true;
     const int stored = m_settings.GetProfileInt(mosaikon::settings::SECTION, "BmpSize",
                                                 mosaikon::settings::DEFAULT_BMP_SIZE);
@@ -187,22 +169,16 @@ void CSetupProperty2::OnInitDialog()
     m_pSizeLabel->setText(QString::fromStdString(m_strSize));
 }
 
-void CSetupProperty2::OnHScroll(int position)
-{
-    if (m_bCreated)
-        m_pSizeLabel->setText(QString::number(position));
+void CSetupProperty2::OnHScroll(int position) {
+    if (m_bCreated) m_pSizeLabel->setText(QString::number(position));
 }
 
-void CSetupProperty2::UpdateData(bool bSaveAndValidate)
-{
-    if (bSaveAndValidate)
-        m_strSize = m_pSizeLabel->text().toStdString();
+void CSetupProperty2::UpdateData(bool bSaveAndValidate) {
+    if (bSaveAndValidate) m_strSize = m_pSizeLabel->text().toStdString();
 }
 
-void CSetupProperty2::Apply(platform::ProfileSettings& settings) const
-{
-    if (m_strSize.empty())
-        return;
+void CSetupProperty2::Apply(platform::ProfileSettings& settings) const {
+    if (m_strSize.empty()) return;
     settings.WriteProfileInt(mosaikon::settings::SECTION, "BmpSize", AtoiValue(m_strSize));
 }
 
@@ -210,8 +186,7 @@ void CSetupProperty2::Apply(platform::ProfileSettings& settings) const
 
 CSetupSheet::CSetupSheet(const platform::RegistryStore& registry, const platform::ProfileSettings& settings,
                          QWidget* parent)
-    : QDialog(parent)
-{
+    : QDialog(parent) {
     setWindowTitle(QStringLiteral("設定"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setModal(true);
@@ -236,8 +211,7 @@ CSetupSheet::CSetupSheet(const platform::RegistryStore& registry, const platform
     layout->addWidget(buttons);
 }
 
-void CSetupSheet::OnTabChanged(int index)
-{
+void CSetupSheet::OnTabChanged(int index) {
     // the page that is left hands its controls back to its members
     if (m_nActivePage == 0 && m_pPage1->IsCreated())
         m_pPage1->UpdateData(true);
@@ -246,21 +220,17 @@ void CSetupSheet::OnTabChanged(int index)
     m_nActivePage = index;
 }
 
-void CSetupSheet::accept()
-{
-    if (m_pPage1->IsCreated())
-        m_pPage1->UpdateData(true);
-    if (m_pPage2->IsCreated())
-        m_pPage2->UpdateData(true);
+void CSetupSheet::accept() {
+    if (m_pPage1->IsCreated()) m_pPage1->UpdateData(true);
+    if (m_pPage2->IsCreated()) m_pPage2->UpdateData(true);
     QDialog::accept();
 }
 
-bool CSetupSheet::Run(QWidget* parent, platform::DesktopServices& desktop, platform::ProfileSettings& settings,
-                      platform::RegistryStore& registry, const browsermenu::BrowserMenuPlaces& places)
-{
+bool CSetupSheet::Run(QWidget* parent, platform::DesktopServices& desktop,
+                      platform::ProfileSettings& settings, platform::RegistryStore& registry,
+                      const browsermenu::BrowserMenuPlaces& places) {
     CSetupSheet sheet(registry, settings, parent);
-    if (sheet.exec() != QDialog::Accepted)
-        return false;
+    if (sheet.exec() != QDialog::Accepted) return false;
     // the sheet has closed; first the browser entries, then the size
     sheet.Page1().Apply(registry, places, desktop);
     sheet.Page2().Apply(settings);

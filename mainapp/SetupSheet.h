@@ -20,7 +20,9 @@ class DesktopServices;
 class ProfileSettings;
 class RegistryStore;
 } // namespace platform
-namespace browsermenu { struct BrowserMenuPlaces; }
+namespace browsermenu {
+struct BrowserMenuPlaces;
+}
 
 // Dialog units to pixels, from the average character width and the height of
 // the pages' font, as the dialog templates are laid out.

@@ -10,8 +10,7 @@
 #include <algorithm>
 
 CVersionDialog::CVersionDialog(platform::DesktopServices& desktop, QWidget* parent)
-    : QDialog(parent), m_desktop(desktop)
-{
+    : QDialog(parent), m_desktop(desktop) {
     setWindowTitle(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     QFont dialogFont = font();
@@ -57,25 +56,20 @@ CVersionDialog::CVersionDialog(platform::DesktopServices& desktop, QWidget* pare
     m_pLink->setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
-QRect CVersionDialog::DialogRect(int x, int y, int w, int h) const
-{
+QRect CVersionDialog::DialogRect(int x, int y, int w, int h) const {
     return QRect(x * m_nBaseX / 4, y * m_nBaseY / 8, w * m_nBaseX / 4, h * m_nBaseY / 8);
 }
 
-bool CVersionDialog::OnLink(const QPointF& localPos) const
-{
+bool CVersionDialog::OnLink(const QPointF& localPos) const {
     return m_pLink->geometry().contains(localPos.toPoint());
 }
 
-void CVersionDialog::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        m_bLinkPressed = OnLink(event->position());
+void CVersionDialog::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) m_bLinkPressed = OnLink(event->position());
     QDialog::mousePressEvent(event);
 }
 
-void CVersionDialog::mouseReleaseEvent(QMouseEvent* event)
-{
+void CVersionDialog::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
         if (m_bLinkPressed && OnLink(event->position())) {
             m_desktop.ShellOpen(MAKER_ADDRESS);

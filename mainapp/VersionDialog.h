@@ -5,7 +5,9 @@
 #include <QDialog>
 
 class QLabel;
-namespace platform { class DesktopServices; }
+namespace platform {
+class DesktopServices;
+}
 
 class CVersionDialog : public QDialog {
     Q_OBJECT

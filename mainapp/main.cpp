@@ -3,8 +3,7 @@
 
 #include <QApplication>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     // The first argument is the text to show, whatever it looks like, so Qt
     // gets none of the arguments: "-style" or "-platformpluginpath" coming
     // from a web page's selection must stay text, not become options.

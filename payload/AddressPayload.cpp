@@ -6,8 +6,7 @@ namespace payload {
 namespace {
 
 // Appends key, value and terminator, only for a value that is not empty.
-void AppendIfSet(std::string& out, std::string_view key, const std::string& value,
-                 std::string_view end) {
+void AppendIfSet(std::string& out, std::string_view key, const std::string& value, std::string_view end) {
     if (value.empty()) return;
     out.append(key).append(value).append(end);
 }
@@ -26,7 +25,8 @@ std::string BuildAddressPayload(Carrier carrier, std::string_view argument) {
         AppendIfSet(out, "NOTE:", memo, ";");
         out += ';';
     } else {
-        static constexpr std::string_view kKeys[] = {"NAME1:", "NAME2:", "TEL1:", "TEL2:", "MAIL1:", "MAIL2:"};
+        static constexpr std::string_view kKeys[] = {
+            "NAME1:", "NAME2:", "TEL1:", "TEL2:", "MAIL1:", "MAIL2:"};
         out.append("MEMORY:").append(memo).append(kCrLf);
         for (std::size_t i = 0; i < 6; ++i) AppendIfSet(out, kKeys[i], f[i], kCrLf);
     }

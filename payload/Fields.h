@@ -10,7 +10,7 @@ namespace payload {
 
 struct SplitResult {
     std::vector<std::string> fields; // always exactly count fields
-    std::string remainder;           // everything after separator number count
+    std::string remainder; // everything after separator number count
 };
 
 // Field i is the text before the i-th field separator; the remainder keeps any

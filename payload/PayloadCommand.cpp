@@ -13,10 +13,11 @@ std::string_view CommandPrefix(PayloadKind kind) {
 }
 
 std::optional<PayloadCommand> ParsePayloadCommand(std::string_view command) {
-    for (PayloadKind kind : {PayloadKind::AddressBook, PayloadKind::Mail, PayloadKind::FreeText,
-                             PayloadKind::Bookmark}) {
+    for (PayloadKind kind :
+         {PayloadKind::AddressBook, PayloadKind::Mail, PayloadKind::FreeText, PayloadKind::Bookmark}) {
         std::string_view prefix = CommandPrefix(kind);
-        if (command.starts_with(prefix)) return PayloadCommand{kind, std::string(command.substr(prefix.size()))};
+        if (command.starts_with(prefix))
+            return PayloadCommand{kind, std::string(command.substr(prefix.size()))};
     }
     return std::nullopt;
 }

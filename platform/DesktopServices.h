@@ -17,7 +17,7 @@ enum class MessageIcon { None, Information, Warning, Error };
 
 struct FileFilter {
     std::string description; // "モノクロ ビットマップ (*.bmp)"
-    std::string pattern;      // "*.bmp"
+    std::string pattern; // "*.bmp"
 };
 
 class DesktopServices {

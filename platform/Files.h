@@ -19,8 +19,8 @@ namespace platform {
 enum class Durability { Flush, Deferred };
 bool WriteFileAtomically(const std::string& path, std::string_view data, std::string* errorText = nullptr,
                          Durability durability = Durability::Flush);
-bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size, std::string* errorText = nullptr,
-                         Durability durability = Durability::Flush);
+bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size,
+                         std::string* errorText = nullptr, Durability durability = Durability::Flush);
 // Makes everything written on the file system that holds the folder durable.
 void FlushFileSystemOf(const std::string& folder);
 
@@ -33,7 +33,7 @@ std::string CreateUniqueTempFile(const std::string& prefix, const std::string& s
 // (ENOENT: there is no such file).
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
-bool FileExists(const std::string& path);      // exists and is not a directory
+bool FileExists(const std::string& path); // exists and is not a directory
 bool DirectoryExists(const std::string& path); // exists and is a directory
 
 // The separator written between a folder and a file name.

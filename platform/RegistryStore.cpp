@@ -23,22 +23,19 @@ namespace {
 
 constexpr std::string_view REGISTRY_FILE_NAME = "Mosaikon.reg";
 
-bool IsCp932LeadByte(char c)
-{
+bool IsCp932LeadByte(char c) {
     const auto byte = static_cast<unsigned char>(c);
     return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
 
-bool IsCp932TrailByte(char c)
-{
+bool IsCp932TrailByte(char c) {
     const auto byte = static_cast<unsigned char>(c);
     return byte >= 0x40 && byte <= 0xFC && byte != 0x7F;
 }
 
 // Bytes taken by the character at pos: a lead byte carries the trail byte
 // after it with it.
-std::size_t CharLength(std::string_view s, std::size_t pos)
-{
+std::size_t CharLength(std::string_view s, std::size_t pos) {
     return IsCp932LeadByte(s[pos]) && pos + 1 < s.size() && IsCp932TrailByte(s[pos + 1]) ? 2 : 1;
 }
 
@@ -46,25 +43,21 @@ std::string UpToFirstZero(std::string_view text) { return std::string(text.subst
 
 } // namespace
 
-std::string RegistryFilePath()
-{
+std::string RegistryFilePath() {
     const std::string settings = SettingsFilePath();
     const auto slash = settings.find_last_of('/');
-    if (slash == std::string::npos)
-        return std::string(REGISTRY_FILE_NAME);
+    if (slash == std::string::npos) return std::string(REGISTRY_FILE_NAME);
     return settings.substr(0, slash + 1) + std::string(REGISTRY_FILE_NAME);
 }
 
 namespace regedit4 {
 
-std::string EscapeString(std::string_view cp932)
-{
+std::string EscapeString(std::string_view cp932) {
     std::string escaped;
     escaped.reserve(cp932.size() + 8);
     for (std::size_t i = 0; i < cp932.size();) {
         const std::size_t length = CharLength(cp932, i);
-        if (length == 1 && (cp932[i] == '\\' || cp932[i] == '"'))
-            escaped += '\\';
+        if (length == 1 && (cp932[i] == '\\' || cp932[i] == '"')) escaped += '\\';
         escaped.append(cp932, i, length);
         i += length;
     }
@@ -75,13 +68,10 @@ namespace {
 
 // Where the quoted string that opens data ends (just past its closing quote),
 // or npos when it is not closed.
-std::size_t QuotedEnd(std::string_view data)
-{
-    if (data.empty() || data.front() != '"')
-        return std::string_view::npos;
+std::size_t QuotedEnd(std::string_view data) {
+    if (data.empty() || data.front() != '"') return std::string_view::npos;
     for (std::size_t i = 1; i < data.size();) {
-        if (data[i] == '"')
-            return i + 1;
+        if (data[i] == '"') return i + 1;
         if (data[i] == '\\' && i + 1 < data.size())
             i += 1 + CharLength(data, i + 1);
         else
@@ -92,10 +82,8 @@ std::size_t QuotedEnd(std::string_view data)
 
 } // namespace
 
-std::optional<std::string> ParseQuotedString(std::string_view data)
-{
-    if (QuotedEnd(data) != data.size())
-        return std::nullopt;
+std::optional<std::string> ParseQuotedString(std::string_view data) {
+    if (QuotedEnd(data) != data.size()) return std::nullopt;
     const std::string_view inner = data.substr(1, data.size() - 2);
     std::string text;
     text.reserve(inner.size());
@@ -120,15 +108,12 @@ namespace {
 
 class OpenedKey {
 public:
-    OpenedKey(const std::string& subKey, REGSAM access)
-    {
+    OpenedKey(const std::string& subKey, REGSAM access) {
         if (::RegOpenKeyExA(HKEY_CURRENT_USER, subKey.c_str(), 0, access, &m_hKey) != ERROR_SUCCESS)
             m_hKey = nullptr;
     }
-    ~OpenedKey()
-    {
-        if (m_hKey)
-            ::RegCloseKey(m_hKey);
+    ~OpenedKey() {
+        if (m_hKey) ::RegCloseKey(m_hKey);
     }
     OpenedKey(const OpenedKey&) = delete;
     OpenedKey& operator=(const OpenedKey&) = delete;
@@ -142,52 +127,51 @@ const char* ValueNameOrDefault(const std::string& name) { return name.empty() ? 
 
 } // namespace
 
-bool RegistryStore::KeyExists(const std::string& subKey) const { return OpenedKey(subKey, KEY_READ).Get() != nullptr; }
+bool RegistryStore::KeyExists(const std::string& subKey) const {
+    return OpenedKey(subKey, KEY_READ).Get() != nullptr;
+}
 
-bool RegistryStore::CreateKey(const std::string& subKey)
-{
+bool RegistryStore::CreateKey(const std::string& subKey) {
     char emptyClass[] = "";
     HKEY hKey = nullptr;
-    if (::RegCreateKeyExA(HKEY_CURRENT_USER, subKey.c_str(), 0, emptyClass, REG_OPTION_NON_VOLATILE, KEY_WRITE,
-                          nullptr, &hKey, nullptr) != ERROR_SUCCESS)
+    if (::RegCreateKeyExA(HKEY_CURRENT_USER, subKey.c_str(), 0, emptyClass, REG_OPTION_NON_VOLATILE,
+                          KEY_WRITE, nullptr, &hKey, nullptr) != ERROR_SUCCESS)
         return false;
     ::RegCloseKey(hKey);
     return true;
 }
 
-bool RegistryStore::DeleteKey(const std::string& subKey)
-{
+bool RegistryStore::DeleteKey(const std::string& subKey) {
     return ::RegDeleteKeyA(HKEY_CURRENT_USER, subKey.c_str()) == ERROR_SUCCESS;
 }
 
-bool RegistryStore::SetStringValue(const std::string& subKey, const std::string& valueName, std::string_view value)
-{
+bool RegistryStore::SetStringValue(const std::string& subKey, const std::string& valueName,
+                                   std::string_view value) {
     const OpenedKey key(subKey, KEY_SET_VALUE);
-    if (!key.Get())
-        return false;
+    if (!key.Get()) return false;
     const std::string text = UpToFirstZero(value);
     return ::RegSetValueExA(key.Get(), ValueNameOrDefault(valueName), 0, REG_SZ,
-                            reinterpret_cast<const BYTE*>(text.c_str()), static_cast<DWORD>(text.size() + 1)) ==
-           ERROR_SUCCESS;
+                            reinterpret_cast<const BYTE*>(text.c_str()),
+                            static_cast<DWORD>(text.size() + 1)) == ERROR_SUCCESS;
 }
 
-bool RegistryStore::SetDwordValue(const std::string& subKey, const std::string& valueName, std::uint32_t value)
-{
+bool RegistryStore::SetDwordValue(const std::string& subKey, const std::string& valueName,
+                                  std::uint32_t value) {
     const OpenedKey key(subKey, KEY_SET_VALUE);
-    if (!key.Get())
-        return false;
+    if (!key.Get()) return false;
     const DWORD data = value;
     return ::RegSetValueExA(key.Get(), ValueNameOrDefault(valueName), 0, REG_DWORD,
                             reinterpret_cast<const BYTE*>(&data), sizeof data) == ERROR_SUCCESS;
 }
 
-std::optional<std::string> RegistryStore::GetStringValue(const std::string& subKey, const std::string& valueName) const
-{
+std::optional<std::string> RegistryStore::GetStringValue(const std::string& subKey,
+                                                         const std::string& valueName) const {
     const OpenedKey key(subKey, KEY_QUERY_VALUE);
     DWORD type = 0;
     DWORD size = 0;
     if (!key.Get() ||
-        ::RegQueryValueExA(key.Get(), ValueNameOrDefault(valueName), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+        ::RegQueryValueExA(key.Get(), ValueNameOrDefault(valueName), nullptr, &type, nullptr, &size) !=
+            ERROR_SUCCESS ||
         type != REG_SZ)
         return std::nullopt;
     std::string data(size, '\0');
@@ -199,15 +183,15 @@ std::optional<std::string> RegistryStore::GetStringValue(const std::string& subK
     return UpToFirstZero(data);
 }
 
-std::optional<std::uint32_t> RegistryStore::GetDwordValue(const std::string& subKey, const std::string& valueName) const
-{
+std::optional<std::uint32_t> RegistryStore::GetDwordValue(const std::string& subKey,
+                                                          const std::string& valueName) const {
     const OpenedKey key(subKey, KEY_QUERY_VALUE);
     DWORD type = 0;
     DWORD data = 0;
     DWORD size = sizeof data;
     if (!key.Get() ||
-        ::RegQueryValueExA(key.Get(), ValueNameOrDefault(valueName), nullptr, &type, reinterpret_cast<BYTE*>(&data),
-                           &size) != ERROR_SUCCESS ||
+        ::RegQueryValueExA(key.Get(), ValueNameOrDefault(valueName), nullptr, &type,
+                           reinterpret_cast<BYTE*>(&data), &size) != ERROR_SUCCESS ||
         type != REG_DWORD || size != sizeof data)
         return std::nullopt;
     return data;
@@ -238,15 +222,12 @@ char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 
 
 // Case-insensitive for ASCII letters only: the second byte of a double-byte
 // character is compared exactly, since it may fall in the letter range.
-bool SameName(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size();) {
         const std::size_t length = CharLength(a, i);
         if (length == 2) {
-            if (a[i] != b[i] || a[i + 1] != b[i + 1])
-                return false;
+            if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
         } else if (LowerAscii(a[i]) != LowerAscii(b[i])) {
             return false;
         }
@@ -256,8 +237,7 @@ bool SameName(std::string_view a, std::string_view b)
 }
 
 // The names of a key path; empty when the path is empty or has an empty name.
-std::vector<std::string_view> SplitPath(std::string_view path)
-{
+std::vector<std::string_view> SplitPath(std::string_view path) {
     std::vector<std::string_view> names;
     std::size_t begin = 0;
     for (std::size_t i = 0; i < path.size();) {
@@ -271,8 +251,7 @@ std::vector<std::string_view> SplitPath(std::string_view path)
     }
     names.push_back(path.substr(begin));
     for (const std::string_view name : names) {
-        if (name.empty())
-            return {};
+        if (name.empty()) return {};
     }
     return names;
 }
@@ -280,38 +259,30 @@ std::vector<std::string_view> SplitPath(std::string_view path)
 enum class Relation { Unrelated, Same, Below };
 
 // Where key stands to path: the same key, a key below it, or neither.
-Relation RelationTo(std::string_view key, const std::vector<std::string_view>& path)
-{
+Relation RelationTo(std::string_view key, const std::vector<std::string_view>& path) {
     const std::vector<std::string_view> names = SplitPath(key);
-    if (names.size() < path.size())
-        return Relation::Unrelated;
+    if (names.size() < path.size()) return Relation::Unrelated;
     for (std::size_t i = 0; i < path.size(); ++i) {
-        if (!SameName(names[i], path[i]))
-            return Relation::Unrelated;
+        if (!SameName(names[i], path[i])) return Relation::Unrelated;
     }
     return names.size() == path.size() ? Relation::Same : Relation::Below;
 }
 
-std::string_view TrimBlanks(std::string_view s)
-{
+std::string_view TrimBlanks(std::string_view s) {
     const auto first = s.find_first_not_of(BLANKS);
-    if (first == std::string_view::npos)
-        return {};
+    if (first == std::string_view::npos) return {};
     return s.substr(first, s.find_last_not_of(BLANKS) - first + 1);
 }
 
-std::vector<std::string_view> SplitLines(std::string_view content)
-{
+std::vector<std::string_view> SplitLines(std::string_view content) {
     std::vector<std::string_view> lines;
     std::size_t begin = 0;
     while (begin < content.size()) {
         auto end = content.find('\n', begin);
         const std::size_t next = end == std::string_view::npos ? content.size() : end + 1;
-        if (end == std::string_view::npos)
-            end = content.size();
+        if (end == std::string_view::npos) end = content.size();
         std::string_view line = content.substr(begin, end - begin);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         lines.push_back(line);
         begin = next;
     }
@@ -320,29 +291,22 @@ std::vector<std::string_view> SplitLines(std::string_view content)
 
 // The name of a section line "[...]" (closing bracket a character of its own,
 // not the second byte of a double-byte one); nullopt for any other line.
-std::optional<std::string_view> SectionName(std::string_view line)
-{
-    if (line.size() < 2 || line.front() != '[')
-        return std::nullopt;
+std::optional<std::string_view> SectionName(std::string_view line) {
+    if (line.size() < 2 || line.front() != '[') return std::nullopt;
     std::size_t last = 0;
-    for (std::size_t i = 0; i < line.size(); i += CharLength(line, i))
-        last = i;
-    if (line[last] != ']' || CharLength(line, last) != 1)
-        return std::nullopt;
+    for (std::size_t i = 0; i < line.size(); i += CharLength(line, i)) last = i;
+    if (line[last] != ']' || CharLength(line, last) != 1) return std::nullopt;
     return line.substr(1, last - 1);
 }
 
-Key* FindKey(Hive& hive, const std::vector<std::string_view>& path)
-{
+Key* FindKey(Hive& hive, const std::vector<std::string_view>& path) {
     for (Key& key : hive) {
-        if (RelationTo(key.path, path) == Relation::Same)
-            return &key;
+        if (RelationTo(key.path, path) == Relation::Same) return &key;
     }
     return nullptr;
 }
 
-void SetValue(Key& key, const std::string& name, std::string data)
-{
+void SetValue(Key& key, const std::string& name, std::string data) {
     for (Value& value : key.values) {
         if (SameName(value.name, name)) {
             value.data = std::move(data);
@@ -352,36 +316,29 @@ void SetValue(Key& key, const std::string& name, std::string data)
     key.values.push_back({name, std::move(data)});
 }
 
-void RemoveValue(Key& key, const std::string& name)
-{
+void RemoveValue(Key& key, const std::string& name) {
     std::erase_if(key.values, [&](const Value& value) { return SameName(value.name, name); });
 }
 
 // Where the name of a value line ("@" or a quoted name) ends; npos when the
 // line has none.
-std::size_t NameEnd(std::string_view line)
-{
-    if (line.empty())
-        return std::string_view::npos;
+std::size_t NameEnd(std::string_view line) {
+    if (line.empty()) return std::string_view::npos;
     return line.front() == '@' ? 1 : regedit4::QuotedEnd(line);
 }
 
 // One value line "@=data" or "\"name\"=data" into key.
-void ParseValueLine(std::string_view line, Key& key)
-{
+void ParseValueLine(std::string_view line, Key& key) {
     std::string name;
     const std::size_t nameEnd = NameEnd(line);
-    if (nameEnd == std::string_view::npos)
-        return;
+    if (nameEnd == std::string_view::npos) return;
     if (line.front() != '@') {
         const auto parsed = regedit4::ParseQuotedString(line.substr(0, nameEnd));
-        if (!parsed || parsed->empty())
-            return;
+        if (!parsed || parsed->empty()) return;
         name = *parsed;
     }
     const std::string_view rest = TrimBlanks(line.substr(nameEnd));
-    if (rest.empty() || rest.front() != '=')
-        return;
+    if (rest.empty() || rest.front() != '=') return;
     const std::string_view data = TrimBlanks(rest.substr(1));
     if (data == "-")
         RemoveValue(key, name);
@@ -391,40 +348,34 @@ void ParseValueLine(std::string_view line, Key& key)
 
 // The keys of the registry file. nullopt when there is a file that cannot be
 // read or is not a REGEDIT4 file: it is then neither used nor replaced.
-std::optional<Hive> Load(const std::string& path)
-{
+std::optional<Hive> Load(const std::string& path) {
     std::optional<std::string> read = ReadWholeFile(path);
-    if (!read)
-        return (errno == ENOENT || errno == ENOTDIR) ? std::optional<Hive>(Hive()) : std::nullopt;
+    if (!read) return (errno == ENOENT || errno == ENOTDIR) ? std::optional<Hive>(Hive()) : std::nullopt;
     const std::string content = std::move(*read);
-    if (content.empty())
-        return Hive();
+    if (content.empty()) return Hive();
     const std::vector<std::string_view> lines = SplitLines(content);
-    if (TrimBlanks(lines.front()) != HEADER)
-        return std::nullopt;
+    if (TrimBlanks(lines.front()) != HEADER) return std::nullopt;
 
     Hive hive;
     constexpr std::size_t NO_KEY = static_cast<std::size_t>(-1);
     std::size_t current = NO_KEY; // index of the key that value lines belong to
     for (std::size_t n = 1; n < lines.size(); ++n) {
         const std::string_view line = TrimBlanks(lines[n]);
-        if (line.empty() || line.front() == ';')
-            continue;
+        if (line.empty() || line.front() == ';') continue;
         if (const auto section = SectionName(line)) {
             current = NO_KEY;
             std::string_view name = *section;
             const bool deletion = !name.empty() && name.front() == '-';
-            if (deletion)
-                name.remove_prefix(1);
+            if (deletion) name.remove_prefix(1);
             if (name.size() <= ROOT.size() + 1 || !SameName(name.substr(0, ROOT.size()), ROOT) ||
                 name[ROOT.size()] != '\\')
                 continue; // another hive: not ours
             const std::string_view keyPath = name.substr(ROOT.size() + 1);
             const std::vector<std::string_view> names = SplitPath(keyPath);
-            if (names.empty())
-                continue;
+            if (names.empty()) continue;
             if (deletion) {
-                std::erase_if(hive, [&](const Key& key) { return RelationTo(key.path, names) != Relation::Unrelated; });
+                std::erase_if(
+                    hive, [&](const Key& key) { return RelationTo(key.path, names) != Relation::Unrelated; });
                 continue;
             }
             if (const Key* key = FindKey(hive, names)) {
@@ -436,12 +387,12 @@ std::optional<Hive> Load(const std::string& path)
             continue;
         }
         const std::size_t nameEnd = NameEnd(line);
-        if (current == NO_KEY || nameEnd == std::string_view::npos)
-            continue;
+        if (current == NO_KEY || nameEnd == std::string_view::npos) continue;
         // Binary data may go on over several lines, each but the last ending in a backslash.
         std::string joined(line);
         const std::string_view afterName = TrimBlanks(line.substr(nameEnd));
-        const bool quotedData = afterName.starts_with('=') && TrimBlanks(afterName.substr(1)).starts_with('"');
+        const bool quotedData =
+            afterName.starts_with('=') && TrimBlanks(afterName.substr(1)).starts_with('"');
         while (!quotedData && joined.ends_with('\\') && n + 1 < lines.size()) {
             joined.pop_back();
             joined += TrimBlanks(lines[++n]);
@@ -451,8 +402,7 @@ std::optional<Hive> Load(const std::string& path)
     return hive;
 }
 
-std::string Format(const Hive& hive)
-{
+std::string Format(const Hive& hive) {
     std::string text(HEADER);
     text += EOL;
     text += EOL;
@@ -474,16 +424,13 @@ std::string Format(const Hive& hive)
     return text;
 }
 
-std::string ParentOf(const std::string& path)
-{
+std::string ParentOf(const std::string& path) {
     const auto slash = path.find_last_of(PATH_SEPARATOR);
-    if (slash == std::string::npos)
-        return ".";
+    if (slash == std::string::npos) return ".";
     return slash == 0 ? std::string(1, PATH_SEPARATOR) : path.substr(0, slash);
 }
 
-bool Save(const std::string& path, const Hive& hive)
-{
+bool Save(const std::string& path, const Hive& hive) {
     // The per-user settings folder is made on first use; any other folder must exist.
     const std::string folder = ParentOf(path);
     if (!DirectoryExists(folder) && folder == UserSettingsDirectory()) {
@@ -497,22 +444,19 @@ bool IsStorableName(std::string_view name) { return name.find_first_of("\r\n") =
 
 // Sets one value, making a key that exists only through keys below it a key
 // of its own.
-bool StoreValue(const std::string& file, const std::string& subKey, const std::string& valueName, std::string data)
-{
+bool StoreValue(const std::string& file, const std::string& subKey, const std::string& valueName,
+                std::string data) {
     const std::string name = UpToFirstZero(valueName);
     const std::vector<std::string_view> path = SplitPath(subKey);
-    if (path.empty() || !IsStorableName(name))
-        return false;
+    if (path.empty() || !IsStorableName(name)) return false;
     std::optional<Hive> hive = Load(file);
-    if (!hive)
-        return false;
+    if (!hive) return false;
     Key* key = FindKey(*hive, path);
     if (!key) {
         const bool hasKeysBelow = std::any_of(hive->begin(), hive->end(), [&](const Key& k) {
             return RelationTo(k.path, path) == Relation::Below;
         });
-        if (!hasKeysBelow)
-            return false;
+        if (!hasKeysBelow) return false;
         hive->push_back({subKey, {}});
         key = &hive->back();
     }
@@ -520,47 +464,39 @@ bool StoreValue(const std::string& file, const std::string& subKey, const std::s
     return Save(file, *hive);
 }
 
-std::optional<std::string> LoadValueData(const std::string& file, const std::string& subKey, const std::string& valueName)
-{
+std::optional<std::string> LoadValueData(const std::string& file, const std::string& subKey,
+                                         const std::string& valueName) {
     const std::vector<std::string_view> path = SplitPath(subKey);
-    if (path.empty())
-        return std::nullopt;
+    if (path.empty()) return std::nullopt;
     std::optional<Hive> hive = Load(file);
-    if (!hive)
-        return std::nullopt;
+    if (!hive) return std::nullopt;
     const Key* key = FindKey(*hive, path);
-    if (!key)
-        return std::nullopt;
+    if (!key) return std::nullopt;
     const std::string name = UpToFirstZero(valueName);
     for (const Value& value : key->values) {
-        if (SameName(value.name, name))
-            return value.data;
+        if (SameName(value.name, name)) return value.data;
     }
     return std::nullopt;
 }
 
 } // namespace
 
-bool RegistryStore::KeyExists(const std::string& subKey) const
-{
+bool RegistryStore::KeyExists(const std::string& subKey) const {
     const std::vector<std::string_view> path = SplitPath(subKey);
-    if (path.empty())
-        return false;
+    if (path.empty()) return false;
     const std::optional<Hive> hive = Load(m_strPath);
     return hive && std::any_of(hive->begin(), hive->end(), [&](const Key& key) {
                return RelationTo(key.path, path) != Relation::Unrelated;
            });
 }
 
-bool RegistryStore::CreateKey(const std::string& subKey)
-{
+bool RegistryStore::CreateKey(const std::string& subKey) {
     const std::vector<std::string_view> path = SplitPath(subKey);
     if (path.empty() || subKey.find('\0') != std::string::npos || !IsStorableName(subKey) ||
         SectionName("[" + subKey + "]") == std::nullopt)
         return false;
     std::optional<Hive> hive = Load(m_strPath);
-    if (!hive)
-        return false;
+    if (!hive) return false;
     if (std::any_of(hive->begin(), hive->end(),
                     [&](const Key& key) { return RelationTo(key.path, path) != Relation::Unrelated; }))
         return true; // opened: it is there already
@@ -568,53 +504,45 @@ bool RegistryStore::CreateKey(const std::string& subKey)
     return Save(m_strPath, *hive);
 }
 
-bool RegistryStore::DeleteKey(const std::string& subKey)
-{
+bool RegistryStore::DeleteKey(const std::string& subKey) {
     const std::vector<std::string_view> path = SplitPath(subKey);
-    if (path.empty())
-        return false;
+    if (path.empty()) return false;
     std::optional<Hive> hive = Load(m_strPath);
-    if (!hive)
-        return false;
+    if (!hive) return false;
     std::optional<std::size_t> found;
     for (std::size_t i = 0; i < hive->size(); ++i) {
         const Relation relation = RelationTo((*hive)[i].path, path);
-        if (relation == Relation::Below)
-            return false; // a key with subkeys is not deleted
-        if (relation == Relation::Same)
-            found = i;
+        if (relation == Relation::Below) return false; // a key with subkeys is not deleted
+        if (relation == Relation::Same) found = i;
     }
-    if (!found)
-        return false;
+    if (!found) return false;
     hive->erase(hive->begin() + static_cast<std::ptrdiff_t>(*found));
     return Save(m_strPath, *hive);
 }
 
-bool RegistryStore::SetStringValue(const std::string& subKey, const std::string& valueName, std::string_view value)
-{
+bool RegistryStore::SetStringValue(const std::string& subKey, const std::string& valueName,
+                                   std::string_view value) {
     const std::string text = UpToFirstZero(value);
-    if (!IsStorableName(text))
-        return false;
+    if (!IsStorableName(text)) return false;
     return StoreValue(m_strPath, subKey, valueName, '"' + regedit4::EscapeString(text) + '"');
 }
 
-bool RegistryStore::SetDwordValue(const std::string& subKey, const std::string& valueName, std::uint32_t value)
-{
+bool RegistryStore::SetDwordValue(const std::string& subKey, const std::string& valueName,
+                                  std::uint32_t value) {
     char data[32];
     std::snprintf(data, sizeof data, "dword:%08x", static_cast<unsigned>(value));
     return StoreValue(m_strPath, subKey, valueName, data);
 }
 
-std::optional<std::string> RegistryStore::GetStringValue(const std::string& subKey, const std::string& valueName) const
-{
+std::optional<std::string> RegistryStore::GetStringValue(const std::string& subKey,
+                                                         const std::string& valueName) const {
     const std::optional<std::string> data = LoadValueData(m_strPath, subKey, valueName);
-    if (!data)
-        return std::nullopt;
+    if (!data) return std::nullopt;
     return regedit4::ParseQuotedString(*data);
 }
 
-std::optional<std::uint32_t> RegistryStore::GetDwordValue(const std::string& subKey, const std::string& valueName) const
-{
+std::optional<std::uint32_t> RegistryStore::GetDwordValue(const std::string& subKey,
+                                                          const std::string& valueName) const {
     const std::optional<std::string> data = LoadValueData(m_strPath, subKey, valueName);
     constexpr std::string_view PREFIX = "dword:";
     if (!data || data->size() <= PREFIX.size() || data->size() > PREFIX.size() + 8 ||

@@ -54,13 +54,16 @@ public:
     // value. The text ends at its first zero byte, and the stored length counts
     // that zero. False when the key is absent or the value cannot be stored
     // (the registry file cannot hold a line break inside a string).
-    virtual bool SetStringValue(const std::string& subKey, const std::string& valueName, std::string_view value);
+    virtual bool SetStringValue(const std::string& subKey, const std::string& valueName,
+                                std::string_view value);
     // RegSetValueEx with REG_DWORD.
     virtual bool SetDwordValue(const std::string& subKey, const std::string& valueName, std::uint32_t value);
 
     // RegQueryValueEx: the value, when the key has one of that name and type.
-    virtual std::optional<std::string> GetStringValue(const std::string& subKey, const std::string& valueName) const;
-    virtual std::optional<std::uint32_t> GetDwordValue(const std::string& subKey, const std::string& valueName) const;
+    virtual std::optional<std::string> GetStringValue(const std::string& subKey,
+                                                      const std::string& valueName) const;
+    virtual std::optional<std::uint32_t> GetDwordValue(const std::string& subKey,
+                                                       const std::string& valueName) const;
 
     const std::string& Path() const { return m_strPath; }
 

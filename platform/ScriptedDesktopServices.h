@@ -19,7 +19,16 @@ namespace platform {
 
 class ScriptedDesktopServices : public DesktopServices {
 public:
-    enum class EventKind { Message, Question, SaveDialog, OpenDialog, FolderDialog, ShellOpen, TextEditor, Launch };
+    enum class EventKind {
+        Message,
+        Question,
+        SaveDialog,
+        OpenDialog,
+        FolderDialog,
+        ShellOpen,
+        TextEditor,
+        Launch
+    };
 
     // One request to the desktop. text is the message or question, the dialog's
     // answer (empty when cancelled), the folder browser's title, the document,
@@ -30,8 +39,8 @@ public:
         MessageIcon icon = MessageIcon::None;
         std::vector<std::string> arguments;
         std::vector<FileFilter> filters; // file dialogs
-        std::string defaultSuffix;       // file dialogs
-        bool answered = false;           // dialogs and questions: a scripted answer was used
+        std::string defaultSuffix; // file dialogs
+        bool answered = false; // dialogs and questions: a scripted answer was used
         bool operator==(const Event&) const = default;
     };
 
@@ -62,8 +71,10 @@ public:
     // DesktopServices
     void ShowMessage(const std::string& text, MessageIcon icon = MessageIcon::None) override;
     bool AskYesNo(const std::string& text, MessageIcon icon = MessageIcon::Information) override;
-    std::optional<std::string> GetSaveFileName(const std::vector<FileFilter>& filters, const std::string& defaultSuffix) override;
-    std::optional<std::string> GetOpenFileName(const std::vector<FileFilter>& filters, const std::string& defaultSuffix) override;
+    std::optional<std::string> GetSaveFileName(const std::vector<FileFilter>& filters,
+                                               const std::string& defaultSuffix) override;
+    std::optional<std::string> GetOpenFileName(const std::vector<FileFilter>& filters,
+                                               const std::string& defaultSuffix) override;
     std::optional<std::string> BrowseForFolder(const std::string& title) override;
     bool ShellOpen(const std::string& documentOrAddress) override;
     bool OpenInTextEditor(const std::string& path) override;
@@ -71,7 +82,7 @@ public:
 
     // The record.
     const std::vector<Event>& Events() const { return m_events; }
-    std::vector<Shown> Messages() const;  // ShowMessage calls
+    std::vector<Shown> Messages() const; // ShowMessage calls
     std::vector<Shown> Questions() const; // AskYesNo calls
     std::vector<std::string> ShellOpened() const;
     std::vector<std::string> EditorOpened() const;
@@ -83,7 +94,8 @@ public:
 
 private:
     std::optional<std::string> FileDialog(EventKind kind, std::deque<std::optional<std::string>>& answers,
-                                          const std::vector<FileFilter>& filters, const std::string& defaultSuffix);
+                                          const std::vector<FileFilter>& filters,
+                                          const std::string& defaultSuffix);
     std::vector<Shown> ShownOf(EventKind kind) const;
     std::vector<std::string> TextsOf(EventKind kind) const;
 

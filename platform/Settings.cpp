@@ -30,24 +30,19 @@ constexpr std::string_view SETTINGS_FILE_NAME = "Mosaikon.ini";
 constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
 constexpr std::string_view BLANKS = " \t\r\f\v";
 
-std::string_view Trim(std::string_view s)
-{
+std::string_view Trim(std::string_view s) {
     const auto first = s.find_first_not_of(BLANKS);
-    if (first == std::string_view::npos)
-        return {};
+    if (first == std::string_view::npos) return {};
     const auto last = s.find_last_not_of(BLANKS);
     return s.substr(first, last - first + 1);
 }
 
 char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (LowerAscii(a[i]) != LowerAscii(b[i]))
-            return false;
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
     }
     return true;
 }
@@ -60,8 +55,7 @@ struct Line {
     std::size_t end;
 };
 
-std::vector<Line> SplitLines(std::string_view content)
-{
+std::vector<Line> SplitLines(std::string_view content) {
     std::vector<Line> lines;
     std::size_t begin = 0;
     while (begin < content.size()) {
@@ -71,8 +65,7 @@ std::vector<Line> SplitLines(std::string_view content)
             break;
         }
         std::size_t textEnd = newline;
-        if (textEnd > begin && content[textEnd - 1] == '\r')
-            --textEnd;
+        if (textEnd > begin && content[textEnd - 1] == '\r') --textEnd;
         lines.push_back({begin, textEnd, newline + 1});
         begin = newline + 1;
     }
@@ -83,13 +76,12 @@ enum class LineKind { Blank, Comment, Section, Entry, Other };
 
 struct ParsedLine {
     LineKind kind = LineKind::Other;
-    std::string_view name;   // section name or key
+    std::string_view name; // section name or key
     std::size_t valueBegin = 0; // entry value, as offsets into the content
     std::size_t valueEnd = 0;
 };
 
-ParsedLine ParseLine(std::string_view content, const Line& line)
-{
+ParsedLine ParseLine(std::string_view content, const Line& line) {
     std::size_t begin = line.begin;
     if (begin == 0 && content.substr(0, UTF8_BOM.size()) == UTF8_BOM)
         begin = std::min(UTF8_BOM.size(), line.textEnd);
@@ -104,7 +96,8 @@ ParsedLine ParseLine(std::string_view content, const Line& line)
     } else if (text.front() == '[') {
         parsed.kind = LineKind::Section;
         const auto close = text.find(']');
-        parsed.name = Trim(text.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+        parsed.name =
+            Trim(text.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
     } else if (const auto equals = raw.find('='); equals != std::string_view::npos) {
         parsed.name = Trim(raw.substr(0, equals));
         if (!parsed.name.empty()) {
@@ -131,8 +124,7 @@ struct Lookup {
     std::size_t valueEnd = 0;
 };
 
-Lookup Find(std::string_view content, std::string_view section, std::string_view key)
-{
+Lookup Find(std::string_view content, std::string_view section, std::string_view key) {
     Lookup lookup;
     bool inSection = false;
     bool inFirstSection = false;
@@ -141,8 +133,7 @@ Lookup Find(std::string_view content, std::string_view section, std::string_view
         if (parsed.kind == LineKind::Section) {
             inSection = EqualsIgnoringCase(parsed.name, section);
             inFirstSection = inSection && !lookup.sectionFound;
-            if (inFirstSection)
-                lookup.sectionFound = true;
+            if (inFirstSection) lookup.sectionFound = true;
         } else if (inSection && parsed.kind == LineKind::Entry && EqualsIgnoringCase(parsed.name, key)) {
             lookup.keyFound = true;
             lookup.valueBegin = parsed.valueBegin;
@@ -158,140 +149,114 @@ Lookup Find(std::string_view content, std::string_view section, std::string_view
 }
 
 // Windows-like reading: an optional sign and the leading digits.
-std::optional<int> LeadingInteger(std::string_view value)
-{
+std::optional<int> LeadingInteger(std::string_view value) {
     std::size_t i = 0;
     bool negative = false;
-    if (i < value.size() && (value[i] == '-' || value[i] == '+'))
-        negative = value[i++] == '-';
-    if (i >= value.size() || value[i] < '0' || value[i] > '9')
-        return std::nullopt;
+    if (i < value.size() && (value[i] == '-' || value[i] == '+')) negative = value[i++] == '-';
+    if (i >= value.size() || value[i] < '0' || value[i] > '9') return std::nullopt;
     long long number = 0;
     for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) {
         number = number * 10 + (value[i] - '0');
-        if (number > static_cast<long long>(INT_MAX) + 1)
-            return std::nullopt;
+        if (number > static_cast<long long>(INT_MAX) + 1) return std::nullopt;
     }
-    if (negative)
-        number = -number;
-    if (number > INT_MAX || number < INT_MIN)
-        return std::nullopt;
+    if (negative) number = -number;
+    if (number > INT_MAX || number < INT_MIN) return std::nullopt;
     return static_cast<int>(number);
 }
 
-std::string_view LineEndingOf(std::string_view content)
-{
+std::string_view LineEndingOf(std::string_view content) {
     const auto newline = content.find('\n');
-    if (newline != std::string_view::npos && (newline == 0 || content[newline - 1] != '\r'))
-        return "\n";
+    if (newline != std::string_view::npos && (newline == 0 || content[newline - 1] != '\r')) return "\n";
     return "\r\n"; // also for a new file, as Windows writes it
 }
 
-std::string Parent(const std::string& path)
-{
+std::string Parent(const std::string& path) {
     const auto slash = path.find_last_of(PATH_SEPARATOR);
-    if (slash == std::string::npos)
-        return ".";
+    if (slash == std::string::npos) return ".";
     return slash == 0 ? std::string(1, PATH_SEPARATOR) : path.substr(0, slash);
 }
 
-bool IsWithin(const std::string& path, const std::string& folder)
-{
+bool IsWithin(const std::string& path, const std::string& folder) {
     if (folder.empty() || path.size() < folder.size() || path.compare(0, folder.size(), folder) != 0)
         return false;
     return path.size() == folder.size() || path[folder.size()] == PATH_SEPARATOR;
 }
 
-std::string HomeDirectory()
-{
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return home;
+std::string HomeDirectory() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
     if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir && *entry->pw_dir)
         return entry->pw_dir;
     return {};
 }
 
-std::string Absolute(const std::string& path)
-{
+std::string Absolute(const std::string& path) {
     std::error_code error;
     auto resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error);
     return error ? path : resolved.string();
 }
 
-std::string StripToDirectory(std::string file)
-{
+std::string StripToDirectory(std::string file) {
     const auto slash = file.find_last_of(PATH_SEPARATOR);
-    if (slash == std::string::npos)
-        return {};
+    if (slash == std::string::npos) return {};
     file.erase(slash == 0 ? 1 : slash);
     return file;
 }
 
 } // namespace
 
-std::string ExecutableDirectory()
-{
+std::string ExecutableDirectory() {
     std::error_code error;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error && exe.is_absolute())
-        return StripToDirectory(exe.string());
+    if (!error && exe.is_absolute()) return StripToDirectory(exe.string());
     // Without /proc: the name the program was started by, made absolute.
     if (const auto* started = reinterpret_cast<const char*>(::getauxval(AT_EXECFN)); started && *started) {
         const std::string folder = StripToDirectory(Absolute(started));
-        if (!folder.empty())
-            return folder;
+        if (!folder.empty()) return folder;
     }
     const auto current = std::filesystem::current_path(error);
     return error ? std::string(".") : current.string();
 }
 
-std::string UserSettingsDirectory()
-{
+std::string UserSettingsDirectory() {
     // XDG asks to ignore a relative $XDG_CONFIG_HOME.
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config == PATH_SEPARATOR)
         return std::string(config) + PATH_SEPARATOR + "mosaikon";
     const std::string home = HomeDirectory();
-    if (home.empty())
-        return {};
+    if (home.empty()) return {};
     return home + PATH_SEPARATOR + ".config" + PATH_SEPARATOR + "mosaikon";
 }
 
-std::string SettingsFilePath()
-{
-    if (const char* named = std::getenv("MOSAIKON_INI"); named && *named)
-        return named;
+std::string SettingsFilePath() {
+    if (const char* named = std::getenv("MOSAIKON_INI"); named && *named) return named;
     const std::string folder = ExecutableDirectory();
-    const std::string beside = (folder == "/" ? std::string() : folder) + PATH_SEPARATOR + std::string(SETTINGS_FILE_NAME);
-    if (FileExists(beside) || ::access(folder.c_str(), W_OK) == 0)
-        return beside;
+    const std::string beside =
+        (folder == "/" ? std::string() : folder) + PATH_SEPARATOR + std::string(SETTINGS_FILE_NAME);
+    if (FileExists(beside) || ::access(folder.c_str(), W_OK) == 0) return beside;
     const std::string user = UserSettingsDirectory();
-    if (user.empty())
-        return beside;
+    if (user.empty()) return beside;
     return user + PATH_SEPARATOR + std::string(SETTINGS_FILE_NAME);
 }
 
-int ProfileSettings::GetProfileInt(const std::string& section, const std::string& key, int defaultValue) const
-{
+int ProfileSettings::GetProfileInt(const std::string& section, const std::string& key,
+                                   int defaultValue) const {
     const std::optional<std::string> content = ReadWholeFile(m_strPath);
-    if (!content)
-        return defaultValue;
+    if (!content) return defaultValue;
     const Lookup lookup = Find(*content, section, key);
-    if (!lookup.keyFound)
-        return defaultValue;
-    const std::string_view value = std::string_view(*content).substr(lookup.valueBegin, lookup.valueEnd - lookup.valueBegin);
+    if (!lookup.keyFound) return defaultValue;
+    const std::string_view value =
+        std::string_view(*content).substr(lookup.valueBegin, lookup.valueEnd - lookup.valueBegin);
     return LeadingInteger(value).value_or(defaultValue);
 }
 
-bool ProfileSettings::WriteProfileInt(const std::string& section, const std::string& key, int value)
-{
+bool ProfileSettings::WriteProfileInt(const std::string& section, const std::string& key, int value) {
     // Names that the file could not hold as one line of their kind.
-    if (key.empty() || Trim(key) != key || key.find_first_of("=\r\n") != std::string::npos || key.front() == ';' ||
-        key.front() == '[' || Trim(section) != section || section.find_first_of("]\r\n") != std::string::npos)
+    if (key.empty() || Trim(key) != key || key.find_first_of("=\r\n") != std::string::npos ||
+        key.front() == ';' || key.front() == '[' || Trim(section) != section ||
+        section.find_first_of("]\r\n") != std::string::npos)
         return false;
 
     std::optional<std::string> existing = ReadWholeFile(m_strPath);
-    if (!existing && errno != ENOENT)
-        return false; // there is a file we cannot read: do not replace it
+    if (!existing && errno != ENOENT) return false; // there is a file we cannot read: do not replace it
     std::string content = existing ? std::move(*existing) : std::string();
 
     const std::string number = std::to_string(value); // the same digits as "%d"
@@ -306,8 +271,7 @@ bool ProfileSettings::WriteProfileInt(const std::string& section, const std::str
         else
             content.insert(lookup.sectionInsertAt, entry + std::string(eol));
     } else {
-        if (!content.empty() && content.back() != '\n')
-            content += eol;
+        if (!content.empty() && content.back() != '\n') content += eol;
         content += "[" + section + "]" + std::string(eol) + entry + std::string(eol);
     }
 
@@ -315,8 +279,7 @@ bool ProfileSettings::WriteProfileInt(const std::string& section, const std::str
     if (!DirectoryExists(folder) && IsWithin(folder, UserSettingsDirectory())) {
         std::error_code error;
         std::filesystem::create_directories(folder, error);
-        if (error)
-            return false;
+        if (error) return false;
     }
     return WriteFileAtomically(m_strPath, content);
 }

@@ -8,19 +8,16 @@ namespace {
 
 constexpr std::string_view REPLACEMENT_CHARACTER = "\xEF\xBF\xBD";
 
-bool IsAscii(std::string_view bytes)
-{
+bool IsAscii(std::string_view bytes) {
     for (unsigned char c : bytes) {
-        if (c >= 0x80)
-            return false;
+        if (c >= 0x80) return false;
     }
     return true;
 }
 
 // Decodes one well-formed UTF-8 sequence at pos; false for anything else
 // (overlong forms, surrogates, values above U+10FFFF, truncated sequences).
-bool NextCodePoint(std::string_view s, std::size_t& pos, char32_t& cp)
-{
+bool NextCodePoint(std::string_view s, std::size_t& pos, char32_t& cp) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
     const unsigned char lead = byte(pos);
     std::size_t length;
@@ -38,16 +35,13 @@ bool NextCodePoint(std::string_view s, std::size_t& pos, char32_t& cp)
     } else {
         return false;
     }
-    if (s.size() - pos < length)
-        return false;
+    if (s.size() - pos < length) return false;
     for (std::size_t i = 1; i < length; ++i) {
         const unsigned char c = byte(pos + i);
-        if ((c & 0xC0) != 0x80)
-            return false;
+        if ((c & 0xC0) != 0x80) return false;
         cp = (cp << 6) | (c & 0x3F);
     }
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return false;
+    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
     pos += length;
     return true;
 }
@@ -61,21 +55,18 @@ struct CharacterCount {
     bool operator==(const CharacterCount&) const = default;
 };
 
-CharacterCount CountUtf8(std::string_view utf8)
-{
+CharacterCount CountUtf8(std::string_view utf8) {
     CharacterCount count;
     std::size_t pos = 0;
     char32_t cp;
     while (pos < utf8.size() && NextCodePoint(utf8, pos, cp)) {
         ++count.total;
-        if (cp < 0x80)
-            ++count.ascii;
+        if (cp < 0x80) ++count.ascii;
     }
     return count;
 }
 
-CharacterCount CountCp932(std::string_view cp932)
-{
+CharacterCount CountCp932(std::string_view cp932) {
     CharacterCount count;
     for (std::size_t i = 0; i < cp932.size(); ++i) {
         const auto c = static_cast<unsigned char>(cp932[i]);
@@ -92,10 +83,8 @@ CharacterCount CountCp932(std::string_view cp932)
 class Converter {
 public:
     Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
-    ~Converter()
-    {
-        if (Valid())
-            iconv_close(m_cd);
+    ~Converter() {
+        if (Valid()) iconv_close(m_cd);
     }
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
@@ -104,8 +93,7 @@ public:
 
     // Converts as much as it can into out. Returns iconv's result; the input
     // view is advanced past what was converted and errno tells why it stopped.
-    std::size_t Convert(std::string_view& in, std::string& out, std::size_t& irreversible)
-    {
+    std::size_t Convert(std::string_view& in, std::string& out, std::size_t& irreversible) {
         char buffer[1024];
         for (;;) {
             char* inPtr = const_cast<char*>(in.data());
@@ -133,14 +121,12 @@ private:
     iconv_t m_cd;
 };
 
-Converter& ToCp932()
-{
+Converter& ToCp932() {
     thread_local Converter converter("CP932", "UTF-8");
     return converter;
 }
 
-Converter& FromCp932()
-{
+Converter& FromCp932() {
     thread_local Converter converter("UTF-8", "CP932");
     return converter;
 }
@@ -150,13 +136,10 @@ Converter& FromCp932()
 // keeping: the yen sign and overline become the ASCII backslash and tilde
 // (which read back as those), and the Unicode tag characters are dropped.
 // Comparing character counts on both sides catches either.
-bool ConvertToCp932(std::string_view utf8, std::string& cp932)
-{
-    if (!IsValidUtf8(utf8))
-        return false;
+bool ConvertToCp932(std::string_view utf8, std::string& cp932) {
+    if (!IsValidUtf8(utf8)) return false;
     Converter& converter = ToCp932();
-    if (!converter.Valid())
-        return false;
+    if (!converter.Valid()) return false;
     converter.Reset();
     cp932.clear();
     cp932.reserve(utf8.size());
@@ -169,39 +152,30 @@ bool ConvertToCp932(std::string_view utf8, std::string& cp932)
 
 } // namespace
 
-bool IsValidUtf8(std::string_view bytes)
-{
+bool IsValidUtf8(std::string_view bytes) {
     std::size_t pos = 0;
     char32_t cp;
     while (pos < bytes.size()) {
-        if (!NextCodePoint(bytes, pos, cp))
-            return false;
+        if (!NextCodePoint(bytes, pos, cp)) return false;
     }
     return true;
 }
 
-bool FitsCp932(std::string_view utf8)
-{
-    if (IsAscii(utf8))
-        return true;
+bool FitsCp932(std::string_view utf8) {
+    if (IsAscii(utf8)) return true;
     std::string cp932;
     return ConvertToCp932(utf8, cp932);
 }
 
-std::string Utf8ToCp932(std::string_view utf8)
-{
-    if (IsAscii(utf8))
-        return std::string(utf8);
+std::string Utf8ToCp932(std::string_view utf8) {
+    if (IsAscii(utf8)) return std::string(utf8);
     std::string cp932;
-    if (!ConvertToCp932(utf8, cp932))
-        return std::string(utf8);
+    if (!ConvertToCp932(utf8, cp932)) return std::string(utf8);
     return cp932;
 }
 
-std::string Cp932ToUtf8(std::string_view cp932)
-{
-    if (IsAscii(cp932))
-        return std::string(cp932);
+std::string Cp932ToUtf8(std::string_view cp932) {
+    if (IsAscii(cp932)) return std::string(cp932);
     std::string utf8;
     utf8.reserve(cp932.size() * 3 / 2);
     Converter& converter = FromCp932();
@@ -219,14 +193,14 @@ std::string Cp932ToUtf8(std::string_view cp932)
     std::string_view in = cp932;
     std::size_t irreversible = 0;
     while (!in.empty()) {
-        if (converter.Convert(in, utf8, irreversible) != static_cast<std::size_t>(-1))
-            break;
+        if (converter.Convert(in, utf8, irreversible) != static_cast<std::size_t>(-1)) break;
         // One mark per bad character: a lead byte with a proper trail byte is
         // one unmapped character; otherwise only the offending byte is skipped
         // so that a following ASCII character survives.
         utf8 += REPLACEMENT_CHARACTER;
         const auto lead = static_cast<unsigned char>(in[0]);
-        const bool pair = in.size() >= 2 && IsCp932LeadByte(lead) && IsCp932TrailByte(static_cast<unsigned char>(in[1]));
+        const bool pair =
+            in.size() >= 2 && IsCp932LeadByte(lead) && IsCp932TrailByte(static_cast<unsigned char>(in[1]));
         in.remove_prefix(pair ? 2 : 1);
         converter.Reset();
     }

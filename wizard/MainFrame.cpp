@@ -13,8 +13,8 @@
 #include <cstdio>
 
 CMainFrame::CMainFrame(platform::DesktopServices& desktop)
-    : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                               Qt::WindowCloseButtonHint),
+    : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       m_desktop(desktop) {
     setWindowTitle(QString::fromUtf8(wizard::FRAME_TITLE));
 }

@@ -11,7 +11,9 @@
 #include <string>
 #include <string_view>
 
-namespace platform { class DesktopServices; }
+namespace platform {
+class DesktopServices;
+}
 
 class CMainHtmlView;
 class CSaveView;
@@ -44,7 +46,7 @@ public:
 
     image::CSymbolState m_symbol;
     std::string m_strTextFile;
-    std::string m_strPayload;    // CP932
+    std::string m_strPayload; // CP932
     std::string m_strTempBitmap; // fixed when the frame is made
     int m_nBitmapSize = 0;
 

@@ -57,8 +57,9 @@ void CMainHtmlView::OnInitialUpdate() {
     LoadFromResource(QString::fromLatin1(wizard::PAGE_KIND));
 }
 
-void CMainHtmlView::OnBeforeNavigate2(const std::string& address, unsigned flags, const std::string& targetFrame,
-                                      const QByteArray& postedData, const std::string& headers, bool& cancel) {
+void CMainHtmlView::OnBeforeNavigate2(const std::string& address, unsigned flags,
+                                      const std::string& targetFrame, const QByteArray& postedData,
+                                      const std::string& headers, bool& cancel) {
     InterceptAppCommand(address, cancel);
     RHtmlView::OnBeforeNavigate2(address, flags, targetFrame, postedData, headers, cancel);
 }

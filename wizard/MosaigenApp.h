@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 
-namespace platform { class DesktopServices; }
+namespace platform {
+class DesktopServices;
+}
 class CMainFrame;
 
 class CMosaigenApp {

@@ -13,24 +13,20 @@
 namespace browsermenu {
 namespace {
 
-std::string Join(const std::string& folder, std::string_view name)
-{
+std::string Join(const std::string& folder, std::string_view name) {
     std::string path = folder;
-    if (path.empty() || path.back() != platform::PATH_SEPARATOR)
-        path += platform::PATH_SEPARATOR;
+    if (path.empty() || path.back() != platform::PATH_SEPARATOR) path += platform::PATH_SEPARATOR;
     path += name;
     return path;
 }
 
-bool IsWritableDirectory(const std::string& folder)
-{
+bool IsWritableDirectory(const std::string& folder) {
     return !folder.empty() && platform::DirectoryExists(folder) && ::access(folder.c_str(), W_OK) == 0;
 }
 
 // Writes one page into folder; the settings folder is made when it is missing.
 bool WritePageInto(const BrowserMenuEntry& entry, const std::string& folder, const BrowserMenuPlaces& places,
-                   platform::DesktopServices& desktop)
-{
+                   platform::DesktopServices& desktop) {
     if (folder == places.m_strSettingsDirectory && !platform::DirectoryExists(folder)) {
         std::error_code error;
         std::filesystem::create_directories(folder, error);
@@ -45,31 +41,27 @@ bool WritePageInto(const BrowserMenuEntry& entry, const std::string& folder, con
 
 } // namespace
 
-const BrowserMenuEntry& BrowserMenuEntryOf(BrowserMenuKind kind)
-{
+const BrowserMenuEntry& BrowserMenuEntryOf(BrowserMenuKind kind) {
     for (const BrowserMenuEntry& entry : BROWSER_MENU_ENTRIES) {
-        if (entry.kind == kind)
-            return entry;
+        if (entry.kind == kind) return entry;
     }
     return BROWSER_MENU_ENTRIES.front();
 }
 
-std::string MenuExtKeyPath(const BrowserMenuEntry& entry)
-{
+std::string MenuExtKeyPath(const BrowserMenuEntry& entry) {
     std::string path(MENU_EXT_KEY);
     path += '\\';
     path += entry.keyName;
     return path;
 }
 
-BrowserMenuPlaces RunningProgramPlaces()
-{
+BrowserMenuPlaces RunningProgramPlaces() {
     BrowserMenuPlaces places;
     places.m_strExecutableDirectory = platform::ExecutableDirectory();
     std::error_code error;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    places.m_strExecutablePath = (!error && exe.is_absolute()) ? exe.string()
-                                                                : Join(places.m_strExecutableDirectory, "Mosaikon");
+    places.m_strExecutablePath =
+        (!error && exe.is_absolute()) ? exe.string() : Join(places.m_strExecutableDirectory, "Mosaikon");
     const std::string settings = platform::SettingsFilePath();
     const auto slash = settings.find_last_of(platform::PATH_SEPARATOR);
     places.m_strSettingsDirectory = slash == std::string::npos ? std::string(".")
@@ -78,41 +70,35 @@ BrowserMenuPlaces RunningProgramPlaces()
     return places;
 }
 
-std::string ScriptPageDirectory(const BrowserMenuPlaces& places)
-{
+std::string ScriptPageDirectory(const BrowserMenuPlaces& places) {
     return IsWritableDirectory(places.m_strExecutableDirectory) ? places.m_strExecutableDirectory
                                                                 : places.m_strSettingsDirectory;
 }
 
-std::string ScriptPageAddress(const BrowserMenuEntry& entry, const std::string& folder)
-{
+std::string ScriptPageAddress(const BrowserMenuEntry& entry, const std::string& folder) {
     return "file://" + platform::Utf8ToCp932(Join(folder, entry.scriptFile));
 }
 
-bool IsBrowserMenuEntryPresent(const BrowserMenuEntry& entry, const platform::RegistryStore& registry)
-{
+bool IsBrowserMenuEntryPresent(const BrowserMenuEntry& entry, const platform::RegistryStore& registry) {
     return registry.KeyExists(MenuExtKeyPath(entry));
 }
 
-bool WriteMenuScript(const BrowserMenuEntry& entry, const BrowserMenuPlaces& places, platform::DesktopServices& desktop)
-{
+bool WriteMenuScript(const BrowserMenuEntry& entry, const BrowserMenuPlaces& places,
+                     platform::DesktopServices& desktop) {
     return WritePageInto(entry, ScriptPageDirectory(places), places, desktop);
 }
 
 bool ApplyBrowserMenuEntries(bool bLinkWanted, bool bSelectionWanted, bool bImageWanted,
                              platform::RegistryStore& registry, const BrowserMenuPlaces& places,
-                             platform::DesktopServices& desktop)
-{
+                             platform::DesktopServices& desktop) {
     // Whatever the boxes say, all three go first; an absent key is no failure.
-    for (const BrowserMenuEntry& entry : BROWSER_MENU_ENTRIES)
-        registry.DeleteKey(MenuExtKeyPath(entry));
+    for (const BrowserMenuEntry& entry : BROWSER_MENU_ENTRIES) registry.DeleteKey(MenuExtKeyPath(entry));
 
     // One folder for every page of this run, so each key names its page.
     const std::string folder = ScriptPageDirectory(places);
     const bool wanted[] = {bLinkWanted, bSelectionWanted, bImageWanted};
     for (std::size_t i = 0; i < BROWSER_MENU_ENTRIES.size(); ++i) {
-        if (!wanted[i])
-            continue;
+        if (!wanted[i]) continue;
         const BrowserMenuEntry& entry = BROWSER_MENU_ENTRIES[i];
         const std::string key = MenuExtKeyPath(entry);
         if (!registry.CreateKey(key)) {

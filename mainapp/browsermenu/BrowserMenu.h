@@ -36,14 +36,28 @@ struct BrowserMenuEntry {
 // and written in.
 inline constexpr std::array<BrowserMenuEntry, 3> BROWSER_MENU_ENTRIES = {{
     // "MosaikonでURLを表示(&U)"
-    {BrowserMenuKind::Link, "Mosaikon" "\x82\xc5" "URL" "\x82\xf0\x95\x5c\x8e\xa6" "(&U)", 0x20, "mosaikon1.htm"},
+    {BrowserMenuKind::Link,
+     "Mosaikon"
+     "\x82\xc5"
+     "URL"
+     "\x82\xf0\x95\x5c\x8e\xa6"
+     "(&U)",
+     0x20, "mosaikon1.htm"},
     // "Mosaikonで選択範囲を表示(&Q)"
-    {BrowserMenuKind::Selection, "Mosaikon" "\x82\xc5\x91\x49\x91\xf0\x94\xcd\x88\xcd\x82\xf0\x95\x5c\x8e\xa6" "(&Q)",
+    {BrowserMenuKind::Selection,
+     "Mosaikon"
+     "\x82\xc5\x91\x49\x91\xf0\x94\xcd\x88\xcd\x82\xf0\x95\x5c\x8e\xa6"
+     "(&Q)",
      0x10, "mosaikon2.htm"},
     // "Mosaikonで画像のURLを表示(&M)": the settings page's check box reads the
     // same without "(&M)"; box and key are tied by this table, not by text.
-    {BrowserMenuKind::Image, "Mosaikon" "\x82\xc5\x89\xe6\x91\x9c\x82\xcc" "URL" "\x82\xf0\x95\x5c\x8e\xa6" "(&M)", 0x02,
-     "mosaikon3.htm"},
+    {BrowserMenuKind::Image,
+     "Mosaikon"
+     "\x82\xc5\x89\xe6\x91\x9c\x82\xcc"
+     "URL"
+     "\x82\xf0\x95\x5c\x8e\xa6"
+     "(&M)",
+     0x02, "mosaikon3.htm"},
 }};
 
 const BrowserMenuEntry& BrowserMenuEntryOf(BrowserMenuKind kind);
@@ -62,9 +76,9 @@ inline constexpr std::string_view SCRIPT_ERROR_TEXT = "HTMファイルの出力�
 
 // Where the program and its pages are. Paths are native (UTF-8).
 struct BrowserMenuPlaces {
-    std::string m_strExecutablePath;      // Mosaikon's executable file
+    std::string m_strExecutablePath; // Mosaikon's executable file
     std::string m_strExecutableDirectory; // its folder
-    std::string m_strSettingsDirectory;   // for the pages when the executable's folder is not writable
+    std::string m_strSettingsDirectory; // for the pages when the executable's folder is not writable
 };
 
 // The running program's places: its own executable and folder, and the folder
@@ -88,7 +102,8 @@ bool IsBrowserMenuEntryPresent(const BrowserMenuEntry& entry, const platform::Re
 
 // Writes the entry's script page into ScriptPageDirectory(places), replacing
 // any page there. When it cannot, shows SCRIPT_ERROR_TEXT and returns false.
-bool WriteMenuScript(const BrowserMenuEntry& entry, const BrowserMenuPlaces& places, platform::DesktopServices& desktop);
+bool WriteMenuScript(const BrowserMenuEntry& entry, const BrowserMenuPlaces& places,
+                     platform::DesktopServices& desktop);
 
 // After the settings sheet's OK: removes all three keys, then for each wanted
 // entry in table order creates its key, sets its default value and contexts

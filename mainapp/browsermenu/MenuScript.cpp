@@ -28,7 +28,8 @@ constexpr ScriptLine START_LINE{0, {}, true};
 
 constexpr std::string_view START_PIECE_1 = R"vbs(WshShell.Run(chr(&H22) & ")vbs";
 constexpr std::string_view START_PIECE_3_URL = R"vbs(" & chr(&H22) & " " & QuoteArgument(url)))vbs";
-constexpr std::string_view START_PIECE_3_SELECTION = R"vbs(" & chr(&H22) & " " & QuoteArgument(sText.Text)))vbs";
+constexpr std::string_view START_PIECE_3_SELECTION =
+    R"vbs(" & chr(&H22) & " " & QuoteArgument(sText.Text)))vbs";
 
 constexpr ScriptLine LINK_LINES[] = {
     {0, R"vbs(<SCRIPT language="VBScript" defer>)vbs"},
@@ -107,15 +108,11 @@ constexpr ScriptLine QUOTE_ARGUMENT_LINES[] = {
 
 constexpr ScriptLine END_LINE{0, "</SCRIPT>"};
 
-std::span<const ScriptLine> LinesOf(BrowserMenuKind kind)
-{
+std::span<const ScriptLine> LinesOf(BrowserMenuKind kind) {
     switch (kind) {
-    case BrowserMenuKind::Link:
-        return LINK_LINES;
-    case BrowserMenuKind::Selection:
-        return SELECTION_LINES;
-    case BrowserMenuKind::Image:
-        break;
+    case BrowserMenuKind::Link: return LINK_LINES;
+    case BrowserMenuKind::Selection: return SELECTION_LINES;
+    case BrowserMenuKind::Image: break;
     }
     return IMAGE_LINES;
 }
@@ -123,8 +120,7 @@ std::span<const ScriptLine> LinesOf(BrowserMenuKind kind)
 // The body of a VBScript string literal holding text: quotes doubled, and the
 // control characters a literal cannot hold spliced in with chr(). A Windows
 // path has neither; other systems' paths may.
-std::string VbsLiteralBody(std::string_view text)
-{
+std::string VbsLiteralBody(std::string_view text) {
     std::string body;
     body.reserve(text.size());
     for (const char c : text) {
@@ -139,8 +135,8 @@ std::string VbsLiteralBody(std::string_view text)
     return body;
 }
 
-void AppendLine(std::string& page, const ScriptLine& line, BrowserMenuKind kind, std::string_view executablePathCp932)
-{
+void AppendLine(std::string& page, const ScriptLine& line, BrowserMenuKind kind,
+                std::string_view executablePathCp932) {
     page.append(static_cast<std::size_t>(line.tabs), '\t');
     if (line.startLine) {
         page += START_PIECE_1;
@@ -154,8 +150,7 @@ void AppendLine(std::string& page, const ScriptLine& line, BrowserMenuKind kind,
 
 } // namespace
 
-std::string MenuScriptText(const BrowserMenuEntry& entry, std::string_view executablePathCp932)
-{
+std::string MenuScriptText(const BrowserMenuEntry& entry, std::string_view executablePathCp932) {
     std::string page;
     for (const ScriptLine& line : LinesOf(entry.kind))
         AppendLine(page, line, entry.kind, executablePathCp932);

@@ -8,16 +8,13 @@
 
 namespace platform {
 
-bool ClipboardHasText()
-{
+bool ClipboardHasText() {
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     return data && data->hasText();
 }
 
-std::optional<std::string> ClipboardText()
-{
-    if (!ClipboardHasText())
-        return std::nullopt;
+std::optional<std::string> ClipboardText() {
+    if (!ClipboardHasText()) return std::nullopt;
     return Utf8ToCp932(QGuiApplication::clipboard()->text().toStdString());
 }
 

@@ -13,14 +13,12 @@ namespace {
 const char* const LOCK_ATOMS[CLockIndicators::LockCount] = {"Kana", "Caps Lock", "Num Lock", "Scroll Lock"};
 }
 
-QString CLockIndicators::OnText(Lock lock)
-{
+QString CLockIndicators::OnText(Lock lock) {
     static const char* const texts[LockCount] = {"KANA", "CAP", "NUM", "SCRL"};
     return QString::fromLatin1(texts[lock]);
 }
 
-CLockIndicators::CLockIndicators(QStatusBar* bar) : QObject(bar)
-{
+CLockIndicators::CLockIndicators(QStatusBar* bar) : QObject(bar) {
     for (int i = 0; i < LockCount; ++i) {
         auto* label = new QLabel(bar);
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -37,8 +35,7 @@ CLockIndicators::CLockIndicators(QStatusBar* bar) : QObject(bar)
             m_pDisplay = x11->display();
     }
 #endif
-    if (!m_pDisplay)
-        return;
+    if (!m_pDisplay) return;
     // XKB has no event that reaches us through Qt for every lock change, so the
     // state is polled; it is one round trip per indicator.
     for (int i = 0; i < LockCount; ++i)
@@ -50,18 +47,14 @@ CLockIndicators::CLockIndicators(QStatusBar* bar) : QObject(bar)
     Refresh();
 }
 
-void CLockIndicators::Refresh()
-{
-    if (!m_pDisplay)
-        return;
+void CLockIndicators::Refresh() {
+    if (!m_pDisplay) return;
     auto* display = static_cast<Display*>(m_pDisplay);
     for (int i = 0; i < LockCount; ++i) {
         const Atom atom = m_atoms[i];
         Bool on = False;
-        if (atom == None || !XkbGetNamedIndicator(display, atom, nullptr, &on, nullptr, nullptr))
-            on = False;
+        if (atom == None || !XkbGetNamedIndicator(display, atom, nullptr, &on, nullptr, nullptr)) on = False;
         const QString text = on ? OnText(static_cast<Lock>(i)) : QString();
-        if (m_labels[i]->text() != text)
-            m_labels[i]->setText(text);
+        if (m_labels[i]->text() != text) m_labels[i]->setText(text);
     }
 }

@@ -12,49 +12,39 @@
 namespace platform {
 namespace {
 
-QMessageBox::Icon BoxIcon(MessageIcon icon)
-{
+QMessageBox::Icon BoxIcon(MessageIcon icon) {
     switch (icon) {
-    case MessageIcon::Information:
-        return QMessageBox::Information;
-    case MessageIcon::Warning:
-        return QMessageBox::Warning;
-    case MessageIcon::Error:
-        return QMessageBox::Critical;
-    case MessageIcon::None:
-        break;
+    case MessageIcon::Information: return QMessageBox::Information;
+    case MessageIcon::Warning: return QMessageBox::Warning;
+    case MessageIcon::Error: return QMessageBox::Critical;
+    case MessageIcon::None: break;
     }
     return QMessageBox::NoIcon;
 }
 
-QString FromUtf8(const std::string& text)
-{
+QString FromUtf8(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QString FromNative(const std::string& path)
-{
+QString FromNative(const std::string& path) {
     return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
 }
 
-std::string ToNative(const QString& path)
-{
-    return QFile::encodeName(path).toStdString();
-}
+std::string ToNative(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 // A file dialog that does not close on a name whose folder does not exist.
 class CheckedFileDialog : public QFileDialog {
 public:
     using QFileDialog::QFileDialog;
 
-    void accept() override
-    {
+    void accept() override {
         const QStringList files = selectedFiles();
         if (!files.isEmpty()) {
             const QFileInfo info(files.first());
             if (!info.isDir() && !QFileInfo(info.absolutePath()).isDir()) {
-                QMessageBox::warning(this, windowTitle(),
-                                     QStringLiteral("%1\nフォルダーが見つかりません。").arg(info.absolutePath()));
+                QMessageBox::warning(
+                    this, windowTitle(),
+                    QStringLiteral("%1\nフォルダーが見つかりません。").arg(info.absolutePath()));
                 return;
             }
         }
@@ -64,20 +54,17 @@ public:
 
 } // namespace
 
-QString QtDesktopServices::Caption() const
-{
+QString QtDesktopServices::Caption() const {
     return m_strCaption.isEmpty() ? QCoreApplication::applicationName() : m_strCaption;
 }
 
-void QtDesktopServices::ShowMessage(const std::string& text, MessageIcon icon)
-{
+void QtDesktopServices::ShowMessage(const std::string& text, MessageIcon icon) {
     QMessageBox box(BoxIcon(icon), Caption(), FromUtf8(text), QMessageBox::Ok, m_pParent);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
-bool QtDesktopServices::AskYesNo(const std::string& text, MessageIcon icon)
-{
+bool QtDesktopServices::AskYesNo(const std::string& text, MessageIcon icon) {
     QMessageBox box(BoxIcon(icon), Caption(), FromUtf8(text), QMessageBox::Yes | QMessageBox::No, m_pParent);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Yes);
@@ -85,24 +72,20 @@ bool QtDesktopServices::AskYesNo(const std::string& text, MessageIcon icon)
     return box.exec() == QMessageBox::Yes;
 }
 
-QString QtDesktopServices::NameFilter(const FileFilter& filter)
-{
+QString QtDesktopServices::NameFilter(const FileFilter& filter) {
     QString patterns = FromUtf8(filter.pattern);
     patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
     patterns = patterns.simplified();
     const QString description = FromUtf8(filter.description).trimmed();
-    if (patterns.isEmpty())
-        return description;
+    if (patterns.isEmpty()) return description;
     // Qt takes the patterns from the last parentheses of the entry.
     const QString tail = QStringLiteral("(%1)").arg(patterns);
-    if (description.endsWith(tail))
-        return description;
+    if (description.endsWith(tail)) return description;
     return description.isEmpty() ? tail : description + QLatin1Char(' ') + tail;
 }
 
 std::optional<std::string> QtDesktopServices::FileDialog(bool save, const std::vector<FileFilter>& filters,
-                                                         const std::string& defaultSuffix)
-{
+                                                         const std::string& defaultSuffix) {
     CheckedFileDialog dialog(m_pParent);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     if (save) {
@@ -115,75 +98,59 @@ std::optional<std::string> QtDesktopServices::FileDialog(bool save, const std::v
         dialog.setFileMode(QFileDialog::ExistingFile);
     }
     QStringList nameFilters;
-    for (const FileFilter& filter : filters)
-        nameFilters << NameFilter(filter);
-    if (!nameFilters.isEmpty())
-        dialog.setNameFilters(nameFilters);
+    for (const FileFilter& filter : filters) nameFilters << NameFilter(filter);
+    if (!nameFilters.isEmpty()) dialog.setNameFilters(nameFilters);
     QString suffix = FromUtf8(defaultSuffix);
-    while (suffix.startsWith(QLatin1Char('.')))
-        suffix.remove(0, 1);
+    while (suffix.startsWith(QLatin1Char('.'))) suffix.remove(0, 1);
     dialog.setDefaultSuffix(suffix);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return std::nullopt;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return ToNative(dialog.selectedFiles().first());
 }
 
 std::optional<std::string> QtDesktopServices::GetSaveFileName(const std::vector<FileFilter>& filters,
-                                                              const std::string& defaultSuffix)
-{
+                                                              const std::string& defaultSuffix) {
     return FileDialog(true, filters, defaultSuffix);
 }
 
 std::optional<std::string> QtDesktopServices::GetOpenFileName(const std::vector<FileFilter>& filters,
-                                                              const std::string& defaultSuffix)
-{
+                                                              const std::string& defaultSuffix) {
     return FileDialog(false, filters, defaultSuffix);
 }
 
-std::optional<std::string> QtDesktopServices::BrowseForFolder(const std::string& title)
-{
-    const QString folder = QFileDialog::getExistingDirectory(m_pParent, FromUtf8(title), QString(),
-                                                             QFileDialog::ShowDirsOnly);
-    if (folder.isEmpty())
-        return std::nullopt;
+std::optional<std::string> QtDesktopServices::BrowseForFolder(const std::string& title) {
+    const QString folder =
+        QFileDialog::getExistingDirectory(m_pParent, FromUtf8(title), QString(), QFileDialog::ShowDirsOnly);
+    if (folder.isEmpty()) return std::nullopt;
     return ToNative(folder);
 }
 
-QUrl QtDesktopServices::UrlFor(const std::string& documentOrAddress)
-{
+QUrl QtDesktopServices::UrlFor(const std::string& documentOrAddress) {
     // A scheme has two characters at least, so that "C:..." stays a path.
     static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
     const QString text = FromNative(documentOrAddress);
-    if (text.isEmpty())
-        return {};
-    if (scheme.match(text).hasMatch())
-        return QUrl(text, QUrl::TolerantMode);
+    if (text.isEmpty()) return {};
+    if (scheme.match(text).hasMatch()) return QUrl(text, QUrl::TolerantMode);
     return QUrl::fromLocalFile(QFileInfo(text).absoluteFilePath());
 }
 
-bool QtDesktopServices::ShellOpen(const std::string& documentOrAddress)
-{
+bool QtDesktopServices::ShellOpen(const std::string& documentOrAddress) {
     const QUrl url = UrlFor(documentOrAddress);
     return url.isValid() && QDesktopServices::openUrl(url);
 }
 
-bool QtDesktopServices::OpenInTextEditor(const std::string& path)
-{
+bool QtDesktopServices::OpenInTextEditor(const std::string& path) {
     // The desktop picks the program by the file's type: text/plain, or a
     // type derived from it (a ".log" file is text/x-log), goes to the text
     // editor the user chose.
-    if (path.empty())
-        return false;
+    if (path.empty()) return false;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(FromNative(path)).absoluteFilePath()));
 }
 
-bool QtDesktopServices::LaunchProgram(const std::string& programPath, const std::vector<std::string>& arguments)
-{
-    if (programPath.empty())
-        return false;
+bool QtDesktopServices::LaunchProgram(const std::string& programPath,
+                                      const std::vector<std::string>& arguments) {
+    if (programPath.empty()) return false;
     QStringList args;
-    for (const std::string& argument : arguments)
-        args << FromNative(argument);
+    for (const std::string& argument : arguments) args << FromNative(argument);
     return QProcess::startDetached(FromNative(programPath), args);
 }
 

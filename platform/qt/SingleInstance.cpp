@@ -24,17 +24,14 @@ constexpr int RETRY_PAUSE_MS = 75;
 
 // A directory only this user can enter: a real directory (not a link), ours,
 // no access for group or others.
-bool IsPrivateDirectory(const QByteArray& path)
-{
+bool IsPrivateDirectory(const QByteArray& path) {
     struct stat st {};
-    if (::lstat(path.constData(), &st) != 0)
-        return false;
+    if (::lstat(path.constData(), &st) != 0) return false;
     return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
 }
 
 // The name as one path component.
-QString FileNamePart(const QString& name)
-{
+QString FileNamePart(const QString& name) {
     QString part = name;
     part.replace(QLatin1Char('/'), QLatin1Char('_'));
     if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
@@ -42,19 +39,17 @@ QString FileNamePart(const QString& name)
     return part;
 }
 
-QString BaseName(const QString& name)
-{
+QString BaseName(const QString& name) {
     return FileNamePart(name) + QLatin1Char('-') + QString::number(::getuid());
 }
 
-bool PeerUid(qintptr fd, uid_t* uid)
-{
-    if (fd < 0)
-        return false;
+bool PeerUid(qintptr fd, uid_t* uid) {
+    if (fd < 0) return false;
 #if defined(SO_PEERCRED)
     struct ucred cred {};
     socklen_t length = sizeof cred;
-    if (::getsockopt(static_cast<int>(fd), SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0 || length != sizeof cred)
+    if (::getsockopt(static_cast<int>(fd), SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0 ||
+        length != sizeof cred)
         return false;
     *uid = cred.uid;
     return true;
@@ -64,19 +59,16 @@ bool PeerUid(qintptr fd, uid_t* uid)
 #endif
 }
 
-bool IsSameUser(qintptr fd)
-{
+bool IsSameUser(qintptr fd) {
     uid_t uid = 0;
     return PeerUid(fd, &uid) && uid == ::getuid();
 }
 
-int Remaining(const QDeadlineTimer& deadline)
-{
+int Remaining(const QDeadlineTimer& deadline) {
     return static_cast<int>(std::max<qint64>(0, deadline.remainingTime()));
 }
 
-QByteArray Answer(std::uint8_t status)
-{
+QByteArray Answer(std::uint8_t status) {
     QByteArray answer(SingleInstance::MAGIC, sizeof SingleInstance::MAGIC);
     answer.append(static_cast<char>(SingleInstance::VERSION));
     answer.append(static_cast<char>(status));
@@ -85,23 +77,18 @@ QByteArray Answer(std::uint8_t status)
 
 } // namespace
 
-SingleInstance::SingleInstance(const QString& name, QObject* parent) : QObject(parent), m_strName(name)
-{
+SingleInstance::SingleInstance(const QString& name, QObject* parent) : QObject(parent), m_strName(name) {
     connect(&m_server, &QLocalServer::newConnection, this, &SingleInstance::OnNewConnection);
 }
 
-SingleInstance::~SingleInstance()
-{
+SingleInstance::~SingleInstance() {
     StopListening();
-    if (m_nLockFd >= 0)
-        ::close(m_nLockFd);
+    if (m_nLockFd >= 0) ::close(m_nLockFd);
 }
 
-QString SingleInstance::PrivateDirectory(const QString& name)
-{
+QString SingleInstance::PrivateDirectory(const QString& name) {
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (runtime.startsWith('/') && IsPrivateDirectory(runtime))
-        return QFile::decodeName(runtime);
+    if (runtime.startsWith('/') && IsPrivateDirectory(runtime)) return QFile::decodeName(runtime);
 
     const QByteArray dir = "/tmp/" + QFile::encodeName(BaseName(name));
     if (::mkdir(dir.constData(), 0700) == 0) {
@@ -114,20 +101,17 @@ QString SingleInstance::PrivateDirectory(const QString& name)
     return IsPrivateDirectory(dir) ? QFile::decodeName(dir) : QString();
 }
 
-QString SingleInstance::LockFilePath(const QString& name)
-{
+QString SingleInstance::LockFilePath(const QString& name) {
     const QString dir = PrivateDirectory(name);
     return dir.isEmpty() ? QString() : dir + QLatin1Char('/') + BaseName(name) + QStringLiteral(".lock");
 }
 
-QString SingleInstance::ServerPath(const QString& name)
-{
+QString SingleInstance::ServerPath(const QString& name) {
     const QString dir = PrivateDirectory(name);
     return dir.isEmpty() ? QString() : dir + QLatin1Char('/') + BaseName(name) + QStringLiteral(".socket");
 }
 
-QByteArray SingleInstance::EncodeMessage(const QByteArray& textCp932)
-{
+QByteArray SingleInstance::EncodeMessage(const QByteArray& textCp932) {
     QByteArray message;
     message.reserve(HEADER_SIZE + textCp932.size());
     message.append(MAGIC, sizeof MAGIC);
@@ -140,16 +124,14 @@ QByteArray SingleInstance::EncodeMessage(const QByteArray& textCp932)
     return message;
 }
 
-SingleInstance::Role SingleInstance::Acquire(const QByteArray& textCp932, int timeoutMs)
-{
-    if (m_bAcquired)
-        return m_role;
+SingleInstance::Role SingleInstance::Acquire(const QByteArray& textCp932, int timeoutMs) {
+    if (m_bAcquired) return m_role;
     m_bAcquired = true;
-    if (PrivateDirectory(m_strName).isEmpty())
-        return m_role = Role::Failed;
+    if (PrivateDirectory(m_strName).isEmpty()) return m_role = Role::Failed;
 
     // A text the running instance would refuse still raises its window.
-    const QByteArray sent = static_cast<std::uint32_t>(textCp932.size()) > MAX_TEXT_LENGTH ? QByteArray() : textCp932;
+    const QByteArray sent =
+        static_cast<std::uint32_t>(textCp932.size()) > MAX_TEXT_LENGTH ? QByteArray() : textCp932;
     const QDeadlineTimer deadline(std::max(0, timeoutMs));
     for (;;) {
         // The holder may have ended while we tried to reach it: then this
@@ -159,23 +141,18 @@ SingleInstance::Role SingleInstance::Acquire(const QByteArray& textCp932, int ti
             return m_role = Role::Primary;
         }
         // Refused, not listening yet or no longer: try again shortly.
-        if (HandOver(sent, Remaining(deadline)))
-            return m_role = Role::HandedOver;
-        if (deadline.hasExpired())
-            return m_role = Role::Failed;
+        if (HandOver(sent, Remaining(deadline))) return m_role = Role::HandedOver;
+        if (deadline.hasExpired()) return m_role = Role::Failed;
         QThread::msleep(static_cast<unsigned long>(std::min(RETRY_PAUSE_MS, Remaining(deadline))));
     }
 }
 
-bool SingleInstance::TryLock()
-{
+bool SingleInstance::TryLock() {
     const QByteArray path = QFile::encodeName(LockFilePath(m_strName));
-    if (path.isEmpty())
-        return false;
+    if (path.isEmpty()) return false;
     // Close-on-exec: a program we start must not keep the lock alive after us.
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()) {
         ::close(fd);
@@ -193,11 +170,9 @@ bool SingleInstance::TryLock()
     return true;
 }
 
-void SingleInstance::Listen()
-{
+void SingleInstance::Listen() {
     const QString path = ServerPath(m_strName);
-    if (path.isEmpty())
-        return;
+    if (path.isEmpty()) return;
     // We hold the lock, so a socket file there is a dead instance's.
     QLocalServer::removeServer(path);
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
@@ -206,65 +181,54 @@ void SingleInstance::Listen()
     m_server.listen(path);
 }
 
-bool SingleInstance::HandOver(const QByteArray& textCp932, int timeoutMs)
-{
+bool SingleInstance::HandOver(const QByteArray& textCp932, int timeoutMs) {
     const QString path = ServerPath(m_strName);
-    if (path.isEmpty())
-        return false;
+    if (path.isEmpty()) return false;
     const QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
     socket.connectToServer(path);
-    if (!socket.waitForConnected(Remaining(deadline)))
-        return false;
+    if (!socket.waitForConnected(Remaining(deadline))) return false;
     // The socket lies in our private directory; checking the listener too
     // costs nothing.
-    if (!IsSameUser(socket.socketDescriptor()))
-        return false;
+    if (!IsSameUser(socket.socketDescriptor())) return false;
 
     socket.write(EncodeMessage(textCp932));
     while (socket.bytesToWrite() > 0) {
-        if (!socket.waitForBytesWritten(Remaining(deadline)))
-            return false;
+        if (!socket.waitForBytesWritten(Remaining(deadline))) return false;
     }
     QByteArray answer;
     for (;;) {
         answer += socket.read(ANSWER_SIZE - answer.size());
-        if (answer.size() >= ANSWER_SIZE)
-            break;
-        if (socket.state() != QLocalSocket::ConnectedState || deadline.hasExpired()
-            || !socket.waitForReadyRead(Remaining(deadline))) {
+        if (answer.size() >= ANSWER_SIZE) break;
+        if (socket.state() != QLocalSocket::ConnectedState || deadline.hasExpired() ||
+            !socket.waitForReadyRead(Remaining(deadline))) {
             answer += socket.read(ANSWER_SIZE - answer.size());
             break;
         }
     }
-    return answer.size() == ANSWER_SIZE && answer.startsWith(QByteArray(MAGIC, sizeof MAGIC))
-        && static_cast<std::uint8_t>(answer[4]) == VERSION
-        && (static_cast<std::uint8_t>(answer[5]) == ACK_DELIVERED || static_cast<std::uint8_t>(answer[5]) == ACK_QUEUED);
+    return answer.size() == ANSWER_SIZE && answer.startsWith(QByteArray(MAGIC, sizeof MAGIC)) &&
+           static_cast<std::uint8_t>(answer[4]) == VERSION &&
+           (static_cast<std::uint8_t>(answer[5]) == ACK_DELIVERED ||
+            static_cast<std::uint8_t>(answer[5]) == ACK_QUEUED);
 }
 
-void SingleInstance::StartDelivering()
-{
-    if (m_bDelivering || m_bFlushing)
-        return;
+void SingleInstance::StartDelivering() {
+    if (m_bDelivering || m_bFlushing) return;
     // Texts that arrive while the queue is flushed (a handler may run an
     // event loop) join its end, so arrival order holds.
     m_bFlushing = true;
-    while (!m_queue.isEmpty())
-        Deliver(m_queue.takeFirst());
+    while (!m_queue.isEmpty()) Deliver(m_queue.takeFirst());
     m_bFlushing = false;
     m_bDelivering = true;
 }
 
-void SingleInstance::StopListening()
-{
+void SingleInstance::StopListening() {
     m_server.close();
     // Half-read messages are dropped; their senders retry and take over.
-    while (!m_clients.isEmpty())
-        Drop(m_clients.first().socket);
+    while (!m_clients.isEmpty()) Drop(m_clients.first().socket);
 }
 
-void SingleInstance::OnNewConnection()
-{
+void SingleInstance::OnNewConnection() {
     while (QLocalSocket* socket = m_server.nextPendingConnection()) {
         if (!IsSameUser(socket->socketDescriptor())) {
             socket->abort();
@@ -285,29 +249,21 @@ void SingleInstance::OnNewConnection()
     }
 }
 
-SingleInstance::Client* SingleInstance::Find(QLocalSocket* socket)
-{
+SingleInstance::Client* SingleInstance::Find(QLocalSocket* socket) {
     for (Client& client : m_clients) {
-        if (client.socket == socket)
-            return &client;
+        if (client.socket == socket) return &client;
     }
     return nullptr;
 }
 
-void SingleInstance::OnReadyRead(QLocalSocket* socket)
-{
+void SingleInstance::OnReadyRead(QLocalSocket* socket) {
     Client* client = Find(socket);
-    if (!client)
-        return;
+    if (!client) return;
     QByteArray text;
     switch (ReadMessage(*client, &text)) {
-    case Parse::Incomplete:
-        return;
-    case Parse::Refused:
-        Drop(socket);
-        return;
-    case Parse::Complete:
-        break;
+    case Parse::Incomplete: return;
+    case Parse::Refused: Drop(socket); return;
+    case Parse::Complete: break;
     }
 
     // The connection is done with before the text is delivered: a handler
@@ -323,70 +279,59 @@ void SingleInstance::OnReadyRead(QLocalSocket* socket)
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     socket->write(Answer(queued ? ACK_QUEUED : ACK_DELIVERED));
     socket->disconnectFromServer();
-    if (socket->state() == QLocalSocket::UnconnectedState)
-        socket->deleteLater();
+    if (socket->state() == QLocalSocket::UnconnectedState) socket->deleteLater();
 }
 
-SingleInstance::Parse SingleInstance::ReadMessage(Client& client, QByteArray* text)
-{
+SingleInstance::Parse SingleInstance::ReadMessage(Client& client, QByteArray* text) {
     QByteArray& buffer = client.buffer;
     // Read no more than the message still needs, so that a long or endless
     // sender costs at most one message's worth of memory.
     for (;;) {
         qint64 wanted = HEADER_SIZE - buffer.size();
         if (buffer.size() >= HEADER_SIZE)
-            wanted = HEADER_SIZE + static_cast<qint64>(qFromBigEndian<quint32>(buffer.constData() + 6)) - buffer.size();
-        if (wanted == 0)
-            break;
+            wanted = HEADER_SIZE + static_cast<qint64>(qFromBigEndian<quint32>(buffer.constData() + 6)) -
+                     buffer.size();
+        if (wanted == 0) break;
         const QByteArray chunk = client.socket->read(wanted);
-        if (chunk.isEmpty())
-            return Parse::Incomplete;
+        if (chunk.isEmpty()) return Parse::Incomplete;
         buffer += chunk;
         if (buffer.size() == HEADER_SIZE) {
-            if (!buffer.startsWith(QByteArray(MAGIC, sizeof MAGIC)) || static_cast<std::uint8_t>(buffer[4]) != VERSION
-                || buffer[5] != '\0' || qFromBigEndian<quint32>(buffer.constData() + 6) > MAX_TEXT_LENGTH)
+            if (!buffer.startsWith(QByteArray(MAGIC, sizeof MAGIC)) ||
+                static_cast<std::uint8_t>(buffer[4]) != VERSION || buffer[5] != '\0' ||
+                qFromBigEndian<quint32>(buffer.constData() + 6) > MAX_TEXT_LENGTH)
                 return Parse::Refused;
         }
     }
     // The sender waits for the answer; bytes after the message are not ours.
-    if (client.socket->bytesAvailable() > 0)
-        return Parse::Refused;
+    if (client.socket->bytesAvailable() > 0) return Parse::Refused;
     *text = buffer.mid(HEADER_SIZE);
     // A text ends at its first zero byte.
     const qsizetype zero = text->indexOf('\0');
-    if (zero >= 0)
-        text->truncate(zero);
+    if (zero >= 0) text->truncate(zero);
     return Parse::Complete;
 }
 
-void SingleInstance::OnTimeout(QLocalSocket* socket)
-{
+void SingleInstance::OnTimeout(QLocalSocket* socket) {
     // The event loop may have been busy: take in what has arrived meanwhile
     // (this delivers a complete message) before giving up on the sender.
-    if (Find(socket))
-        socket->waitForReadyRead(0);
+    if (Find(socket)) socket->waitForReadyRead(0);
     if (Find(socket)) {
         OnReadyRead(socket);
-        if (Find(socket))
-            Drop(socket);
+        if (Find(socket)) Drop(socket);
     }
 }
 
-void SingleInstance::Drop(QLocalSocket* socket)
-{
+void SingleInstance::Drop(QLocalSocket* socket) {
     const qsizetype removed = m_clients.removeIf([socket](const Client& c) { return c.socket == socket; });
-    if (removed == 0)
-        return;
+    if (removed == 0) return;
     socket->disconnect(this);
     socket->abort();
     socket->deleteLater();
 }
 
-void SingleInstance::Deliver(const QByteArray& textCp932)
-{
+void SingleInstance::Deliver(const QByteArray& textCp932) {
     emit activationRequested();
-    if (!textCp932.isEmpty())
-        emit textReceived(textCp932);
+    if (!textCp932.isEmpty()) emit textReceived(textCp932);
 }
 
 } // namespace platform

@@ -69,7 +69,7 @@ public:
 
 signals:
     void textReceived(const QByteArray& textCp932); // non-empty texts
-    void activationRequested();                     // every hand-over, with or without text
+    void activationRequested(); // every hand-over, with or without text
 
 private:
     struct Client {

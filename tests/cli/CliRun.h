@@ -14,9 +14,9 @@
 namespace clitest {
 
 struct Result {
-    int status = -1;  // exit code
-    std::string out;  // standard output, raw bytes
-    std::string err;  // standard error
+    int status = -1; // exit code
+    std::string out; // standard output, raw bytes
+    std::string err; // standard error
 };
 
 inline std::string Quote(const std::string& word) {
@@ -48,7 +48,8 @@ struct TempFile {
 inline Result RunCli(const std::vector<std::string>& args, const std::string& stdinPath = "/dev/null",
                      const std::string& settingsPath = "/nonexistent/Mosaikon.ini") {
     TempFile err;
-    std::string command = "MOSAIKON_INI=" + Quote(settingsPath) + " " + Quote(MOSAIKON_BIN_DIR "/mosaikon-cli");
+    std::string command =
+        "MOSAIKON_INI=" + Quote(settingsPath) + " " + Quote(MOSAIKON_BIN_DIR "/mosaikon-cli");
     for (const auto& a : args) command += " " + Quote(a);
     command += " <" + Quote(stdinPath) + " 2>" + Quote(err.path);
     Result r;

@@ -40,8 +40,8 @@ protected:
     // Runs "mosaikon-cli batch ARGS" with the settings file of this test;
     // returns the exit status and keeps standard error.
     int Batch(const std::string& args) {
-        const std::string command = "MOSAIKON_INI='" + Path("Mosaikon.ini") + "' '" + kCli + "' batch " + args +
-                                    " </dev/null >/dev/null 2>'" + Path("stderr") + "'";
+        const std::string command = "MOSAIKON_INI='" + Path("Mosaikon.ini") + "' '" + kCli + "' batch " +
+                                    args + " </dev/null >/dev/null 2>'" + Path("stderr") + "'";
         const int status = std::system(command.c_str());
         m_stderr = Read(Path("stderr"));
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -65,7 +65,8 @@ TEST_F(BatchCli, SkippedLinesExitThreeAndNameTheLog) {
     Write("in.txt", "A\n\nB");
     EXPECT_EQ(Batch(Quoted("in.txt") + " " + Quoted("out")), 3);
     const std::string log = Out() + "/mosaikon.log";
-    EXPECT_EQ(m_stderr, kFinished + "\n" + log + "にログファイルを保存しました。\nログファイルを表示しますか？\n");
+    EXPECT_EQ(m_stderr,
+              kFinished + "\n" + log + "にログファイルを保存しました。\nログファイルを表示しますか？\n");
     const std::string content = Read(log);
     EXPECT_EQ(content.substr(content.size() - 16), "------\r\n000002\r\n");
 }
@@ -73,11 +74,14 @@ TEST_F(BatchCli, SkippedLinesExitThreeAndNameTheLog) {
 TEST_F(BatchCli, MissingFileOrFolderExitsOne) {
     Write("in.txt", "A\n");
     EXPECT_EQ(Batch(Quoted("none.txt") + " " + Quoted("out")), 1);
-    EXPECT_EQ(m_stderr, Path("none.txt") +
-                            "\nファイルが見つかりません。\n指定したファイル名が正しいかどうか確認してください。\n");
+    EXPECT_EQ(m_stderr,
+              Path("none.txt") +
+                  "\nファイルが見つかりません。\n指定したファイル名が正しいかどうか確認してください。\n");
     EXPECT_EQ(Batch(Quoted("in.txt") + " " + Quoted("nowhere")), 1);
-    EXPECT_EQ(m_stderr, Path("nowhere") +
-                            "\nディレクトリが見つかりません。\n指定したディレクトリ名が正しいかどうか確認してください。\n");
+    EXPECT_EQ(
+        m_stderr,
+        Path("nowhere") +
+            "\nディレクトリが見つかりません。\n指定したディレクトリ名が正しいかどうか確認してください。\n");
     EXPECT_TRUE(fs::is_empty(Out()));
 }
 

@@ -42,7 +42,8 @@ std::optional<ModuleMatrix> ParseMatrix(const std::string& text) {
 // A 1-bit bottom-up BMP as written by the suite, read independently of it.
 std::optional<GrayImage> ReadMonoBmp(const std::string& file) {
     auto u32 = [&](size_t at) {
-        return static_cast<uint32_t>(static_cast<uint8_t>(file[at]) | static_cast<uint8_t>(file[at + 1]) << 8 |
+        return static_cast<uint32_t>(static_cast<uint8_t>(file[at]) |
+                                     static_cast<uint8_t>(file[at + 1]) << 8 |
                                      static_cast<uint8_t>(file[at + 2]) << 16 |
                                      static_cast<uint32_t>(static_cast<uint8_t>(file[at + 3])) << 24);
     };
@@ -109,7 +110,9 @@ TEST(EncodeCli, ForcedMaskAndLevelStandInTheFormatInformation) {
 }
 
 TEST(EncodeCli, RawInputAndBmpFile) {
-    const std::string bytes("\x8A\xBF\x00\x8E\x9A" "AB\xFF", 8);
+    const std::string bytes("\x8A\xBF\x00\x8E\x9A"
+                            "AB\xFF",
+                            8);
     TempFile input(bytes), output;
     const auto r = RunCli({"encode", "-i", input.path, "-o", output.path, "-s", "150"});
     ASSERT_EQ(r.status, 0) << r.err;

@@ -38,7 +38,8 @@ void ExpectUsageError(const std::vector<std::string>& args) {
 
 TEST(PayloadCli, AddressWireFormDefaultsToDoCoMo) {
     ExpectPayload({"address", "Taro\\r\\n\\r\\n110\\r\\n\\r\\n\\r\\n\\r\\n"}, "MECARD:N:Taro;TEL:110;;");
-    ExpectPayload({"address", "--carrier", "docomo", "A%20B\\r\\n\\r\\n\\r\\n\\r\\n\\r\\n\\r\\n"}, "MECARD:N:A B;;");
+    ExpectPayload({"address", "--carrier", "docomo", "A%20B\\r\\n\\r\\n\\r\\n\\r\\n\\r\\n\\r\\n"},
+                  "MECARD:N:A B;;");
 }
 
 TEST(PayloadCli, AuAndVodafoneGiveTheSameBytes) {
@@ -46,8 +47,10 @@ TEST(PayloadCli, AuAndVodafoneGiveTheSameBytes) {
     const std::string expected = "MEMORY:\r\nNAME1:Taro\r\nTEL1:110\r\n";
     ExpectPayload({"address", "--carrier", "au", arg}, expected);
     ExpectPayload({"address", "--carrier=vodafone", arg}, expected);
-    ExpectPayload({"mail", "--carrier", "au", "a@b\\r\\nHi\\r\\nBody"}, "MAILTO:a@b\r\nSUBJECT:Hi\r\nBODY:Body\r\n");
-    ExpectPayload({"mail", "--carrier", "vodafone", "a@b\\r\\nHi\\r\\nBody"}, "MAILTO:a@b\r\nSUBJECT:Hi\r\nBODY:Body\r\n");
+    ExpectPayload({"mail", "--carrier", "au", "a@b\\r\\nHi\\r\\nBody"},
+                  "MAILTO:a@b\r\nSUBJECT:Hi\r\nBODY:Body\r\n");
+    ExpectPayload({"mail", "--carrier", "vodafone", "a@b\\r\\nHi\\r\\nBody"},
+                  "MAILTO:a@b\r\nSUBJECT:Hi\r\nBODY:Body\r\n");
 }
 
 TEST(PayloadCli, MailAndBookmark) {
@@ -57,7 +60,8 @@ TEST(PayloadCli, MailAndBookmark) {
 
 TEST(PayloadCli, Utf8ArgumentBecomesCp932) {
     // テスト, then a line break, then x%20y.
-    ExpectPayload({"free", "\xe3\x83\x86\xe3\x82\xb9\xe3\x83\x88\\r\\nx%20y"}, "\x83\x65\x83\x58\x83\x67\r\nx y");
+    ExpectPayload({"free", "\xe3\x83\x86\xe3\x82\xb9\xe3\x83\x88\\r\\nx%20y"},
+                  "\x83\x65\x83\x58\x83\x67\r\nx y");
 }
 
 TEST(PayloadCli, FieldOptionsAreJoinedInPageOrder) {
@@ -112,9 +116,7 @@ TEST(PayloadCli, UsageErrors) {
     ExpectUsageError({"free", "-x"});
 }
 
-TEST(PayloadCli, DashDashEndsOptions) {
-    ExpectPayload({"free", "--", "-5"}, "-5");
-}
+TEST(PayloadCli, DashDashEndsOptions) { ExpectPayload({"free", "--", "-5"}, "-5"); }
 
 TEST(PayloadCli, HelpGoesToStandardOutput) {
     Result r = RunPayloadCli({"--help"});

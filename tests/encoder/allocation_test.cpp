@@ -30,14 +30,17 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 TEST(Encode, AllocatesNothingAtAnyVersion) {
     static CQRcodeEncoder encoder; // the object itself is made before counting
     const std::string text(2953, 'a');
-    const std::string kanji = "\x8A\xBF\x8E\x9A" "ABC123" "\x82\xA0";
+    const std::string kanji = "\x8A\xBF\x8E\x9A"
+                              "ABC123"
+                              "\x82\xA0";
     g_allocations = 0;
     g_armed = true;
     int ok = 0;
     for (int version = 1; version <= 40; ++version)
         for (int level = 0; level < 4; ++level) {
             ok += encoder.Encode(level, version, 1, -1, text.data(), 10 + version);
-            ok += encoder.Encode(level, version, 1, version % 8, kanji.data(), static_cast<int>(kanji.size()));
+            ok +=
+                encoder.Encode(level, version, 1, version % 8, kanji.data(), static_cast<int>(kanji.size()));
         }
     ok += encoder.Encode(0, 0, 1, -1, text.data(), static_cast<int>(text.size()));
     g_armed = false;

@@ -45,10 +45,14 @@ std::vector<Segment> ParseSegments(const CQRcodeEncoder& e, int group) {
         if (idx < 0) break;
         const int count = read(widths[group][idx]);
         out.push_back({ind, count});
-        if (idx == 0) pos += count / 3 * 10 + (count % 3 == 2 ? 7 : count % 3 == 1 ? 4 : 0);
-        else if (idx == 1) pos += count / 2 * 11 + (count % 2) * 6;
-        else if (idx == 2) pos += count * 8;
-        else pos += count * 13;
+        if (idx == 0)
+            pos += count / 3 * 10 + (count % 3 == 2 ? 7 : count % 3 == 1 ? 4 : 0);
+        else if (idx == 1)
+            pos += count / 2 * 11 + (count % 2) * 6;
+        else if (idx == 2)
+            pos += count * 8;
+        else
+            pos += count * 13;
     }
     return out;
 }
@@ -138,9 +142,9 @@ TEST(ErrorCorrection, WorkedExample01234567AtLevelM) {
     ASSERT_EQ(EncodeText(*e, CQRcodeEncoder::LEVEL_M, "01234567"), 1);
     EXPECT_EQ(e->m_version, 1);
     EXPECT_EQ(e->m_mask, 3);
-    const std::vector<uint8_t> expected = {0x10, 0x20, 0x0C, 0x56, 0x61, 0x80, 0xEC, 0x11, 0xEC, 0x11, 0xEC,
-                                           0x11, 0xEC, 0x11, 0xEC, 0x11, 0xA5, 0x24, 0xD4, 0xC1, 0xED, 0x36,
-                                           0xC7, 0x87, 0x2C, 0x55};
+    const std::vector<uint8_t> expected = {0x10, 0x20, 0x0C, 0x56, 0x61, 0x80, 0xEC, 0x11, 0xEC,
+                                           0x11, 0xEC, 0x11, 0xEC, 0x11, 0xEC, 0x11, 0xA5, 0x24,
+                                           0xD4, 0xC1, 0xED, 0x36, 0xC7, 0x87, 0x2C, 0x55};
     ASSERT_EQ(e->m_totalCodewords, 26);
     EXPECT_EQ(std::vector<uint8_t>(e->m_codewords, e->m_codewords + 26), expected);
 }
@@ -224,7 +228,9 @@ TEST(BitStream, SegmentationExamples) {
     for (const auto& c : cases) {
         auto e = NewEncoder();
         e->m_level = 0;
-        ASSERT_EQ(e->EncodeBitStream(reinterpret_cast<const uint8_t*>(c.text.data()), static_cast<int>(c.text.size()), 0), 1);
+        ASSERT_EQ(e->EncodeBitStream(reinterpret_cast<const uint8_t*>(c.text.data()),
+                                     static_cast<int>(c.text.size()), 0),
+                  1);
         EXPECT_EQ(ParseSegments(*e, 0), c.segments) << c.text;
         if (c.bits) {
             EXPECT_EQ(e->m_bitCount, c.bits) << c.text;
@@ -288,7 +294,7 @@ TEST(Encode, VersionChoiceAndCapacity) {
 
 TEST(Encode, RequestedVersionRules) {
     auto e = NewEncoder();
-    const std::string fitsV2 = std::string(30, 'x');  // 34 data codewords at L
+    const std::string fitsV2 = std::string(30, 'x'); // 34 data codewords at L
     const std::string needsV7 = std::string(140, 'x');
     EXPECT_EQ(EncodeText(*e, 0, fitsV2, 5, 0), 1);
     EXPECT_EQ(e->m_version, 5);
@@ -303,7 +309,11 @@ TEST(Encode, RequestedVersionRules) {
 }
 
 TEST(Masking, AutomaticChoices) {
-    struct Case { const char* text; int level; int mask; } cases[] = {
+    struct Case {
+        const char* text;
+        int level;
+        int mask;
+    } cases[] = {
         {"01234567", CQRcodeEncoder::LEVEL_M, 3},
         {"A", CQRcodeEncoder::LEVEL_L, 0},
         {"HELLO WORLD", CQRcodeEncoder::LEVEL_Q, 1},
@@ -317,7 +327,11 @@ TEST(Masking, AutomaticChoices) {
 }
 
 TEST(Masking, FormatInformationCodes) {
-    struct Case { int level; int mask; int code; } cases[] = {
+    struct Case {
+        int level;
+        int mask;
+        int code;
+    } cases[] = {
         {CQRcodeEncoder::LEVEL_L, 0, 0b111011111000100},
         {CQRcodeEncoder::LEVEL_L, 7, 0b110100101110110},
     };
@@ -345,7 +359,11 @@ TEST(Matrix, VersionInformationOfVersion7) {
 }
 
 TEST(Matrix, AlignmentPatternsAndTiming) {
-    struct Case { int version; std::vector<std::pair<int, int>> centres; int count; } cases[] = {
+    struct Case {
+        int version;
+        std::vector<std::pair<int, int>> centres;
+        int count;
+    } cases[] = {
         {1, {}, 0},
         {2, {{18, 18}}, 1},
         {7, {{6, 22}, {22, 6}, {22, 22}, {22, 38}, {38, 22}, {38, 38}}, 6},
@@ -373,7 +391,8 @@ TEST(Matrix, AlignmentPatternsAndTiming) {
         int found = 0;
         for (int x = 0; x < s; ++x)
             for (int y = 0; y < s; ++y)
-                if (isCentre(x, y) && !(x < 9 && y < 9) && !(x > s - 9 && y < 9) && !(x < 9 && y > s - 9)) ++found;
+                if (isCentre(x, y) && !(x < 9 && y < 9) && !(x > s - 9 && y < 9) && !(x < 9 && y > s - 9))
+                    ++found;
         EXPECT_EQ(found, c.count) << c.version;
         for (int i = 8; i <= s - 9; ++i) {
             const bool dark = i % 2 == 0;

@@ -31,8 +31,8 @@ struct Case {
     int allowLarger = 1;
     int mask = -1;
     std::string text;
-    int length = 0;           // as passed to Encode; 0 or less: up to the first zero byte
-    int expectedVersion = 0;  // 0: not predicted; kMustFail: Encode must return 0
+    int length = 0; // as passed to Encode; 0 or less: up to the first zero byte
+    int expectedVersion = 0; // 0: not predicted; kMustFail: Encode must return 0
 };
 
 std::string Describe(const Case& c, size_t index) {
@@ -125,11 +125,25 @@ public:
     std::string Atom() {
         std::string s;
         switch (Pick(12)) {
-        case 0: case 1: for (int n = 1 + Pick(20); n > 0; --n) s += Digit(); break;
-        case 2: case 3: for (int n = 1 + Pick(18); n > 0; --n) s += Alphanumeric(); break;
-        case 4: case 5: for (int n = 1 + Pick(12); n > 0; --n) s += static_cast<char>('a' + Pick(26)); break;
-        case 6: case 7: for (int n = 1 + Pick(6); n > 0; --n) s += KanjiPair(); break;
-        case 8: for (int n = 1 + Pick(5); n > 0; --n) s += static_cast<char>(0xA1 + Pick(0xDF - 0xA1 + 1)); break;
+        case 0:
+        case 1:
+            for (int n = 1 + Pick(20); n > 0; --n) s += Digit();
+            break;
+        case 2:
+        case 3:
+            for (int n = 1 + Pick(18); n > 0; --n) s += Alphanumeric();
+            break;
+        case 4:
+        case 5:
+            for (int n = 1 + Pick(12); n > 0; --n) s += static_cast<char>('a' + Pick(26));
+            break;
+        case 6:
+        case 7:
+            for (int n = 1 + Pick(6); n > 0; --n) s += KanjiPair();
+            break;
+        case 8:
+            for (int n = 1 + Pick(5); n > 0; --n) s += static_cast<char>(0xA1 + Pick(0xDF - 0xA1 + 1));
+            break;
         case 9: s = OddPair(); break;
         case 10: s = std::string(1 + Pick(2), '\0'); break;
         default: s += PlainByte(); break;
@@ -140,8 +154,8 @@ public:
     // A lead byte of the kanji ranges followed by a byte below 0x40: the pair
     // value lies in a kanji range but no kanji character has it.
     std::string OddPair() {
-        static const char* const kPairs[] = {"\x88\x30", "\x93\x20", "\x81\x3F", "\x9F\x00", "\xE0\x39",
-                                             "\xEB\x10", "\x82\x0A", "\x8A\x2F"};
+        static const char* const kPairs[] = {"\x88\x30", "\x93\x20", "\x81\x3F", "\x9F\x00",
+                                             "\xE0\x39", "\xEB\x10", "\x82\x0A", "\x8A\x2F"};
         const char* p = kPairs[Pick(8)];
         return {p[0], p[1]};
     }
@@ -184,7 +198,7 @@ std::vector<Case> BuildCorpus() {
     std::vector<Case> corpus;
     Generator gen(20240518u);
     int maskTurn = 0;
-    auto nextMask = [&] { return maskTurn++ % 9 - 1; };  // -1, 0, ..., 7 in turn
+    auto nextMask = [&] { return maskTurn++ % 9 - 1; }; // -1, 0, ..., 7 in turn
     auto add = [&](Case c) { corpus.push_back(std::move(c)); };
     auto lengthFor = [&](const std::string& text) {
         // Mostly an explicit length; now and then the zero-terminated form.
@@ -260,10 +274,17 @@ std::vector<Case> BuildCorpus() {
         std::string("\0", 1),
         std::string("\0\0\0", 3),
         std::string("a\0b\0c", 5),
-        std::string("\0" "0123456789", 11),
-        std::string("0123\0" "4567", 9),
+        std::string("\0"
+                    "0123456789",
+                    11),
+        std::string("0123\0"
+                    "4567",
+                    9),
         std::string("\x8A\xBF\0\x8E\x9A", 5),
-        std::string("\x88\x30" "123456789012345" "\x93\x20", 19),
+        std::string("\x88\x30"
+                    "123456789012345"
+                    "\x93\x20",
+                    19),
         // inside the kanji ranges but not Shift_JIS: still restored exactly
         std::string("\x81\x7F\x81\xFD\x88\xFF\xE0\xFE\x9F\xFC", 10),
     };
@@ -300,8 +321,8 @@ TEST_P(RoundTrip, ReadersReturnTheBytesEncoded) {
     for (size_t i = static_cast<size_t>(shard); i < corpus.size(); i += kShards) {
         const Case& c = corpus[i];
         SCOPED_TRACE(Describe(c, i));
-        const int result = encoder->Encode(c.level, c.requestedVersion, c.allowLarger, c.mask,
-                                           c.text.data(), c.length);
+        const int result =
+            encoder->Encode(c.level, c.requestedVersion, c.allowLarger, c.mask, c.text.data(), c.length);
         ++checked;
         if (c.expectedVersion == kMustFail) {
             EXPECT_EQ(result, 0);
@@ -403,4 +424,4 @@ TEST(RoundTripContract, EmptyTextFails) {
     }
 }
 
-}  // namespace
+} // namespace

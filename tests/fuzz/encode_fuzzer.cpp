@@ -38,7 +38,7 @@ uint32_t BchRemainder(uint32_t data, uint32_t generator, int degree, int dataBit
 }
 
 uint32_t FormatWord(int level, int mask) {
-    static constexpr uint32_t kLevelBits[4] = {1, 0, 3, 2};  // L, M, Q, H
+    static constexpr uint32_t kLevelBits[4] = {1, 0, 3, 2}; // L, M, Q, H
     const uint32_t data = kLevelBits[level] << 3 | static_cast<uint32_t>(mask);
     return (data << 10 | BchRemainder(data, 0x537, 10, 5)) ^ 0x5412;
 }
@@ -57,7 +57,8 @@ void CheckSymbol(const CQRcodeEncoder& e, int level, int requested, int allowLar
         for (int y = 0; y < s; ++y)
             if (e.Module(x, y) != 0 && e.Module(x, y) != 1) Fail("module not 0/1", x, y);
     if (requested > 0 && v < requested) Fail("version below the requested one", v, requested);
-    if (requested > 0 && !allowLarger && v != requested) Fail("version differs from the request", v, requested);
+    if (requested > 0 && !allowLarger && v != requested)
+        Fail("version differs from the request", v, requested);
     if (mask >= 0 && e.m_mask != mask) Fail("forced mask not used", e.m_mask, mask);
     if (e.m_mask < 0 || e.m_mask > 7) Fail("mask out of range", e.m_mask);
 
@@ -90,7 +91,7 @@ bool InContract(int level, int requested, int mask) {
     return level >= 0 && level <= 3 && requested >= 0 && requested <= 40 && mask >= -1 && mask <= 7;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // ~40 KB each: kept off the stack, reused across runs so that state left
@@ -137,7 +138,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (result == 0) {
         // However the segments fall, a text this short costs under 20 bits a
         // byte and fits version 40 at every level.
-        if (effective <= 400 && (requested == 0 || allowLarger)) Fail("short text rejected", static_cast<int>(effective));
+        if (effective <= 400 && (requested == 0 || allowLarger))
+            Fail("short text rejected", static_cast<int>(effective));
         return 0;
     }
     CheckSymbol(*encoder, level, requested, allowLarger, mask);
@@ -145,8 +147,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The version and mask found, asked for explicitly, give the same symbol.
     const int version = encoder->m_version;
     const int chosen = encoder->m_mask;
-    if (again->Encode(level, version, 0, chosen, buffer.get(), length) != 1) Fail("re-encode failed", version, chosen);
-    if (again->m_version != version || again->m_mask != chosen) Fail("re-encode differs", again->m_version, again->m_mask);
+    if (again->Encode(level, version, 0, chosen, buffer.get(), length) != 1)
+        Fail("re-encode failed", version, chosen);
+    if (again->m_version != version || again->m_mask != chosen)
+        Fail("re-encode differs", again->m_version, again->m_mask);
     for (int x = 0; x < encoder->m_size; ++x)
         for (int y = 0; y < encoder->m_size; ++y)
             if (again->Module(x, y) != encoder->Module(x, y)) Fail("re-encode matrix differs", x, y);

@@ -43,10 +43,12 @@ protected:
     // Clicks the first element matching selector (scrolled into sight first)
     // and waits for the page.
     bool ClickAndWait(const QString& selector, const QString& page) {
-        webtest::RunScript(*View(), QStringLiteral("document.querySelector(%1).scrollIntoView({block: 'center'});")
-                                        .arg(webtest::JsString(selector)));
+        webtest::RunScript(*View(),
+                           QStringLiteral("document.querySelector(%1).scrollIntoView({block: 'center'});")
+                               .arg(webtest::JsString(selector)));
         QSignalSpy completed(View(), &RHtmlView::documentComplete);
-        QTest::mouseClick(webtest::InputWidget(*View()), Qt::LeftButton, Qt::NoModifier, FirstLineOf(selector));
+        QTest::mouseClick(webtest::InputWidget(*View()), Qt::LeftButton, Qt::NoModifier,
+                          FirstLineOf(selector));
         return webtest::WaitForPage(*View(), completed, page) && webtest::WaitForLayout(*View());
     }
 
@@ -54,9 +56,10 @@ protected:
     // nothing at the centre of its bounding box.
     QPoint FirstLineOf(const QString& selector) {
         const QVariantList box =
-            webtest::RunScript(*View(), QStringLiteral("(function(){var r=document.querySelector(%1).getClientRects()[0];"
-                                                       "return [r.left + r.width / 2, r.top + r.height / 2];})()")
-                                            .arg(webtest::JsString(selector)))
+            webtest::RunScript(
+                *View(), QStringLiteral("(function(){var r=document.querySelector(%1).getClientRects()[0];"
+                                        "return [r.left + r.width / 2, r.top + r.height / 2];})()")
+                             .arg(webtest::JsString(selector)))
                 .toList();
         if (box.size() != 2) return QPoint(-1, -1);
         return QPoint(qRound(box[0].toDouble()), qRound(box[1].toDouble()));

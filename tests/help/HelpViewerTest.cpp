@@ -17,9 +17,9 @@ namespace {
 using HelpViewerTest = HelpTest;
 
 const QString SUBPAGES[] = {
-    QStringLiteral("index_setup.html"),  QStringLiteral("index_wizardaddress.html"),
+    QStringLiteral("index_setup.html"),      QStringLiteral("index_wizardaddress.html"),
     QStringLiteral("index_wizardmail.html"), QStringLiteral("index_wizardfree.html"),
-    QStringLiteral("index_sa.html"),     QStringLiteral("index_ie.html"),
+    QStringLiteral("index_sa.html"),         QStringLiteral("index_ie.html"),
 };
 
 TEST_F(HelpViewerTest, FrameAsItOpens) {
@@ -145,9 +145,10 @@ struct CommandCase {
 
 TEST_F(HelpViewerTest, PageCommands) {
     const CommandCase cases[] = {
-        {"app:Beep", 1, false},     {"APP:Beep", 1, false},     {"APP:Minimise", 0, true},
-        {"app:Minimise", 0, true},  {"App:Minimise", 0, true},  {"app:minimise", 0, false},
-        {"app:beep", 0, false},     {"app:Minimise%20", 0, false}, {"app:Minimised", 0, false}, {"app:", 0, false},
+        {"app:Beep", 1, false},    {"APP:Beep", 1, false},        {"APP:Minimise", 0, true},
+        {"app:Minimise", 0, true}, {"App:Minimise", 0, true},     {"app:minimise", 0, false},
+        {"app:beep", 0, false},    {"app:Minimise%20", 0, false}, {"app:Minimised", 0, false},
+        {"app:", 0, false},
     };
     for (const CommandCase& c : cases) {
         SCOPED_TRACE(c.address);
@@ -157,7 +158,7 @@ TEST_F(HelpViewerTest, PageCommands) {
                                           "a.href = %1; a.textContent = 'command';"
                                           "a.style = 'position:fixed;left:20px;top:20px;padding:10px;';"
                                           "document.body.appendChild(a);")
-                                .arg(JsString(QString::fromLatin1(c.address))));
+                               .arg(JsString(QString::fromLatin1(c.address))));
         QSignalSpy completed(View(), &RHtmlView::documentComplete);
         QSignalSpy done(View(), &RHtmlView::appCommandDone);
         QSignalSpy beeps(&help::CSystemSound::Instance(), &help::CSystemSound::played);

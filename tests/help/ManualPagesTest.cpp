@@ -25,19 +25,28 @@ struct Topic {
 };
 
 const Topic TOPICS[] = {
-    {"index_setup.html", "IE拡張機能を使用する場合のセットアップ。", {"mosaikon_install3.PNG", "mosaikon_install4.PNG"}},
-    {"index_wizardaddress.html", "ウィザードを使用してアドレス帳登録用のQRコードを作成する。",
-     {"mosaikon_manual_wizardaddress6.png", "mosaikon_manual_wizardaddress7.png", "mosaikon_manual_wizardaddress8.png",
-      "mosaikon_manual_wizardaddress9.png", "mosaikon_manual_wizardaddressA.png", "mosaikon_manual_wizardaddressB.png"}},
-    {"index_wizardmail.html", "ウィザードを使用してEメール用のQRコードを作成する。",
+    {"index_setup.html",
+     "IE拡張機能を使用する場合のセットアップ。",
+     {"mosaikon_install3.PNG", "mosaikon_install4.PNG"}},
+    {"index_wizardaddress.html",
+     "ウィザードを使用してアドレス帳登録用のQRコードを作成する。",
+     {"mosaikon_manual_wizardaddress6.png", "mosaikon_manual_wizardaddress7.png",
+      "mosaikon_manual_wizardaddress8.png", "mosaikon_manual_wizardaddress9.png",
+      "mosaikon_manual_wizardaddressA.png", "mosaikon_manual_wizardaddressB.png"}},
+    {"index_wizardmail.html",
+     "ウィザードを使用してEメール用のQRコードを作成する。",
      {"mosaikon_manual_wizardmail6.png", "mosaikon_manual_wizardmail7.png", "mosaikon_manual_wizardmail8.png",
-      "mosaikon_manual_wizardmail9.png", "mosaikon_manual_wizardmailA.png", "mosaikon_manual_wizardmailB.png"}},
-    {"index_wizardfree.html", "ウィザードを使用して入力した文字列のQRコードを作成する。",
+      "mosaikon_manual_wizardmail9.png", "mosaikon_manual_wizardmailA.png",
+      "mosaikon_manual_wizardmailB.png"}},
+    {"index_wizardfree.html",
+     "ウィザードを使用して入力した文字列のQRコードを作成する。",
      {"mosaikon_manual_wizardfree5.png", "mosaikon_manual_wizardfree6.png", "mosaikon_manual_wizardfree7.png",
       "mosaikon_manual_wizardfree8.png", "mosaikon_manual_wizardfree9.png"}},
-    {"index_sa.html", "QRコード一括生成機能を使用してテキストファイルを一行ずつQRコードに変換する。",
+    {"index_sa.html",
+     "QRコード一括生成機能を使用してテキストファイルを一行ずつQRコードに変換する。",
      {"mosaikon_manualsa6.PNG", "mosaikon_manualsa7.PNG", "mosaikon_manualsa8.PNG"}},
-    {"index_ie.html", "IE拡張機能を使用してリンク先のURL・画像のURLをQRコードに変換する。",
+    {"index_ie.html",
+     "IE拡張機能を使用してリンク先のURL・画像のURLをQRコードに変換する。",
      {"mosaikon_manualie1.PNG", "mosaikon_manualie3.PNG", "mosaikon_manualie2.PNG"}},
 };
 
@@ -73,16 +82,18 @@ struct PageFacts {
 };
 
 PageFacts FactsOf(RHtmlView& view) {
-    const QVariantMap m = QJsonDocument::fromJson(RunScript(view, QString::fromLatin1(REFERENCES)).toString().toUtf8())
-                              .toVariant()
-                              .toMap();
+    const QVariantMap m =
+        QJsonDocument::fromJson(RunScript(view, QString::fromLatin1(REFERENCES)).toString().toUtf8())
+            .toVariant()
+            .toMap();
     PageFacts f;
     f.links = m.value(QStringLiteral("links")).toStringList();
     f.linkTexts = m.value(QStringLiteral("linkTexts")).toStringList();
     f.pictures = m.value(QStringLiteral("pictures")).toList();
     f.sheets = m.value(QStringLiteral("sheets")).toList();
     for (const QVariant& p : f.pictures)
-        if (p.toMap().value(QStringLiteral("shot")).toBool()) f.shots << p.toMap().value(QStringLiteral("src")).toString();
+        if (p.toMap().value(QStringLiteral("shot")).toBool())
+            f.shots << p.toMap().value(QStringLiteral("src")).toString();
     const auto text = [&m](const char* key) { return m.value(QString::fromLatin1(key)).toString(); };
     f.heading = text("heading");
     f.body = text("body");
@@ -114,8 +125,10 @@ TEST_F(ManualPagesTest, EveryReferenceOfEveryPageIsAResourceThatLoads) {
         for (const QVariant& p : f.pictures) {
             const QString src = p.toMap().value(QStringLiteral("src")).toString();
             // Exactly as stored: the names keep their case.
-            EXPECT_EQ(htmlhost::ResourceNameOf(htmlhost::ResourceAddress(src)).toStdString(), src.toStdString());
-            EXPECT_TRUE(p.toMap().value(QStringLiteral("loaded")).toBool()) << "picture " << src.toStdString();
+            EXPECT_EQ(htmlhost::ResourceNameOf(htmlhost::ResourceAddress(src)).toStdString(),
+                      src.toStdString());
+            EXPECT_TRUE(p.toMap().value(QStringLiteral("loaded")).toBool())
+                << "picture " << src.toStdString();
         }
         ASSERT_EQ(f.sheets.size(), 1);
         for (const QVariant& s : f.sheets) {

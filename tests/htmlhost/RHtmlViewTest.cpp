@@ -107,7 +107,8 @@ TEST_F(RHtmlViewTest, PrefixInAnyCaseIsCancelledAndDispatched) {
         {"app:", ""},
     };
     for (const PrefixCase& c : cases)
-        EXPECT_EQ(CommandOf(QStringLiteral("navigate(%1);").arg(JsString(QString::fromLatin1(c.address)))), c.command)
+        EXPECT_EQ(CommandOf(QStringLiteral("navigate(%1);").arg(JsString(QString::fromLatin1(c.address)))),
+                  c.command)
             << c.address;
     EXPECT_EQ(RunScript(*m_view, QStringLiteral("window.marker")).toString(), QStringLiteral("loaded"));
     EXPECT_TRUE(completed.isEmpty()); // nothing was loaded
@@ -129,7 +130,8 @@ struct MenuCase {
 };
 
 TEST_F(RHtmlViewTest, ContextMenuFollowsFlag0x2) {
-    const MenuCase cases[] = {{HOST_FLAG_NO_CONTEXT_MENU, false}, {0, true}, {HOST_FLAG_NO_CONTEXT_MENU, false}};
+    const MenuCase cases[] = {
+        {HOST_FLAG_NO_CONTEXT_MENU, false}, {0, true}, {HOST_FLAG_NO_CONTEXT_MENU, false}};
     for (const MenuCase& c : cases) {
         SCOPED_TRACE(c.flags);
         QSignalSpy completed(m_view.get(), &RHtmlView::documentComplete);
@@ -162,7 +164,8 @@ TEST_F(RHtmlViewTest, ResourceNamesIgnoreCase) {
     QSignalSpy completed(m_view.get(), &RHtmlView::documentComplete);
     Click(*m_view, QStringLiteral("#next"));
     ASSERT_TRUE(WaitForPage(*m_view, completed, QStringLiteral("send.html")));
-    EXPECT_TRUE(RunScript(*m_view, QStringLiteral("document.getElementById('pic').naturalWidth > 0")).toBool());
+    EXPECT_TRUE(
+        RunScript(*m_view, QStringLiteral("document.getElementById('pic').naturalWidth > 0")).toBool());
     // A name the program does not hold: the browser's error page.
     completed.clear();
     EXPECT_FALSE(m_view->LoadFromResource(QStringLiteral("missing.html")));
@@ -189,11 +192,13 @@ TEST_F(RHtmlViewTest, OnlyTheProgramsResourcesLoad) {
         {QStringLiteral("nothing.svg"), "echo:refused"},
         {QUrl::fromLocalFile(file.fileName()).toString(), "echo:refused"},
         {QStringLiteral("http://127.0.0.1:9/pic.svg"), "echo:refused"},
-        {QStringLiteral("data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' width='4' height='4'/%3E"),
+        {QStringLiteral(
+             "data:image/svg+xml,%3Csvg xmlns='http://www.w3.org/2000/svg' width='4' height='4'/%3E"),
          "echo:refused"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(CommandOf(QStringLiteral("tryPicture(%1);").arg(JsString(c.src))), c.outcome) << c.src.toStdString();
+        EXPECT_EQ(CommandOf(QStringLiteral("tryPicture(%1);").arg(JsString(c.src))), c.outcome)
+            << c.src.toStdString();
 }
 
 } // namespace

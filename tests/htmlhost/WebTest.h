@@ -52,7 +52,8 @@ inline QVariant RunScript(RHtmlView& view, const QString& script) {
 
 // Whether the page's own script sees the named resource page, fully loaded.
 inline bool PageIs(RHtmlView& view, const QString& name) {
-    const QString href = RunScript(view, QStringLiteral("document.readyState === 'complete' ? location.href : ''")).toString();
+    const QString href =
+        RunScript(view, QStringLiteral("document.readyState === 'complete' ? location.href : ''")).toString();
     return !href.isEmpty() && htmlhost::ResourceNameOf(QUrl(href)) == name;
 }
 

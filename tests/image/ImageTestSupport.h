@@ -80,7 +80,8 @@ struct ReadBack {
 
 inline ReadBack ReadWithPillow(const std::string& bmpPath) {
     ReadBack back;
-    const CommandResult r = RunCommand("/usr/bin/python3 " + Quote(kReaderScript) + " pixels " + Quote(bmpPath));
+    const CommandResult r =
+        RunCommand("/usr/bin/python3 " + Quote(kReaderScript) + " pixels " + Quote(bmpPath));
     if (r.status != 0) return back;
     std::istringstream in(r.out);
     in >> back.width >> back.height;
@@ -93,7 +94,9 @@ inline ReadBack ReadWithPillow(const std::string& bmpPath) {
 // without any charset conversion. Empty when either step fails.
 inline std::optional<std::string> DecodeBmp(const std::string& bmpPath) {
     const std::string png = bmpPath + ".png";
-    if (RunCommand("/usr/bin/python3 " + Quote(kReaderScript) + " enlarge " + Quote(bmpPath) + " " + Quote(png)).status != 0)
+    if (RunCommand("/usr/bin/python3 " + Quote(kReaderScript) + " enlarge " + Quote(bmpPath) + " " +
+                   Quote(png))
+            .status != 0)
         return std::nullopt;
     CommandResult r = RunCommand("zbarimg --nodbus --raw -Sbinary -q " + Quote(png) + " 2>/dev/null");
     std::remove(png.c_str());
@@ -103,7 +106,8 @@ inline std::optional<std::string> DecodeBmp(const std::string& bmpPath) {
 
 inline uint32_t Le32(const std::string& b, size_t at) {
     return static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8 |
-           static_cast<uint8_t>(b[at + 2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
+           static_cast<uint8_t>(b[at + 2]) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
 }
 inline uint32_t Le16(const std::string& b, size_t at) {
     return static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8;

@@ -20,10 +20,11 @@ using Shown = platform::ScriptedDesktopServices::Shown;
 
 const std::string kFinished = "QRｺｰﾄﾞの生成が終了しました。";
 // "以下の行のQRコードを生成しませんでした。" in CP932, then "------".
-const std::string kLogHead =
-    "\x88\xC8\x89\xBA\x82\xCC\x8D\x73\x82\xCC" "QR"
-    "\x83\x52\x81\x5B\x83\x68\x82\xF0\x90\xB6\x90\xAC\x82\xB5\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81\x42"
-    "\r\n------\r\n";
+const std::string kLogHead = "\x88\xC8\x89\xBA\x82\xCC\x8D\x73\x82\xCC"
+                             "QR"
+                             "\x83\x52\x81\x5B\x83\x68\x82\xF0\x90\xB6\x90\xAC\x82\xB5\x82\xDC\x82\xB9\x82"
+                             "\xF1\x82\xC5\x82\xB5\x82\xBD\x81\x42"
+                             "\r\n------\r\n";
 
 struct Recorder : image::BatchFeedback {
     std::vector<std::string> events;
@@ -61,12 +62,14 @@ struct Batch {
     std::optional<std::string> Log() const { return ReadFile(out + "/mosaikon.log"); }
     std::vector<std::string> Files() const {
         std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(out)) names.push_back(e.path().filename().string());
+        for (const auto& e : std::filesystem::directory_iterator(out))
+            names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
     std::string Question() const {
-        return kFinished + "\n" + out + "/mosaikon.log" + "にログファイルを保存しました。\nログファイルを表示しますか？";
+        return kFinished + "\n" + out + "/mosaikon.log" +
+               "にログファイルを保存しました。\nログファイルを表示しますか？";
     }
 };
 
@@ -90,7 +93,7 @@ TEST(Batch, EmptyLineIsLoggedAndTheUserMayOpenTheLog) {
     EXPECT_EQ(b.desktop.Questions(), (std::vector<Shown>{{b.Question(), MessageIcon::Information}}));
     EXPECT_EQ(b.desktop.EditorOpened(), std::vector<std::string>{b.out + "/mosaikon.log"});
     EXPECT_EQ(b.feedback.events, (std::vector<std::string>{"QRｺｰﾄﾞ一括生成【000001.bmp】出力中", "1/3", "2/3",
-                                                            "QRｺｰﾄﾞ一括生成【000003.bmp】出力中", "3/3"}));
+                                                           "QRｺｰﾄﾞ一括生成【000003.bmp】出力中", "3/3"}));
     EXPECT_EQ(r.m_nLines, 3u);
     EXPECT_EQ(r.m_nWritten, 2u);
     EXPECT_EQ(r.m_nSkipped, 1u);
@@ -161,10 +164,12 @@ TEST(Batch, LineEnds) {
         SCOPED_TRACE(testing::PrintToString(c.content));
         EXPECT_EQ(r.m_outcome, BatchOutcome::AllWritten);
         ASSERT_EQ(r.m_nLines, c.lines.size());
-        for (size_t i = 0; i < c.lines.size(); ++i) EXPECT_EQ(ReadFile(b.Bmp(static_cast<int>(i) + 1)), BmpOf(c.lines[i]));
+        for (size_t i = 0; i < c.lines.size(); ++i)
+            EXPECT_EQ(ReadFile(b.Bmp(static_cast<int>(i) + 1)), BmpOf(c.lines[i]));
         EXPECT_EQ(b.Files().size(), c.lines.size());
         EXPECT_EQ(b.desktop.Messages(), (std::vector<Shown>{{kFinished, MessageIcon::Information}}));
-        EXPECT_EQ(b.feedback.events.back(), std::to_string(c.lines.size()) + "/" + std::to_string(c.lines.size()));
+        EXPECT_EQ(b.feedback.events.back(),
+                  std::to_string(c.lines.size()) + "/" + std::to_string(c.lines.size()));
     }
 }
 
@@ -197,7 +202,8 @@ TEST(Batch, TrailingSeparatorGivesTwo) {
     b.Run();
     EXPECT_TRUE(ReadFile(b.Bmp(1)));
     EXPECT_EQ(b.desktop.Questions().at(0).text,
-              kFinished + "\n" + b.out + "//mosaikon.log" + "にログファイルを保存しました。\nログファイルを表示しますか？");
+              kFinished + "\n" + b.out + "//mosaikon.log" +
+                  "にログファイルを保存しました。\nログファイルを表示しますか？");
     EXPECT_EQ(b.result.m_strLogPath, b.out + "//mosaikon.log");
 }
 
@@ -215,11 +221,13 @@ TEST(Batch, UnwritableFilesAreLogged) {
         EXPECT_EQ(r.m_nWritten, 2u);
         EXPECT_EQ(b.Log(), kLogHead + "000002\r\n000003\r\n000004\r\n");
         const size_t expected = policy == image::FileErrorMessages::EveryLine ? 2 : 1;
-        EXPECT_EQ(b.desktop.Messages(), std::vector<Shown>(expected, {"ファイルオープンエラー", MessageIcon::None}));
+        EXPECT_EQ(b.desktop.Messages(),
+                  std::vector<Shown>(expected, {"ファイルオープンエラー", MessageIcon::None}));
         EXPECT_EQ(b.desktop.Questions().size(), 1u);
         EXPECT_TRUE(std::filesystem::is_directory(b.Bmp(2)));
         // No temporary file is left behind.
-        EXPECT_EQ(b.Files(), (std::vector<std::string>{"000001.bmp", "000002.bmp", "000004.bmp", "000005.bmp", "mosaikon.log"}));
+        EXPECT_EQ(b.Files(), (std::vector<std::string>{"000001.bmp", "000002.bmp", "000004.bmp", "000005.bmp",
+                                                       "mosaikon.log"}));
     }
 }
 
@@ -234,9 +242,9 @@ TEST(Batch, LogThatCannotBeWrittenShowsNothing) {
 // A UTF-8 file is converted to CP932; a file that is not UTF-8 is taken as
 // CP932 bytes; a character CP932 lacks keeps its UTF-8 bytes.
 TEST(Batch, InputEncoding) {
-    const std::string nihongoCp932 = "\x93\xFA\x96\x7B\x8C\xEA";           // 日本語
+    const std::string nihongoCp932 = "\x93\xFA\x96\x7B\x8C\xEA"; // 日本語
     const std::string nihongoUtf8 = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"; // 日本語
-    const std::string smileUtf8 = "\xF0\x9F\x98\x80";                        // U+1F600
+    const std::string smileUtf8 = "\xF0\x9F\x98\x80"; // U+1F600
     struct Case {
         const char* name;
         std::string content;
@@ -246,17 +254,25 @@ TEST(Batch, InputEncoding) {
     const Case cases[] = {
         {"UTF-8", nihongoUtf8 + "\nabc\n", true, {nihongoCp932, "abc"}},
         {"UTF-8 with BOM", "\xEF\xBB\xBF" + nihongoUtf8 + "\n", true, {nihongoCp932}},
-        {"BOM, ASCII", "\xEF\xBB\xBF" "ABC\n", true, {"ABC"}},
+        {"BOM, ASCII",
+         "\xEF\xBB\xBF"
+         "ABC\n",
+         true,
+         {"ABC"}},
         {"CP932", nihongoCp932 + "\nabc\n", false, {nihongoCp932, "abc"}},
         {"ASCII", "abc\n", false, {"abc"}},
-        {"not in CP932", nihongoUtf8 + smileUtf8 + "\n" + nihongoUtf8 + "\n", true, {nihongoUtf8 + smileUtf8, nihongoCp932}},
+        {"not in CP932",
+         nihongoUtf8 + smileUtf8 + "\n" + nihongoUtf8 + "\n",
+         true,
+         {nihongoUtf8 + smileUtf8, nihongoCp932}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Batch b(c.content);
         const auto& r = b.Run();
         EXPECT_EQ(r.m_bUtf8Input, c.utf8);
-        for (size_t i = 0; i < c.decoded.size(); ++i) EXPECT_EQ(DecodeBmp(b.Bmp(static_cast<int>(i) + 1)), c.decoded[i]);
+        for (size_t i = 0; i < c.decoded.size(); ++i)
+            EXPECT_EQ(DecodeBmp(b.Bmp(static_cast<int>(i) + 1)), c.decoded[i]);
     }
 }
 
@@ -284,7 +300,8 @@ TEST(Batch, MissingFileOrFolder) {
         std::string file, folder, message;
         BatchOutcome outcome;
     };
-    const std::string fileText = "\nファイルが見つかりません。\n指定したファイル名が正しいかどうか確認してください。";
+    const std::string fileText =
+        "\nファイルが見つかりません。\n指定したファイル名が正しいかどうか確認してください。";
     const std::string folderText =
         "\nディレクトリが見つかりません。\n指定したディレクトリ名が正しいかどうか確認してください。";
     const Case cases[] = {
@@ -376,7 +393,8 @@ TEST(Batch, WorkersChangeNothing) {
         // Questions name the folder, which differs per run.
         std::vector<std::string> desktopEvents;
         for (const auto& e : b.desktop.Events())
-            desktopEvents.push_back(std::to_string(static_cast<int>(e.kind)) + e.text.substr(0, kFinished.size()));
+            desktopEvents.push_back(std::to_string(static_cast<int>(e.kind)) +
+                                    e.text.substr(0, kFinished.size()));
         if (threads == 1) {
             reference = files;
             referenceEvents = b.feedback.events;

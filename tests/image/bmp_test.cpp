@@ -34,9 +34,10 @@ struct SizeCase {
 };
 
 const SizeCase kSizes[] = {
-    {150, 150, 20, 3062}, {32, 32, 4, 190},    {33, 33, 8, 326},     {0, 0, 0, 62},
-    {1, 1, 4, 66},        {29, 29, 4, 178},    {300, 300, 40, 12062},
-    {301, 300, 40, 12062}, {100000, 300, 40, 12062}, {-1, 0, 0, 62}, // clamped to 0..300
+    {150, 150, 20, 3062},  {32, 32, 4, 190},      {33, 33, 8, 326},
+    {0, 0, 0, 62},         {1, 1, 4, 66},         {29, 29, 4, 178},
+    {300, 300, 40, 12062}, {301, 300, 40, 12062}, {100000, 300, 40, 12062},
+    {-1, 0, 0, 62}, // clamped to 0..300
 };
 
 TEST(MonochromeBmp, SizesAndHeaders) {
@@ -84,7 +85,8 @@ TEST(MonochromeBmp, OnePixelPerModuleReproducesTheImageBottomUp) {
     ASSERT_EQ(symbol.Side(), 29);
     const std::string f = Bmp(symbol, 29);
     for (int y = 0; y < 29; ++y)
-        for (int x = 0; x < 29; ++x) ASSERT_EQ(StoredBlack(f, 29, 28 - y, x), symbol.IsBlack(x, y)) << x << "," << y;
+        for (int x = 0; x < 29; ++x)
+            ASSERT_EQ(StoredBlack(f, 29, 28 - y, x), symbol.IsBlack(x, y)) << x << "," << y;
     // The top row (quiet zone) is the last stored row; the finder's top-left
     // module is the fifth pixel of the fifth row from the end.
     for (int x = 0; x < 29; ++x) EXPECT_FALSE(StoredBlack(f, 29, 28, x));
@@ -113,7 +115,8 @@ TEST(MonochromeBmp, PillowReadsThePicture) {
         ASSERT_EQ(back.rows.size(), static_cast<size_t>(n));
         const MonoImage expected = image::ScaleNearest(symbol, n);
         for (int y = 0; y < n; ++y)
-            for (int x = 0; x < n; ++x) ASSERT_EQ(back.rows[y][x] == '1', expected.IsBlack(x, y)) << x << "," << y;
+            for (int x = 0; x < n; ++x)
+                ASSERT_EQ(back.rows[y][x] == '1', expected.IsBlack(x, y)) << x << "," << y;
     }
 }
 

@@ -18,14 +18,14 @@ struct SpanCase {
 
 // Worked by hand from first = floor(X*W/n), last = max(first + 1, floor((X+1)*W/n)) - 1.
 const SpanCase kSpanCases[] = {
-    {29, 29, 0, 0, 0},     {29, 29, 28, 28, 28},                             // same size
-    {29, 150, 0, 0, 0},    {29, 150, 5, 0, 0},   {29, 150, 6, 1, 1},          // 150*1/29 = 5.17
-    {29, 150, 149, 28, 28},                                                   // enlarge
-    {29, 58, 1, 0, 0},     {29, 58, 2, 1, 1},                                 // exactly twice
-    {29, 10, 0, 0, 1},     {29, 10, 1, 2, 4},    {29, 10, 9, 26, 28},         // shrink 2.9:1
-    {57, 29, 0, 0, 0},     {57, 29, 1, 1, 2},    {57, 29, 28, 55, 56},        // shrink 1.97:1
-    {185, 150, 0, 0, 0},   {185, 150, 1, 1, 1},  {185, 150, 4, 4, 5},         // 185/150 = 1.23
-    {185, 1, 0, 0, 184},   {29, 1, 0, 0, 28},                                 // one pixel holds all
+    {29, 29, 0, 0, 0},      {29, 29, 28, 28, 28}, // same size
+    {29, 150, 0, 0, 0},     {29, 150, 5, 0, 0},   {29, 150, 6, 1, 1}, // 150*1/29 = 5.17
+    {29, 150, 149, 28, 28}, // enlarge
+    {29, 58, 1, 0, 0},      {29, 58, 2, 1, 1}, // exactly twice
+    {29, 10, 0, 0, 1},      {29, 10, 1, 2, 4},    {29, 10, 9, 26, 28}, // shrink 2.9:1
+    {57, 29, 0, 0, 0},      {57, 29, 1, 1, 2},    {57, 29, 28, 55, 56}, // shrink 1.97:1
+    {185, 150, 0, 0, 0},    {185, 150, 1, 1, 1},  {185, 150, 4, 4, 5}, // 185/150 = 1.23
+    {185, 1, 0, 0, 184},    {29, 1, 0, 0, 28}, // one pixel holds all
     {33, 300, 299, 32, 32},
 };
 
@@ -53,7 +53,7 @@ TEST(ScaleSpan, PartitionsWhenShrinkingAndRepeatsWhenEnlarging) {
                 } else {
                     ASSERT_EQ(s.first, s.last);
                     ASSERT_GE(s.first, next - 1); // never backwards
-                    ASSERT_LE(s.first, next);     // never skips a source pixel
+                    ASSERT_LE(s.first, next); // never skips a source pixel
                     next = s.first + 1;
                 }
             }

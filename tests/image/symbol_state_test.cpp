@@ -22,13 +22,13 @@ struct ShowCase {
 const ShowCase kShowCases[] = {
     {"empty", "", 0, false, 0},
     {"A", "A", 1, true, 29},
-    {"652 digits", std::string(652, '7'), 1, true, 65},    // version 10
-    {"653 digits", std::string(653, '7'), 0, true, 69},    // version 11: shown, but 0
+    {"652 digits", std::string(652, '7'), 1, true, 65}, // version 10
+    {"653 digits", std::string(653, '7'), 0, true, 69}, // version 11: shown, but 0
     {"395 capitals", std::string(395, 'Q'), 1, true, 65},
     {"396 capitals", std::string(396, 'Q'), 0, true, 69},
     {"7089 digits", std::string(7089, '1'), 0, true, 185}, // version 40 holds it
-    {"7090 digits", std::string(7090, '1'), 0, false, 0},  // too long for any symbol
-    {"2954 bytes", std::string(2954, 'a'), 0, false, 0},   // 40-L holds 2953 bytes
+    {"7090 digits", std::string(7090, '1'), 0, false, 0}, // too long for any symbol
+    {"2954 bytes", std::string(2954, 'a'), 0, false, 0}, // 40-L holds 2953 bytes
     {"zero byte ends the text", std::string("A\0BCDEFGHIJKLMNOPQRSTUVWXYZ", 27), 1, true, 29},
     {"zero byte first", std::string("\0A", 2), 0, false, 0},
 };
@@ -68,7 +68,8 @@ TEST(ShowSymbol, ImageHasQuietZoneAndFinders) {
             for (int x = 0; x < 7; ++x) {
                 const bool ring = x == 0 || y == 0 || x == 6 || y == 6;
                 const bool core = x >= 2 && x <= 4 && y >= 2 && y <= 4;
-                ASSERT_EQ(img.IsBlack(fx + x + 4, fy + y + 4), ring || core) << fx << "," << fy << " " << x << "," << y;
+                ASSERT_EQ(img.IsBlack(fx + x + 4, fy + y + 4), ring || core)
+                    << fx << "," << fy << " " << x << "," << y;
             }
 }
 
@@ -117,8 +118,8 @@ TEST(SaveSymbolBitmap, FileThatCannotBeCreatedShowsTheMessage) {
     CSymbolState state;
     ASSERT_EQ(state.ShowSymbol("A"), 1);
     EXPECT_EQ(state.SaveSymbolBitmap(dir / "plain/symbol.bmp", 150, desktop), 0);
-    EXPECT_EQ(desktop.Messages(),
-              (std::vector<platform::ScriptedDesktopServices::Shown>{{"ファイルオープンエラー", platform::MessageIcon::None}}));
+    EXPECT_EQ(desktop.Messages(), (std::vector<platform::ScriptedDesktopServices::Shown>{
+                                      {"ファイルオープンエラー", platform::MessageIcon::None}}));
 }
 
 } // namespace

@@ -21,21 +21,18 @@
 namespace mainapp_test {
 
 // Byte i of a generated body.
-inline char PatternByte(qint64 i)
-{
-    return static_cast<char>((i * 131 + (i >> 9) * 7 + (i >> 17)) & 0xFF);
-}
+inline char PatternByte(qint64 i) { return static_cast<char>((i * 131 + (i >> 9) * 7 + (i >> 17)) & 0xFF); }
 
 class LocalHttpServer {
 public:
     struct Route {
         int status = 200;
         std::string reason = "OK";
-        std::string body;          // sent as given, unless generatedSize is set
+        std::string body; // sent as given, unless generatedSize is set
         qint64 generatedSize = -1; // a body of PatternByte(0 .. size-1)
-        qint64 stallAfter = -1;    // send this much of the body, then keep the line open and silent
-        qint64 closeAfter = -1;    // send this much of the body, then close (short of Content-Length)
-        std::string location;      // a Location header
+        qint64 stallAfter = -1; // send this much of the body, then keep the line open and silent
+        qint64 closeAfter = -1; // send this much of the body, then close (short of Content-Length)
+        std::string location; // a Location header
     };
     struct Request {
         std::string method;
@@ -43,8 +40,7 @@ public:
         std::map<std::string, std::string> headers; // names in lower case
     };
 
-    explicit LocalHttpServer(int maxRequests = 4, int lifetimeMs = 30000) : m_nMaxRequests(maxRequests)
-    {
+    explicit LocalHttpServer(int maxRequests = 4, int lifetimeMs = 30000) : m_nMaxRequests(maxRequests) {
         QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] { Accept(); });
         m_deadline.setSingleShot(true);
         QObject::connect(&m_deadline, &QTimer::timeout, &m_server, [this] { Stop(); });
@@ -60,8 +56,7 @@ public:
     void AddRoute(const std::string& path, Route route) { m_routes[path] = std::move(route); }
     const std::vector<Request>& Requests() const { return m_requests; }
 
-    void Stop()
-    {
+    void Stop() {
         m_deadline.stop();
         m_server.close();
         // aborting emits disconnected, whose handler edits the table
@@ -84,8 +79,7 @@ private:
         qint64 sent = 0;
     };
 
-    void Accept()
-    {
+    void Accept() {
         while (QTcpSocket* socket = m_server.nextPendingConnection()) {
             if (static_cast<int>(m_requests.size()) >= m_nMaxRequests) {
                 socket->abort();
@@ -102,11 +96,9 @@ private:
         }
     }
 
-    void Read(QTcpSocket* socket)
-    {
+    void Read(QTcpSocket* socket) {
         auto it = m_connections.find(socket);
-        if (it == m_connections.end())
-            return;
+        if (it == m_connections.end()) return;
         Connection& c = it->second;
         if (c.route) {
             socket->readAll(); // one request per connection
@@ -115,8 +107,7 @@ private:
         c.head += socket->readAll();
         const qsizetype end = c.head.indexOf("\r\n\r\n");
         if (end < 0) {
-            if (c.head.size() > 64 * 1024)
-                socket->abort();
+            if (c.head.size() > 64 * 1024) socket->abort();
             return;
         }
         const Request request = Parse(c.head.left(end));
@@ -124,32 +115,30 @@ private:
         static const Route notFound{404, "Not Found", "no such route", -1, -1, -1, {}};
         const auto route = m_routes.find(request.target);
         c.route = route == m_routes.end() ? &notFound : &route->second;
-        c.bodySize = c.route->generatedSize >= 0 ? c.route->generatedSize : static_cast<qint64>(c.route->body.size());
+        c.bodySize =
+            c.route->generatedSize >= 0 ? c.route->generatedSize : static_cast<qint64>(c.route->body.size());
         c.limit = c.route->stallAfter >= 0 ? c.route->stallAfter
-                                             : (c.route->closeAfter >= 0 ? c.route->closeAfter : c.bodySize);
+                                           : (c.route->closeAfter >= 0 ? c.route->closeAfter : c.bodySize);
         std::string head = "HTTP/1.1 " + std::to_string(c.route->status) + " " + c.route->reason + "\r\n";
-        head += "Content-Type: " + std::string(c.route->status == 200 ? "application/octet-stream" : "text/html") + "\r\n";
+        head += "Content-Type: " +
+                std::string(c.route->status == 200 ? "application/octet-stream" : "text/html") + "\r\n";
         head += "Content-Length: " + std::to_string(c.bodySize) + "\r\n";
-        if (!c.route->location.empty())
-            head += "Location: " + c.route->location + "\r\n";
+        if (!c.route->location.empty()) head += "Location: " + c.route->location + "\r\n";
         head += "Connection: close\r\n\r\n";
         socket->write(head.data(), static_cast<qint64>(head.size()));
         Pump(socket);
     }
 
-    void Pump(QTcpSocket* socket)
-    {
+    void Pump(QTcpSocket* socket) {
         auto it = m_connections.find(socket);
-        if (it == m_connections.end() || !it->second.route)
-            return;
+        if (it == m_connections.end() || !it->second.route) return;
         Connection& c = it->second;
         while (c.sent < c.limit && socket->bytesToWrite() < QUEUED_LIMIT) {
             const qint64 n = std::min(PIECE, c.limit - c.sent);
             QByteArray piece;
             if (c.route->generatedSize >= 0) {
                 piece.resize(n);
-                for (qint64 i = 0; i < n; ++i)
-                    piece[i] = PatternByte(c.sent + i);
+                for (qint64 i = 0; i < n; ++i) piece[i] = PatternByte(c.sent + i);
             } else {
                 piece = QByteArray(c.route->body.data() + c.sent, n);
             }
@@ -157,12 +146,10 @@ private:
             c.sent += n;
         }
         const bool stalling = c.route->stallAfter >= 0;
-        if (c.sent >= c.limit && !stalling && socket->bytesToWrite() == 0)
-            socket->disconnectFromHost();
+        if (c.sent >= c.limit && !stalling && socket->bytesToWrite() == 0) socket->disconnectFromHost();
     }
 
-    static Request Parse(const QByteArray& head)
-    {
+    static Request Parse(const QByteArray& head) {
         Request request;
         const QList<QByteArray> lines = head.split('\n');
         const QList<QByteArray> first = lines.value(0).trimmed().split(' ');

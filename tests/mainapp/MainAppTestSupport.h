@@ -27,41 +27,33 @@ namespace mainapp_test {
 // CP932 bytes of a UTF-8 literal.
 inline std::string Sjis(const char* utf8) { return platform::Utf8ToCp932(utf8); }
 
-inline qroracle::GrayImage ToGray(const QImage& image)
-{
+inline qroracle::GrayImage ToGray(const QImage& image) {
     const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
     qroracle::GrayImage out(gray.width(), gray.height());
     for (int y = 0; y < gray.height(); ++y)
-        for (int x = 0; x < gray.width(); ++x)
-            out.at(x, y) = gray.constScanLine(y)[x];
+        for (int x = 0; x < gray.width(); ++x) out.at(x, y) = gray.constScanLine(y)[x];
     return out;
 }
 
 // The grabbed picture with a white margin, as a reader wants it.
-inline std::optional<std::string> DecodeGrab(const QImage& image)
-{
+inline std::optional<std::string> DecodeGrab(const QImage& image) {
     QImage padded(image.width() + 40, image.height() + 40, QImage::Format_RGB32);
     padded.fill(Qt::white);
     for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            padded.setPixel(x + 20, y + 20, image.pixel(x, y));
+        for (int x = 0; x < image.width(); ++x) padded.setPixel(x + 20, y + 20, image.pixel(x, y));
     const auto decoded = qroracle::DecodeWithZxing(ToGray(padded));
-    if (!decoded)
-        return std::nullopt;
+    if (!decoded) return std::nullopt;
     return decoded->bytes;
 }
 
-inline std::vector<std::string> HistoryTexts(CMainFrame& frame)
-{
+inline std::vector<std::string> HistoryTexts(CMainFrame& frame) {
     std::vector<std::string> texts;
     QTreeWidgetItem* root = frame.LeftTree()->RootItem();
-    for (int i = 0; root && i < root->childCount(); ++i)
-        texts.push_back(ItemText(root->child(i)));
+    for (int i = 0; root && i < root->childCount(); ++i) texts.push_back(ItemText(root->child(i)));
     return texts;
 }
 
-inline std::vector<std::string> ListTexts(CMainFrame& frame)
-{
+inline std::vector<std::string> ListTexts(CMainFrame& frame) {
     std::vector<std::string> texts;
     for (int i = 0; i < frame.ListView()->topLevelItemCount(); ++i)
         texts.push_back(ItemText(frame.ListView()->topLevelItem(i)));
@@ -71,8 +63,7 @@ inline std::vector<std::string> ListTexts(CMainFrame& frame)
 // A closed main window deletes itself from the event loop. A close made
 // outside any loop (as the tests make it) is deleted by the next pass over
 // the deferred deletions, which a nested wait does not make.
-inline bool WaitForDestruction(QSignalSpy& destroyed)
-{
+inline bool WaitForDestruction(QSignalSpy& destroyed) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return destroyed.count() > 0 || destroyed.wait(5000);
 }
@@ -80,29 +71,24 @@ inline bool WaitForDestruction(QSignalSpy& destroyed)
 // A settings file of its own, an app with the scripted desktop, and the frame.
 class FrameFixture : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         m_iniPath = m_dir.filePath(QStringLiteral("Mosaikon.ini"));
         qputenv("MOSAIKON_INI", m_iniPath.toLocal8Bit());
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         m_app.reset();
         qunsetenv("MOSAIKON_INI");
     }
-    void WriteIni(const std::string& body)
-    {
+    void WriteIni(const std::string& body) {
         QFile file(m_iniPath);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(body.data(), static_cast<qint64>(body.size()));
     }
-    int IniValue(const char* key, int fallback = -12345) const
-    {
+    int IniValue(const char* key, int fallback = -12345) const {
         return platform::ProfileSettings(m_iniPath.toStdString()).GetProfileInt("Setting", key, fallback);
     }
-    CMainFrame& Start(const std::string& text = {})
-    {
+    CMainFrame& Start(const std::string& text = {}) {
         m_app = std::make_unique<CMosaikonApp>(m_desktop);
         CMainFrame* frame = m_app->InitInstance(text);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(frame));

@@ -34,29 +34,24 @@ const std::string FOLDER_NOT_FOUND =
     "\nディレクトリが見つかりません。\n指定したディレクトリ名が正しいかどうか確認してください。";
 const std::string FINISHED = "QRｺｰﾄﾞの生成が終了しました。";
 
-std::string ReadBytes(const std::string& path)
-{
+std::string ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-void WriteBytes(const std::string& path, const std::string& bytes)
-{
+void WriteBytes(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
 }
 
 // The file the save command writes for this text at this size.
-std::string ExpectedBmp(const std::string& text, int n, const std::string& scratch)
-{
+std::string ExpectedBmp(const std::string& text, int n, const std::string& scratch) {
     image::CSymbolState state;
-    if (state.ShowSymbol(text) != 1 || !state.WriteSymbolBitmap(scratch, n))
-        return "(no symbol)";
+    if (state.ShowSymbol(text) != 1 || !state.WriteSymbolBitmap(scratch, n)) return "(no symbol)";
     return ReadBytes(scratch);
 }
 
-QStringList BmpFiles(const QString& folder)
-{
+QStringList BmpFiles(const QString& folder) {
     return QDir(folder).entryList({QStringLiteral("*.bmp")}, QDir::Files, QDir::Name);
 }
 
@@ -64,8 +59,7 @@ QStringList BmpFiles(const QString& folder)
 class CaptionRecorder : public QObject {
 public:
     explicit CaptionRecorder(CBatchDialog& dialog) : m_dialog(dialog) { dialog.installEventFilter(this); }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
+    bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == &m_dialog && event->type() == QEvent::WindowTitleChange)
             m_seen.emplace_back(m_dialog.windowTitle().toStdString(), m_dialog.ProgressBar()->value());
         return false;
@@ -78,8 +72,7 @@ private:
 
 class BatchDialogTest : public FrameFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FrameFixture::SetUp();
         m_folder = m_dir.filePath(QStringLiteral("out"));
         ASSERT_TRUE(QDir().mkpath(m_folder));
@@ -88,41 +81,37 @@ protected:
 
     // Opens the dialog through "ツール(&T)" and runs act on it while it is
     // shown modally; a dialog that act leaves open is cancelled afterwards.
-    void WithDialog(const std::function<void(CBatchDialog&)>& act)
-    {
+    void WithDialog(const std::function<void(CBatchDialog&)>& act) {
         CMainFrame& frame = Frame();
         bool ran = false;
         auto* poll = new QTimer(&frame);
         poll->setInterval(20);
         QObject::connect(poll, &QTimer::timeout, [&, poll] {
             auto* dialog = qobject_cast<CBatchDialog*>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible())
-                return;
+            if (!dialog || !dialog->isVisible()) return;
             poll->stop();
             ran = true;
             act(*dialog);
-            if (dialog->isVisible())
-                QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
+            if (dialog->isVisible()) QTest::mouseClick(dialog->CancelButton(), Qt::LeftButton);
         });
         poll->start();
         QMenuBar* bar = frame.menuBar();
         QAction* toolsMenu = bar->actions()[2];
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(toolsMenu).center());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(toolsMenu->menu()));
-        QTest::mouseClick(toolsMenu->menu(), Qt::LeftButton, {},
-                          toolsMenu->menu()->actionGeometry(frame.CommandAction(mosaikon::ID_BATCH)).center());
+        QTest::mouseClick(
+            toolsMenu->menu(), Qt::LeftButton, {},
+            toolsMenu->menu()->actionGeometry(frame.CommandAction(mosaikon::ID_BATCH)).center());
         delete poll;
         EXPECT_TRUE(ran);
     }
 
-    static void Type(QLineEdit* edit, const QString& text)
-    {
+    static void Type(QLineEdit* edit, const QString& text) {
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Delete);
         QTest::keyClicks(edit, text);
     }
-    static void Fill(CBatchDialog& dialog, const QString& file, const QString& folder)
-    {
+    static void Fill(CBatchDialog& dialog, const QString& file, const QString& folder) {
         Type(dialog.TextFileEdit(), file);
         Type(dialog.FolderEdit(), folder);
     }
@@ -135,12 +124,12 @@ protected:
     QString m_textFile;
 };
 
-TEST_F(BatchDialogTest, ShowsItsControls)
-{
+TEST_F(BatchDialogTest, ShowsItsControls) {
     Start();
     WithDialog([](CBatchDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("QRｺｰﾄﾞ一括生成"));
-        EXPECT_EQ(dialog.ReplaceNewlineBox()->text(), QStringLiteral("「\\r\\n」を改行コード(CR/LF)に置き換える。"));
+        EXPECT_EQ(dialog.ReplaceNewlineBox()->text(),
+                  QStringLiteral("「\\r\\n」を改行コード(CR/LF)に置き換える。"));
         EXPECT_FALSE(dialog.ReplaceNewlineBox()->isChecked());
         EXPECT_TRUE(dialog.TextFileEdit()->text().isEmpty());
         EXPECT_TRUE(dialog.FolderEdit()->text().isEmpty());
@@ -151,8 +140,7 @@ TEST_F(BatchDialogTest, ShowsItsControls)
         EXPECT_TRUE(dialog.OkButton()->isDefault());
         EXPECT_FALSE(dialog.ProgressBar()->isVisible());
         QStringList labels;
-        for (QLabel* label : dialog.findChildren<QLabel*>())
-            labels << label->text();
+        for (QLabel* label : dialog.findChildren<QLabel*>()) labels << label->text();
         labels.sort();
         QStringList expected{QStringLiteral("ﾃｷｽﾄﾌｧｲﾙを一行ずつQRｺｰﾄﾞに変換します。"),
                              QStringLiteral("QRｺｰﾄﾞは出力ﾌｫﾙﾀﾞにﾋﾞｯﾄﾏｯﾌﾟ形式で保存されます。"),
@@ -162,15 +150,15 @@ TEST_F(BatchDialogTest, ShowsItsControls)
     });
 }
 
-TEST_F(BatchDialogTest, FileAndFolderButtonsFillTheEditBoxes)
-{
+TEST_F(BatchDialogTest, FileAndFolderButtonsFillTheEditBoxes) {
     struct Row {
-        std::optional<std::string> file;   // the open dialog's answer; nullopt: cancelled
+        std::optional<std::string> file; // the open dialog's answer; nullopt: cancelled
         std::optional<std::string> folder; // the folder browser's answer
         QString fileShown, folderShown;
     };
     const Row rows[] = {
-        {"/data/テキスト.txt", "/data/出力", QStringLiteral("/data/テキスト.txt"), QStringLiteral("/data/出力")},
+        {"/data/テキスト.txt", "/data/出力", QStringLiteral("/data/テキスト.txt"),
+         QStringLiteral("/data/出力")},
         {std::nullopt, std::nullopt, QStringLiteral("before.txt"), QStringLiteral("before")},
         {"", "", QStringLiteral("before.txt"), QStringLiteral("before")},
     };
@@ -199,8 +187,7 @@ TEST_F(BatchDialogTest, FileAndFolderButtonsFillTheEditBoxes)
     }
 }
 
-TEST_F(BatchDialogTest, MissingFileOrFolderIsReportedAndTheDialogStaysOpen)
-{
+TEST_F(BatchDialogTest, MissingFileOrFolderIsReportedAndTheDialogStaysOpen) {
     WriteBytes(m_textFile.toStdString(), "A\n");
     const QString nowhere = m_dir.filePath(QStringLiteral("nowhere"));
     struct Row {
@@ -231,8 +218,7 @@ TEST_F(BatchDialogTest, MissingFileOrFolderIsReportedAndTheDialogStaysOpen)
     }
 }
 
-TEST_F(BatchDialogTest, CancelDoesNothing)
-{
+TEST_F(BatchDialogTest, CancelDoesNothing) {
     WriteBytes(m_textFile.toStdString(), "A\n");
     Start("X");
     WithDialog([&](CBatchDialog& dialog) {
@@ -245,8 +231,7 @@ TEST_F(BatchDialogTest, CancelDoesNothing)
     EXPECT_TRUE(Frame().SymbolState().m_bHasSymbol);
 }
 
-TEST_F(BatchDialogTest, RunWritesOneFilePerLineLogsTheRestAndAsks)
-{
+TEST_F(BatchDialogTest, RunWritesOneFilePerLineLogsTheRestAndAsks) {
     const std::string A_MARK_B = "A\\r\\nB"; // backslash, r, backslash, n between A and B
     struct Row {
         const char* name;
@@ -258,16 +243,48 @@ TEST_F(BatchDialogTest, RunWritesOneFilePerLineLogsTheRestAndAsks)
         std::vector<std::string> captions;
     };
     const Row rows[] = {
-        {"A, empty, B; Yes opens the log", "A\n\nB\n", false, true,
-         {{"000001.bmp", "A"}, {"000003.bmp", "B"}}, {2}, {"000001", "000003"}},
-        {"A, empty, B; No opens nothing", "A\r\n\r\nB", false, false,
-         {{"000001.bmp", "A"}, {"000003.bmp", "B"}}, {2}, {"000001", "000003"}},
-        {"every line written: no log, no question", "A\nB\n", false, std::nullopt,
-         {{"000001.bmp", "A"}, {"000002.bmp", "B"}}, {}, {"000001", "000002"}},
-        {"the mark becomes CR LF", A_MARK_B + "\n", true, std::nullopt, {{"000001.bmp", "A\r\nB"}}, {}, {"000001"}},
-        {"the mark stays without the box", A_MARK_B + "\n", false, std::nullopt, {{"000001.bmp", A_MARK_B}}, {}, {"000001"}},
-        {"a line too long for version 10", std::string(653, '7') + "\n" + std::string(652, '7') + "\n", false, false,
-         {{"000002.bmp", std::string(652, '7')}}, {1}, {"000001", "000002"}},
+        {"A, empty, B; Yes opens the log",
+         "A\n\nB\n",
+         false,
+         true,
+         {{"000001.bmp", "A"}, {"000003.bmp", "B"}},
+         {2},
+         {"000001", "000003"}},
+        {"A, empty, B; No opens nothing",
+         "A\r\n\r\nB",
+         false,
+         false,
+         {{"000001.bmp", "A"}, {"000003.bmp", "B"}},
+         {2},
+         {"000001", "000003"}},
+        {"every line written: no log, no question",
+         "A\nB\n",
+         false,
+         std::nullopt,
+         {{"000001.bmp", "A"}, {"000002.bmp", "B"}},
+         {},
+         {"000001", "000002"}},
+        {"the mark becomes CR LF",
+         A_MARK_B + "\n",
+         true,
+         std::nullopt,
+         {{"000001.bmp", "A\r\nB"}},
+         {},
+         {"000001"}},
+        {"the mark stays without the box",
+         A_MARK_B + "\n",
+         false,
+         std::nullopt,
+         {{"000001.bmp", A_MARK_B}},
+         {},
+         {"000001"}},
+        {"a line too long for version 10",
+         std::string(653, '7') + "\n" + std::string(652, '7') + "\n",
+         false,
+         false,
+         {{"000002.bmp", std::string(652, '7')}},
+         {1},
+         {"000001", "000002"}},
     };
     WriteIni("[Setting]\nBmpSize=77\n");
     const std::string scratch = m_dir.filePath(QStringLiteral("expected.bmp")).toStdString();
@@ -280,8 +297,7 @@ TEST_F(BatchDialogTest, RunWritesOneFilePerLineLogsTheRestAndAsks)
         Frame().ShowText("X");
         ASSERT_TRUE(SaveEnabled());
         WriteBytes(m_textFile.toStdString(), row.input);
-        if (row.answer)
-            m_desktop.QueueAnswer(*row.answer);
+        if (row.answer) m_desktop.QueueAnswer(*row.answer);
 
         std::vector<std::pair<std::string, int>> captions;
         int progressValue = -1, progressMaximum = -1;
@@ -306,7 +322,8 @@ TEST_F(BatchDialogTest, RunWritesOneFilePerLineLogsTheRestAndAsks)
                              (row.input.back() != '\n');
         std::vector<std::pair<std::string, int>> expectedCaptions;
         for (const std::string& number : row.captions)
-            expectedCaptions.emplace_back("QRｺｰﾄﾞ一括生成【" + number + ".bmp】出力中", std::stoi(number) - 1);
+            expectedCaptions.emplace_back("QRｺｰﾄﾞ一括生成【" + number + ".bmp】出力中",
+                                          std::stoi(number) - 1);
         EXPECT_EQ(captions, expectedCaptions);
         EXPECT_EQ(progressMaximum, static_cast<int>(lines));
         EXPECT_EQ(progressValue, static_cast<int>(lines));
@@ -314,7 +331,8 @@ TEST_F(BatchDialogTest, RunWritesOneFilePerLineLogsTheRestAndAsks)
         QStringList names;
         for (const auto& [name, text] : row.files) {
             names << name;
-            EXPECT_EQ(ReadBytes((m_folder + "/" + name).toStdString()), ExpectedBmp(text, 77, scratch)) << name.toStdString();
+            EXPECT_EQ(ReadBytes((m_folder + "/" + name).toStdString()), ExpectedBmp(text, 77, scratch))
+                << name.toStdString();
         }
         EXPECT_EQ(BmpFiles(m_folder), names);
 
@@ -324,8 +342,7 @@ TEST_F(BatchDialogTest, RunWritesOneFilePerLineLogsTheRestAndAsks)
             EXPECT_TRUE(m_desktop.Questions().empty());
         } else {
             std::string log = Sjis("以下の行のQRコードを生成しませんでした。") + "\r\n------\r\n";
-            for (uint64_t number : row.logged)
-                log += image::BatchNumber(number) + "\r\n";
+            for (uint64_t number : row.logged) log += image::BatchNumber(number) + "\r\n";
             EXPECT_EQ(ReadBytes(LogPath()), log);
             EXPECT_TRUE(m_desktop.Messages().empty());
             const std::string question =
@@ -344,8 +361,7 @@ TEST_F(BatchDialogTest, RunWritesOneFilePerLineLogsTheRestAndAsks)
     }
 }
 
-TEST_F(BatchDialogTest, UnwritableFilesAreReportedOncePerRun)
-{
+TEST_F(BatchDialogTest, UnwritableFilesAreReportedOncePerRun) {
     // a folder where each BMP file should go: the files cannot be created
     ASSERT_TRUE(QDir(m_folder).mkpath(QStringLiteral("000001.bmp/x")));
     ASSERT_TRUE(QDir(m_folder).mkpath(QStringLiteral("000002.bmp/x")));
@@ -364,8 +380,7 @@ TEST_F(BatchDialogTest, UnwritableFilesAreReportedOncePerRun)
     EXPECT_EQ(m_desktop.Questions().size(), 1u);
 }
 
-TEST_F(BatchDialogTest, EmptyFileEndsWithTheCompletionMessage)
-{
+TEST_F(BatchDialogTest, EmptyFileEndsWithTheCompletionMessage) {
     WriteBytes(m_textFile.toStdString(), "");
     Start("X");
     WithDialog([&](CBatchDialog& dialog) {

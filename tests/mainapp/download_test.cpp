@@ -27,41 +27,36 @@ using Kind = platform::ScriptedDesktopServices::EventKind;
 
 namespace {
 
-const char* const PROXY_VARIABLES[] = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"};
+const char* const PROXY_VARIABLES[] = {"http_proxy",  "HTTP_PROXY", "https_proxy",
+                                       "HTTPS_PROXY", "all_proxy",  "ALL_PROXY"};
 
-std::string ReadAll(const QString& path)
-{
+std::string ReadAll(const QString& path) {
     std::ifstream in(path.toStdString(), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
 // Every byte value, line ends and zero bytes included, behind a signature.
-std::string ImageBytes(const std::string& signature)
-{
+std::string ImageBytes(const std::string& signature) {
     std::string bytes = signature;
     for (int round = 0; round < 3; ++round)
-        for (int b = 0; b < 256; ++b)
-            bytes.push_back(static_cast<char>(b));
+        for (int b = 0; b < 256; ++b) bytes.push_back(static_cast<char>(b));
     bytes += "\r\n\n\r\x1a";
     return bytes;
 }
 
 // kB of a /proc/self/status line ("VmRSS", "VmHWM").
-long StatusKb(const char* field)
-{
+long StatusKb(const char* field) {
     std::ifstream status("/proc/self/status");
     std::string line;
     const std::string prefix = std::string(field) + ":";
     while (std::getline(status, line))
-        if (line.rfind(prefix, 0) == 0)
-            return std::stol(line.substr(prefix.size()));
+        if (line.rfind(prefix, 0) == 0) return std::stol(line.substr(prefix.size()));
     return -1;
 }
 
 class DownloadTest : public FrameFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FrameFixture::SetUp();
         ASSERT_TRUE(m_scratch.isValid());
         ASSERT_TRUE(QDir(m_scratch.path()).mkpath(QStringLiteral("tmp")));
@@ -71,28 +66,24 @@ protected:
         qputenv("TMPDIR", TempDir().toLocal8Bit());
         // nothing but the test's own server may be asked
         for (const char* name : PROXY_VARIABLES) {
-            if (qEnvironmentVariableIsSet(name))
-                m_savedProxies.emplace_back(name, qgetenv(name));
+            if (qEnvironmentVariableIsSet(name)) m_savedProxies.emplace_back(name, qgetenv(name));
             qunsetenv(name);
         }
         CMainFrame& frame = Start();
         ASSERT_NE(frame.ListView(), nullptr);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         FrameFixture::TearDown();
         if (m_bHadTmpdir)
             qputenv("TMPDIR", m_oldTmpdir);
         else
             qunsetenv("TMPDIR");
-        for (const auto& [name, value] : m_savedProxies)
-            qputenv(name, value);
+        for (const auto& [name, value] : m_savedProxies) qputenv(name, value);
     }
 
     QString TempDir() const { return m_scratch.filePath(QStringLiteral("tmp")); }
     QString OutDir() const { return m_scratch.filePath(QStringLiteral("out")); }
-    static QStringList Entries(const QString& folder)
-    {
+    static QStringList Entries(const QString& folder) {
         return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     }
 
@@ -100,8 +91,7 @@ protected:
     QMenu* Menu() { return List()->ContextMenu(); }
 
     // A right-click on the list's row; the menu is open afterwards.
-    void RightClickRow()
-    {
+    void RightClickRow() {
         ASSERT_EQ(List()->topLevelItemCount(), 1);
         const QPoint at = List()->visualItemRect(List()->topLevelItem(0)).center();
         QTest::mouseClick(List()->viewport(), Qt::RightButton, {}, at);
@@ -110,8 +100,7 @@ protected:
     }
     // The text becomes the row; the command is chosen from its menu. A
     // download has run to its end when this returns.
-    void Choose(const std::string& text, int command)
-    {
+    void Choose(const std::string& text, int command) {
         Frame().ShowText(text);
         RightClickRow();
         QAction* action = ListMenuAction(Menu(), command);
@@ -122,12 +111,10 @@ protected:
     }
     void Download(const std::string& address) { Choose(address, ID_DOWNLOAD_IMAGE); }
 
-    std::vector<platform::ScriptedDesktopServices::Event> SaveDialogs() const
-    {
+    std::vector<platform::ScriptedDesktopServices::Event> SaveDialogs() const {
         std::vector<platform::ScriptedDesktopServices::Event> dialogs;
         for (const auto& e : m_desktop.Events())
-            if (e.kind == Kind::SaveDialog)
-                dialogs.push_back(e);
+            if (e.kind == Kind::SaveDialog) dialogs.push_back(e);
         return dialogs;
     }
 
@@ -137,8 +124,7 @@ protected:
     std::vector<std::pair<const char*, QByteArray>> m_savedProxies;
 };
 
-TEST_F(DownloadTest, EnableRulesFollowTheText)
-{
+TEST_F(DownloadTest, EnableRulesFollowTheText) {
     struct Case {
         const char* text;
         bool open;
@@ -176,8 +162,7 @@ TEST_F(DownloadTest, EnableRulesFollowTheText)
     EXPECT_TRUE(m_desktop.Events().empty());
 }
 
-TEST_F(DownloadTest, MenuShowsItsItemsAndPromptsOnlyOverTheRow)
-{
+TEST_F(DownloadTest, MenuShowsItsItemsAndPromptsOnlyOverTheRow) {
     Frame().ShowText("http://example.invalid/a.png");
     RightClickRow();
     struct Item {
@@ -207,21 +192,18 @@ TEST_F(DownloadTest, MenuShowsItsItemsAndPromptsOnlyOverTheRow)
     EXPECT_TRUE(m_desktop.Events().empty());
 }
 
-TEST_F(DownloadTest, OpenInBrowserHandsTheAddressToTheDesktop)
-{
+TEST_F(DownloadTest, OpenInBrowserHandsTheAddressToTheDesktop) {
     const char* addresses[] = {"http://example.invalid/日本/index.html", "HTTP://EXAMPLE.INVALID/A.PNG"};
-    for (const char* address : addresses)
-        Choose(Sjis(address), ID_OPEN_IN_BROWSER);
+    for (const char* address : addresses) Choose(Sjis(address), ID_OPEN_IN_BROWSER);
     EXPECT_EQ(m_desktop.ShellOpened(), std::vector<std::string>(std::begin(addresses), std::end(addresses)));
     EXPECT_EQ(m_desktop.Events().size(), 2u);
     EXPECT_TRUE(Entries(TempDir()).isEmpty());
 }
 
-TEST_F(DownloadTest, ImageIsSavedByteExactUnderEachEnding)
-{
+TEST_F(DownloadTest, ImageIsSavedByteExactUnderEachEnding) {
     struct Case {
         const char* address; // %1: the server's port
-        const char* served;  // the route that answers with the image
+        const char* served; // the route that answers with the image
         const char* description;
         const char* pattern;
         const char* suffix;
@@ -290,16 +272,17 @@ TEST_F(DownloadTest, ImageIsSavedByteExactUnderEachEnding)
 
 // An error page is no image: it is not offered for saving, and one message
 // names the status.
-TEST_F(DownloadTest, ErrorStatusIsRefusedWithItsMessage)
-{
+TEST_F(DownloadTest, ErrorStatusIsRefusedWithItsMessage) {
     struct Case {
         const char* path;
         int status;
         const char* reason;
         const char* message;
     } cases[] = {
-        {"/missing.png", 404, "Not Found", "画像をダウンロードできませんでした。\nサーバーの応答: 404 Not Found"},
-        {"/secret.jpg", 403, "Forbidden", "画像をダウンロードできませんでした。\nサーバーの応答: 403 Forbidden"},
+        {"/missing.png", 404, "Not Found",
+         "画像をダウンロードできませんでした。\nサーバーの応答: 404 Not Found"},
+        {"/secret.jpg", 403, "Forbidden",
+         "画像をダウンロードできませんでした。\nサーバーの応答: 403 Forbidden"},
         {"/broken.gif", 500, "Internal Server Error",
          "画像をダウンロードできませんでした。\nサーバーの応答: 500 Internal Server Error"},
     };
@@ -312,8 +295,8 @@ TEST_F(DownloadTest, ErrorStatusIsRefusedWithItsMessage)
         SCOPED_TRACE(c.path);
         m_desktop.ClearRecord();
         Download(server.Base() + c.path); // a save dialog would go unanswered and be recorded
-        EXPECT_EQ(m_desktop.Messages(),
-                  (std::vector<platform::ScriptedDesktopServices::Shown>{{c.message, platform::MessageIcon::Warning}}));
+        EXPECT_EQ(m_desktop.Messages(), (std::vector<platform::ScriptedDesktopServices::Shown>{
+                                            {c.message, platform::MessageIcon::Warning}}));
         EXPECT_TRUE(SaveDialogs().empty());
         EXPECT_EQ(m_desktop.Events().size(), 1u);
         EXPECT_TRUE(Entries(TempDir()).isEmpty());
@@ -322,8 +305,7 @@ TEST_F(DownloadTest, ErrorStatusIsRefusedWithItsMessage)
 }
 
 // A transfer that fails ends the command: no dialog, no message, no file.
-TEST_F(DownloadTest, FailedTransferLeavesNoFile)
-{
+TEST_F(DownloadTest, FailedTransferLeavesNoFile) {
     LocalHttpServer server(2);
     ASSERT_TRUE(server.Listen());
     LocalHttpServer::Route cut;
@@ -355,8 +337,7 @@ TEST_F(DownloadTest, FailedTransferLeavesNoFile)
 
 // The image fetched but not saved: the dialog cancelled, an empty answer, or
 // a copy that fails (not reported). Nothing is left anywhere.
-TEST_F(DownloadTest, UnsavedImageLeavesNoFileAnywhere)
-{
+TEST_F(DownloadTest, UnsavedImageLeavesNoFileAnywhere) {
     struct Case {
         const char* name;
         std::optional<QString> answer; // none: the dialog is cancelled
@@ -391,8 +372,7 @@ TEST_F(DownloadTest, UnsavedImageLeavesNoFileAnywhere)
 
 // Cancel on the progress dialog stops the transfer: the partial temporary
 // file goes and nothing is offered for saving.
-TEST_F(DownloadTest, CancelledTransferSavesNothing)
-{
+TEST_F(DownloadTest, CancelledTransferSavesNothing) {
     LocalHttpServer server(1);
     ASSERT_TRUE(server.Listen());
     LocalHttpServer::Route stalling;
@@ -422,7 +402,8 @@ TEST_F(DownloadTest, CancelledTransferSavesNothing)
     EXPECT_EQ(bytesWhenCancelled, 5000);
     EXPECT_EQ(cancelText, QStringLiteral("キャンセル"));
     ASSERT_EQ(tempDuringTransfer.size(), 1);
-    EXPECT_TRUE(tempDuringTransfer[0].startsWith(QStringLiteral("mkn"))) << tempDuringTransfer[0].toStdString();
+    EXPECT_TRUE(tempDuringTransfer[0].startsWith(QStringLiteral("mkn")))
+        << tempDuringTransfer[0].toStdString();
     EXPECT_TRUE(m_desktop.Events().empty());
     EXPECT_TRUE(Entries(TempDir()).isEmpty());
     EXPECT_TRUE(Entries(OutDir()).isEmpty());
@@ -430,8 +411,7 @@ TEST_F(DownloadTest, CancelledTransferSavesNothing)
 
 // 50 MB pass through the program in pieces: the peak resident size grows by
 // far less than the body.
-TEST_F(DownloadTest, LargeBodyIsSavedWithMemoryStayingFlat)
-{
+TEST_F(DownloadTest, LargeBodyIsSavedWithMemoryStayingFlat) {
     constexpr qint64 size = 50LL * 1024 * 1024;
     LocalHttpServer server(1, 120000);
     ASSERT_TRUE(server.Listen());
@@ -459,8 +439,7 @@ TEST_F(DownloadTest, LargeBodyIsSavedWithMemoryStayingFlat)
     QByteArray piece;
     for (qint64 offset = 0; offset < size; offset += piece.size()) {
         piece.resize(std::min<qint64>(1 << 20, size - offset));
-        for (qint64 i = 0; i < piece.size(); ++i)
-            piece[i] = PatternByte(offset + i);
+        for (qint64 i = 0; i < piece.size(); ++i) piece[i] = PatternByte(offset + i);
         expected.addData(piece);
     }
     QCryptographicHash actual(QCryptographicHash::Sha256);
@@ -468,8 +447,7 @@ TEST_F(DownloadTest, LargeBodyIsSavedWithMemoryStayingFlat)
     EXPECT_EQ(actual.result().toHex().toStdString(), expected.result().toHex().toStdString());
 }
 
-TEST(CopyFileAtomicallyTest, ReplacesTheTargetAndLeavesItAloneOnFailure)
-{
+TEST(CopyFileAtomicallyTest, ReplacesTheTargetAndLeavesItAloneOnFailure) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::string source = dir.filePath(QStringLiteral("source")).toStdString();

@@ -15,29 +15,24 @@ namespace {
 // needs nor disturbs the one it may run under.
 class XServer {
 public:
-    bool Start()
-    {
-        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                                QStringLiteral("-screen"), QStringLiteral("0"),
-                                                QStringLiteral("800x600x24"), QStringLiteral("-nolisten"),
-                                                QStringLiteral("tcp")});
-        if (!m_server.waitForStarted(5000))
-            return false;
+    bool Start() {
+        m_server.start(QStringLiteral("Xvfb"),
+                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                        QStringLiteral("0"), QStringLiteral("800x600x24"), QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp")});
+        if (!m_server.waitForStarted(5000)) return false;
         QByteArray out;
         while (!out.contains('\n') && m_server.waitForReadyRead(10000))
             out += m_server.readAllStandardOutput();
         bool ok = false;
         const int number = out.trimmed().toInt(&ok);
-        if (ok)
-            m_strDisplay = QStringLiteral(":%1").arg(number);
+        if (ok) m_strDisplay = QStringLiteral(":%1").arg(number);
         return ok;
     }
-    ~XServer()
-    {
+    ~XServer() {
         if (m_server.state() != QProcess::NotRunning) {
             m_server.terminate();
-            if (!m_server.waitForFinished(5000))
-                m_server.kill();
+            if (!m_server.waitForFinished(5000)) m_server.kill();
         }
     }
     QString Display() const { return m_strDisplay; }
@@ -49,8 +44,7 @@ private:
 
 class EndToEndTest : public FrameFixture {
 protected:
-    QProcessEnvironment Environment(const QString& display) const
-    {
+    QProcessEnvironment Environment(const QString& display) const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), display);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -60,37 +54,31 @@ protected:
         return env;
     }
     // Screenshot of the whole X screen, decoded by zbarimg as raw bytes.
-    std::string ScreenSymbol(const QProcessEnvironment& env) const
-    {
+    std::string ScreenSymbol(const QProcessEnvironment& env) const {
         const QString shot = m_dir.filePath(QStringLiteral("screen.png"));
         QProcess import;
         import.setProcessEnvironment(env);
         import.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), shot});
-        if (!import.waitForFinished(15000) || import.exitCode() != 0)
-            return {};
+        if (!import.waitForFinished(15000) || import.exitCode() != 0) return {};
         QProcess zbar;
-        zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"),
-                                               QStringLiteral("-Sbinary"), shot});
-        if (!zbar.waitForFinished(15000) || zbar.exitCode() != 0)
-            return {};
+        zbar.start(QStringLiteral("zbarimg"),
+                   {QStringLiteral("--raw"), QStringLiteral("-q"), QStringLiteral("-Sbinary"), shot});
+        if (!zbar.waitForFinished(15000) || zbar.exitCode() != 0) return {};
         return zbar.readAllStandardOutput().toStdString();
     }
     // Screenshots until the screen shows the text's symbol (the window may
     // still be mapping); what was read last.
-    std::string WaitForScreenSymbol(const QProcessEnvironment& env, const std::string& text) const
-    {
+    std::string WaitForScreenSymbol(const QProcessEnvironment& env, const std::string& text) const {
         std::string seen;
         for (int i = 0; i < 60 && seen != text; ++i) {
             seen = ScreenSymbol(env);
-            if (seen != text)
-                QTest::qWait(250);
+            if (seen != text) QTest::qWait(250);
         }
         return seen;
     }
 };
 
-TEST_F(EndToEndTest, HandOverShowsTheSecondTextOnTheXScreen)
-{
+TEST_F(EndToEndTest, HandOverShowsTheSecondTextOnTheXScreen) {
     for (const char* tool : {"Xvfb", "import", "zbarimg"})
         ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) << tool;
     XServer x;
@@ -100,23 +88,26 @@ TEST_F(EndToEndTest, HandOverShowsTheSecondTextOnTheXScreen)
     QProcess first;
     first.setProcessEnvironment(env);
     first.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    first.start(QStringLiteral(MOSAIKON_BIN_DIR "/Mosaikon"), {QStringLiteral("日本語のテキストをQRコードに")});
+    first.start(QStringLiteral(MOSAIKON_BIN_DIR "/Mosaikon"),
+                {QStringLiteral("日本語のテキストをQRコードに")});
     ASSERT_TRUE(first.waitForStarted(5000));
-    EXPECT_EQ(WaitForScreenSymbol(env, Sjis("日本語のテキストをQRコードに")), Sjis("日本語のテキストをQRコードに"));
+    EXPECT_EQ(WaitForScreenSymbol(env, Sjis("日本語のテキストをQRコードに")),
+              Sjis("日本語のテキストをQRコードに"));
 
     QProcess second;
     second.setProcessEnvironment(env);
     second.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    second.start(QStringLiteral(MOSAIKON_BIN_DIR "/Mosaikon"), {QStringLiteral("二番目の起動から渡したテキスト")});
+    second.start(QStringLiteral(MOSAIKON_BIN_DIR "/Mosaikon"),
+                 {QStringLiteral("二番目の起動から渡したテキスト")});
     ASSERT_TRUE(second.waitForFinished(15000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_EQ(WaitForScreenSymbol(env, Sjis("二番目の起動から渡したテキスト")), Sjis("二番目の起動から渡したテキスト"));
+    EXPECT_EQ(WaitForScreenSymbol(env, Sjis("二番目の起動から渡したテキスト")),
+              Sjis("二番目の起動から渡したテキスト"));
     EXPECT_EQ(first.state(), QProcess::Running);
 
     first.terminate();
-    if (!first.waitForFinished(5000))
-        first.kill();
+    if (!first.waitForFinished(5000)) first.kill();
 }
 
 } // namespace

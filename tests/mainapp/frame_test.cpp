@@ -26,14 +26,12 @@ using namespace mosaikon;
 
 namespace {
 
-std::vector<uint8_t> ReadFile(const QString& path)
-{
+std::vector<uint8_t> ReadFile(const QString& path) {
     std::ifstream in(path.toStdString(), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-void ClickItem(QTreeWidget* view, QTreeWidgetItem* item, Qt::MouseButton button = Qt::LeftButton)
-{
+void ClickItem(QTreeWidget* view, QTreeWidgetItem* item, Qt::MouseButton button = Qt::LeftButton) {
     QTest::mouseClick(view->viewport(), button, {}, view->visualItemRect(item).center());
 }
 
@@ -41,8 +39,7 @@ class FrameTest : public FrameFixture {
 protected:
     // The grabbed view holds, at its top-left, the symbol scaled with the
     // shared scaling to the largest square that fits, and nothing else.
-    void ExpectSymbolDrawn(const std::string& text)
-    {
+    void ExpectSymbolDrawn(const std::string& text) {
         const image::CSymbolState& state = Frame().SymbolState();
         ASSERT_TRUE(state.m_bHasSymbol);
         const QImage grab = GrabSymbolView();
@@ -52,15 +49,15 @@ protected:
         int wrong = 0;
         for (int y = 0; y < grab.height(); ++y)
             for (int x = 0; x < grab.width(); ++x) {
-                const QRgb want = (x < side && y < side) ? (expected.IsBlack(x, y) ? qRgb(0, 0, 0) : qRgb(255, 255, 255))
-                                                         : background;
+                const QRgb want = (x < side && y < side)
+                                      ? (expected.IsBlack(x, y) ? qRgb(0, 0, 0) : qRgb(255, 255, 255))
+                                      : background;
                 wrong += (grab.pixel(x, y) & 0xFFFFFF) != (want & 0xFFFFFF);
             }
         EXPECT_EQ(wrong, 0) << "view " << grab.width() << "x" << grab.height();
         EXPECT_EQ(DecodeGrab(grab.copy(0, 0, side, side)), text);
     }
-    void ExpectBlankView()
-    {
+    void ExpectBlankView() {
         const QImage grab = GrabSymbolView();
         const QRgb background = Frame().SymbolView()->palette().color(QPalette::Window).rgb();
         int other = 0;
@@ -72,15 +69,15 @@ protected:
     bool SaveEnabled() { return Frame().CommandAction(ID_FILE_SAVE_AS)->isEnabled(); }
 };
 
-TEST_F(FrameTest, StartWithoutTextShowsOnlyTheRoot)
-{
+TEST_F(FrameTest, StartWithoutTextShowsOnlyTheRoot) {
     CMainFrame& frame = Start();
     ASSERT_EQ(frame.LeftTree()->topLevelItemCount(), 1);
     EXPECT_EQ(frame.LeftTree()->RootItem()->text(0), QStringLiteral("無題"));
     EXPECT_EQ(frame.LeftTree()->RootItem()->childCount(), 0);
     // closed folder, open folder while selected
     const QIcon rootIcon = frame.LeftTree()->RootItem()->icon(0);
-    EXPECT_NE(rootIcon.pixmap(16, 16, QIcon::Selected).toImage(), rootIcon.pixmap(16, 16, QIcon::Normal).toImage());
+    EXPECT_NE(rootIcon.pixmap(16, 16, QIcon::Selected).toImage(),
+              rootIcon.pixmap(16, 16, QIcon::Normal).toImage());
     EXPECT_EQ(frame.ListView()->topLevelItemCount(), 0);
     EXPECT_FALSE(SaveEnabled());
     EXPECT_FALSE(frame.SymbolState().m_bHasText);
@@ -91,8 +88,7 @@ TEST_F(FrameTest, StartWithoutTextShowsOnlyTheRoot)
     EXPECT_EQ(frame.windowTitle(), QStringLiteral("Mosaikon"));
 }
 
-TEST_F(FrameTest, StartWithTextShowsItAsTheFirstHistoryItem)
-{
+TEST_F(FrameTest, StartWithTextShowsItAsTheFirstHistoryItem) {
     for (const char* utf8 : {"A", "日本語のテキスト", "http://example.com/?q=ＱＲコード"}) {
         SCOPED_TRACE(utf8);
         const std::string text = Sjis(utf8);
@@ -110,8 +106,7 @@ TEST_F(FrameTest, StartWithTextShowsItAsTheFirstHistoryItem)
     }
 }
 
-TEST_F(FrameTest, DefaultPaneSizesWithoutSettingsFile)
-{
+TEST_F(FrameTest, DefaultPaneSizesWithoutSettingsFile) {
     CMainFrame& frame = Start();
     EXPECT_EQ(frame.geometry(), QRect(150, 150, 360, 300));
     EXPECT_EQ(frame.LeftTree()->width(), 100);
@@ -123,8 +118,7 @@ TEST_F(FrameTest, DefaultPaneSizesWithoutSettingsFile)
     EXPECT_EQ(frame.ListView()->header()->sectionSize(0), 230);
 }
 
-TEST_F(FrameTest, HistoryTreeAndListClicks)
-{
+TEST_F(FrameTest, HistoryTreeAndListClicks) {
     const std::string a = Sjis("最初のテキスト"), b = Sjis("二番目"), c = Sjis("三番目");
     CMainFrame& frame = Start(a);
     frame.ShowText(b);
@@ -167,11 +161,12 @@ TEST_F(FrameTest, HistoryTreeAndListClicks)
     ExpectSymbolDrawn(a);
 }
 
-TEST_F(FrameTest, SymbolIsTheLargestSquareAtTheTopLeft)
-{
+TEST_F(FrameTest, SymbolIsTheLargestSquareAtTheTopLeft) {
     const std::string text = Sjis("正方形のシンボル");
     CMainFrame& frame = Start(text);
-    struct Case { int width, height; } cases[] = {{300, 600}, {700, 320}, {420, 470}};
+    struct Case {
+        int width, height;
+    } cases[] = {{300, 600}, {700, 320}, {420, 470}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
         frame.resize(c.width, c.height);
@@ -191,14 +186,12 @@ TEST_F(FrameTest, SymbolIsTheLargestSquareAtTheTopLeft)
             const image::SourceSpan sy = image::ScaleSpan(y, source.Side(), side);
             bool anyBlack = false;
             for (int v = sy.first; v <= sy.last; ++v)
-                for (int u = sx.first; u <= sx.last; ++u)
-                    anyBlack = anyBlack || source.IsBlack(u, v);
+                for (int u = sx.first; u <= sx.last; ++u) anyBlack = anyBlack || source.IsBlack(u, v);
             ASSERT_EQ(qGray(grab.pixel(x, y)) == 0, anyBlack) << x << "," << y;
         }
 }
 
-TEST_F(FrameTest, PasteTakesTheWholeClipboardText)
-{
+TEST_F(FrameTest, PasteTakesTheWholeClipboardText) {
     CMainFrame& frame = Start();
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
@@ -227,8 +220,7 @@ TEST_F(FrameTest, PasteTakesTheWholeClipboardText)
     EXPECT_FALSE(pasteButton->isEnabled());
 }
 
-TEST_F(FrameTest, SaveWritesTheWritersBytesAtTheConfiguredSize)
-{
+TEST_F(FrameTest, SaveWritesTheWritersBytesAtTheConfiguredSize) {
     WriteIni("[Setting]\nBmpSize=33\n");
     const std::string text = Sjis("保存するテキスト");
     CMainFrame& frame = Start(text);
@@ -264,8 +256,7 @@ TEST_F(FrameTest, SaveWritesTheWritersBytesAtTheConfiguredSize)
     EXPECT_EQ(m_desktop.UnscriptedRequests(), 0);
 }
 
-TEST_F(FrameTest, SaveReportsAFileThatCannotBeCreated)
-{
+TEST_F(FrameTest, SaveReportsAFileThatCannotBeCreated) {
     CMainFrame& frame = Start(Sjis("A"));
     const QString blocker = m_dir.filePath(QStringLiteral("plainfile"));
     QFile f(blocker);
@@ -277,8 +268,7 @@ TEST_F(FrameTest, SaveReportsAFileThatCannotBeCreated)
                                         {"ファイルオープンエラー", platform::MessageIcon::None}}));
 }
 
-TEST_F(FrameTest, OverlongTextKeepsSaveEnabledButRefusesToSave)
-{
+TEST_F(FrameTest, OverlongTextKeepsSaveEnabledButRefusesToSave) {
     CMainFrame& frame = Start(Sjis("前のテキスト"));
     const std::string tooLong(7100, '7');
     frame.ShowText(tooLong);
@@ -297,10 +287,12 @@ TEST_F(FrameTest, OverlongTextKeepsSaveEnabledButRefusesToSave)
     EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("never.bmp"))));
 }
 
-TEST_F(FrameTest, MenusAcceleratorsAndToolbar)
-{
+TEST_F(FrameTest, MenusAcceleratorsAndToolbar) {
     CMainFrame& frame = Start();
-    struct Menu { const char* title; std::vector<std::string> items; };
+    struct Menu {
+        const char* title;
+        std::vector<std::string> items;
+    };
     const Menu menus[] = {
         {"ファイル(&F)", {"名前を付けて保存(&A)...\tCtrl+S", "-", "終了(&X)"}},
         {"編集(&E)", {"貼り付け(&P)\tCtrl+V"}},
@@ -318,11 +310,11 @@ TEST_F(FrameTest, MenusAcceleratorsAndToolbar)
     }
     std::map<int, QKeySequence> shortcuts;
     for (QAction* a : frame.findChildren<QAction*>())
-        if (!a->shortcut().isEmpty())
-            shortcuts[a->data().toInt()] = a->shortcut();
-    EXPECT_EQ(shortcuts, (std::map<int, QKeySequence>{{ID_FILE_SAVE_AS, QKeySequence(QStringLiteral("Ctrl+S"))},
-                                                      {ID_WIZARD, QKeySequence(QStringLiteral("Ctrl+W"))},
-                                                      {ID_EDIT_PASTE, QKeySequence(QStringLiteral("Ctrl+V"))}}));
+        if (!a->shortcut().isEmpty()) shortcuts[a->data().toInt()] = a->shortcut();
+    EXPECT_EQ(shortcuts,
+              (std::map<int, QKeySequence>{{ID_FILE_SAVE_AS, QKeySequence(QStringLiteral("Ctrl+S"))},
+                                           {ID_WIZARD, QKeySequence(QStringLiteral("Ctrl+W"))},
+                                           {ID_EDIT_PASTE, QKeySequence(QStringLiteral("Ctrl+V"))}}));
 
     QToolBar* toolbar = frame.findChild<QToolBar*>();
     std::vector<std::string> buttons;
@@ -336,14 +328,18 @@ TEST_F(FrameTest, MenusAcceleratorsAndToolbar)
     // a disabled button shows the grey picture
     QAction* save = frame.CommandAction(ID_FILE_SAVE_AS);
     EXPECT_FALSE(save->isEnabled());
-    EXPECT_NE(save->icon().pixmap(24, 24, QIcon::Disabled).toImage(), save->icon().pixmap(24, 24, QIcon::Normal).toImage());
+    EXPECT_NE(save->icon().pixmap(24, 24, QIcon::Disabled).toImage(),
+              save->icon().pixmap(24, 24, QIcon::Normal).toImage());
 }
 
-TEST_F(FrameTest, HighlightedMenuItemShowsItsPrompt)
-{
+TEST_F(FrameTest, HighlightedMenuItemShowsItsPrompt) {
     CMainFrame& frame = Start(Sjis("A"));
     QMenuBar* bar = frame.menuBar();
-    struct Case { int menu; int command; const char* prompt; } cases[] = {
+    struct Case {
+        int menu;
+        int command;
+        const char* prompt;
+    } cases[] = {
         {0, ID_FILE_SAVE_AS, "表示されているQRコードをファイルに保存"},
         {0, ID_APP_EXIT, "Mosaikonを終了"},
         {2, ID_BATCH, "テキストファイルを一行ずつQRコードに変換"},
@@ -362,8 +358,7 @@ TEST_F(FrameTest, HighlightedMenuItemShowsItsPrompt)
         EXPECT_TRUE(frame.LockIndicators()->Label(static_cast<CLockIndicators::Lock>(i))->text().isEmpty());
 }
 
-TEST_F(FrameTest, WizardAndHelpStartTheSiblingPrograms)
-{
+TEST_F(FrameTest, WizardAndHelpStartTheSiblingPrograms) {
     CMainFrame& frame = Start();
     QToolBar* bar = frame.findChild<QToolBar*>();
     QTest::mouseClick(bar->widgetForAction(frame.CommandAction(ID_WIZARD)), Qt::LeftButton);
@@ -371,13 +366,13 @@ TEST_F(FrameTest, WizardAndHelpStartTheSiblingPrograms)
     QTest::mouseClick(bar->widgetForAction(frame.CommandAction(ID_HELP)), Qt::LeftButton);
     const std::string bin = MOSAIKON_BIN_DIR;
     using L = platform::ScriptedDesktopServices::Launched;
-    EXPECT_EQ(m_desktop.Launches(), (std::vector<L>{{bin + "/Mosaigen", {}}, {bin + "/Mosaigen", {}},
-                                                    {bin + "/MosaikonHelp", {}}}));
+    EXPECT_EQ(
+        m_desktop.Launches(),
+        (std::vector<L>{{bin + "/Mosaigen", {}}, {bin + "/Mosaigen", {}}, {bin + "/MosaikonHelp", {}}}));
     EXPECT_TRUE(m_desktop.Messages().empty()); // a missing program is not reported
 }
 
-TEST_F(FrameTest, SettingsWrittenAtCloseFollowDraggedSplitters)
-{
+TEST_F(FrameTest, SettingsWrittenAtCloseFollowDraggedSplitters) {
     CMainFrame& frame = Start(Sjis("A"));
     const QRect geometry = frame.geometry();
     auto drag = [](QSplitterHandle* handle, QPoint by) {
@@ -402,7 +397,8 @@ TEST_F(FrameTest, SettingsWrittenAtCloseFollowDraggedSplitters)
     QSignalSpy destroyed(&frame, &QObject::destroyed);
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions()[0]).center());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
-    QTest::mouseClick(file, Qt::LeftButton, {}, file->actionGeometry(frame.CommandAction(ID_APP_EXIT)).center());
+    QTest::mouseClick(file, Qt::LeftButton, {},
+                      file->actionGeometry(frame.CommandAction(ID_APP_EXIT)).center());
     ASSERT_TRUE(WaitForDestruction(destroyed));
     EXPECT_EQ(IniValue("WinPosX"), geometry.left());
     EXPECT_EQ(IniValue("WinPosY"), geometry.top());
@@ -412,9 +408,9 @@ TEST_F(FrameTest, SettingsWrittenAtCloseFollowDraggedSplitters)
     EXPECT_EQ(IniValue("ListViewHeight"), 130);
 }
 
-TEST_F(FrameTest, SettingsReadAtStartAndRestoredRectangleWrittenWhenMaximised)
-{
-    WriteIni("[Setting]\nWinPosX=40\nWinPosY=60\nWinWidth=640\nWinHeight=500\nTreeViewWidth=120\nListViewHeight=80\n");
+TEST_F(FrameTest, SettingsReadAtStartAndRestoredRectangleWrittenWhenMaximised) {
+    WriteIni("[Setting]\nWinPosX=40\nWinPosY=60\nWinWidth=640\nWinHeight=500\nTreeViewWidth="
+             "120\nListViewHeight=80\n");
     for (Qt::WindowState state : {Qt::WindowMaximized, Qt::WindowMinimized}) {
         SCOPED_TRACE(state);
         CMainFrame& frame = Start();

@@ -18,16 +18,14 @@ namespace {
 
 class InstanceTest : public FrameFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FrameFixture::SetUp();
         static int counter = 0;
         // an instance of our own, so that tests running side by side do not meet
         m_name = QStringLiteral("MosaikonTest-%1-%2").arg(QCoreApplication::applicationPid()).arg(++counter);
         qputenv("MOSAIKON_INSTANCE", m_name.toUtf8());
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         for (QProcess* p : m_processes) {
             if (p->state() != QProcess::NotRunning) {
                 p->kill();
@@ -38,8 +36,7 @@ protected:
         FrameFixture::TearDown();
         qunsetenv("MOSAIKON_INSTANCE");
     }
-    QProcess* StartMosaikon(const QStringList& arguments)
-    {
+    QProcess* StartMosaikon(const QStringList& arguments) {
         auto* process = new QProcess;
         m_processes.push_back(process);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -54,19 +51,16 @@ protected:
     }
     // Runs the event loop (this process may be the instance that must answer)
     // until the process has ended; its exit code, or -1.
-    static int WaitForExit(QProcess* process)
-    {
+    static int WaitForExit(QProcess* process) {
         if (process->state() != QProcess::NotRunning) {
             QSignalSpy finished(process, &QProcess::finished);
-            if (!finished.wait(15000))
-                return -1;
+            if (!finished.wait(15000)) return -1;
         }
         return process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
     }
     // Whether a real Mosaikon already listens for our name: a hand-over of
     // the empty text (which only raises the window) succeeds.
-    bool SomeoneListens()
-    {
+    bool SomeoneListens() {
         platform::SingleInstance probe(m_name);
         return probe.Acquire(QByteArray(), 200) == platform::SingleInstance::Role::HandedOver;
     }
@@ -75,20 +69,24 @@ protected:
     std::vector<QProcess*> m_processes;
 };
 
-TEST_F(InstanceTest, SecondStartHandsItsTextToTheRunningWindow)
-{
+TEST_F(InstanceTest, SecondStartHandsItsTextToTheRunningWindow) {
     const std::string first = Sjis("最初のテキスト");
     m_app = std::make_unique<CMosaikonApp>(m_desktop);
     ASSERT_EQ(m_app->AcquireInstance(first), platform::SingleInstance::Role::Primary);
     CMainFrame* frame = m_app->InitInstance(first);
     m_app->StartDelivering();
 
-    struct Case { QString argument; std::vector<std::string> history; } cases[] = {
+    struct Case {
+        QString argument;
+        std::vector<std::string> history;
+    } cases[] = {
         {QStringLiteral("二番目のテキスト"), {first, Sjis("二番目のテキスト")}},
         {QString(), {first, Sjis("二番目のテキスト")}}, // no text: only raised
-        {QStringLiteral("http://example.com/ａｂｃ"), {first, Sjis("二番目のテキスト"), Sjis("http://example.com/ａｂｃ")}},
+        {QStringLiteral("http://example.com/ａｂｃ"),
+         {first, Sjis("二番目のテキスト"), Sjis("http://example.com/ａｂｃ")}},
         // looks like one of Qt's own options, but is the text
-        {QStringLiteral("-reverse"), {first, Sjis("二番目のテキスト"), Sjis("http://example.com/ａｂｃ"), "-reverse"}},
+        {QStringLiteral("-reverse"),
+         {first, Sjis("二番目のテキスト"), Sjis("http://example.com/ａｂｃ"), "-reverse"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.argument.toStdString());
@@ -106,8 +104,7 @@ TEST_F(InstanceTest, SecondStartHandsItsTextToTheRunningWindow)
     }
 }
 
-TEST_F(InstanceTest, TextOfASecondStartWhileTheFirstIsStartingIsNotLost)
-{
+TEST_F(InstanceTest, TextOfASecondStartWhileTheFirstIsStartingIsNotLost) {
     const std::string first = Sjis("起動中のテキスト");
     m_app = std::make_unique<CMosaikonApp>(m_desktop);
     ASSERT_EQ(m_app->AcquireInstance(first), platform::SingleInstance::Role::Primary);
@@ -129,15 +126,13 @@ TEST_F(InstanceTest, TextOfASecondStartWhileTheFirstIsStartingIsNotLost)
     EXPECT_EQ(ListTexts(*frame), std::vector<std::string>{history[2]});
 }
 
-TEST_F(InstanceTest, TwoRealProcessesAndAStaleSocketAfterACrash)
-{
+TEST_F(InstanceTest, TwoRealProcessesAndAStaleSocketAfterACrash) {
     QProcess* first = StartMosaikon({QStringLiteral("最初")});
     // wait until it listens: a probe start hands over the empty text
     bool listening = false;
     for (int i = 0; i < 100 && !listening; ++i) {
         listening = SomeoneListens();
-        if (!listening)
-            QTest::qWait(50);
+        if (!listening) QTest::qWait(50);
     }
     ASSERT_TRUE(listening);
     QProcess* second = StartMosaikon({QStringLiteral("二番目")});
@@ -158,8 +153,7 @@ TEST_F(InstanceTest, TwoRealProcessesAndAStaleSocketAfterACrash)
     EXPECT_EQ(HistoryTexts(*frame), (std::vector<std::string>{Sjis("再起動"), Sjis("三番目")}));
 }
 
-TEST_F(InstanceTest, ClosingInstanceLeavesTheNextStartItsOwnWindow)
-{
+TEST_F(InstanceTest, ClosingInstanceLeavesTheNextStartItsOwnWindow) {
     const std::string first = Sjis("閉じるウィンドウ");
     m_app = std::make_unique<CMosaikonApp>(m_desktop);
     ASSERT_EQ(m_app->AcquireInstance(first), platform::SingleInstance::Role::Primary);
@@ -176,8 +170,7 @@ TEST_F(InstanceTest, ClosingInstanceLeavesTheNextStartItsOwnWindow)
     bool listening = false;
     for (int i = 0; i < 200 && !listening; ++i) {
         listening = SomeoneListens();
-        if (!listening)
-            QTest::qWait(50);
+        if (!listening) QTest::qWait(50);
     }
     EXPECT_TRUE(listening);
     EXPECT_EQ(later->state(), QProcess::Running);

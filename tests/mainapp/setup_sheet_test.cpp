@@ -32,32 +32,28 @@ using browsermenu::BrowserMenuKind;
 
 namespace {
 
-std::string ReadBytes(const QString& path)
-{
+std::string ReadBytes(const QString& path) {
     std::ifstream in(path.toStdString(), std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-std::string KeyOf(BrowserMenuKind kind)
-{
+std::string KeyOf(BrowserMenuKind kind) {
     return browsermenu::MenuExtKeyPath(browsermenu::BrowserMenuEntryOf(kind));
 }
 
 // Runs act on the sheet while it is shown modally; act closes it.
-bool WhileShown(QObject* owner, const std::function<void(CSetupSheet&)>& act, const std::function<void()>& open)
-{
+bool WhileShown(QObject* owner, const std::function<void(CSetupSheet&)>& act,
+                const std::function<void()>& open) {
     bool ran = false;
     auto* poll = new QTimer(owner);
     poll->setInterval(20);
     QObject::connect(poll, &QTimer::timeout, [&, poll] {
         auto* sheet = qobject_cast<CSetupSheet*>(QApplication::activeModalWidget());
-        if (!sheet || !sheet->isVisible())
-            return;
+        if (!sheet || !sheet->isVisible()) return;
         poll->stop();
         ran = true;
         act(*sheet);
-        if (sheet->isVisible())
-            sheet->reject();
+        if (sheet->isVisible()) sheet->reject();
     });
     poll->start();
     open();
@@ -65,20 +61,15 @@ bool WhileShown(QObject* owner, const std::function<void(CSetupSheet&)>& act, co
     return ran;
 }
 
-void ClickTab(CSetupSheet& sheet, int index)
-{
+void ClickTab(CSetupSheet& sheet, int index) {
     QTabBar* bar = sheet.Tabs()->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
 }
 
-void ClickBox(QCheckBox* box)
-{
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-}
+void ClickBox(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2)); }
 
 // Drags the slider's handle with the mouse to the left end.
-void DragToLeftEnd(QSlider* slider)
-{
+void DragToLeftEnd(QSlider* slider) {
     QStyleOptionSlider option;
     option.initFrom(slider);
     option.orientation = slider->orientation();
@@ -86,7 +77,8 @@ void DragToLeftEnd(QSlider* slider)
     option.maximum = slider->maximum();
     option.sliderPosition = slider->sliderPosition();
     option.sliderValue = slider->value();
-    const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+    const QRect handle =
+        slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
     QTest::mousePress(slider, Qt::LeftButton, {}, handle.center());
     QTest::mouseMove(slider, QPoint(handle.center().x() / 2, handle.center().y()));
     QTest::mouseMove(slider, QPoint(-50, handle.center().y()));
@@ -95,8 +87,7 @@ void DragToLeftEnd(QSlider* slider)
 
 class SetupSheetTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         m_iniPath = m_dir.filePath(QStringLiteral("Mosaikon.ini"));
         m_regPath = m_dir.filePath(QStringLiteral("Mosaikon.reg"));
@@ -106,30 +97,29 @@ protected:
         m_places.m_strExecutablePath = (m_programDir + QStringLiteral("/Mosaikon")).toStdString();
         m_places.m_strSettingsDirectory = m_dir.path().toStdString();
     }
-    void WriteIni(const std::string& body)
-    {
+    void WriteIni(const std::string& body) {
         std::ofstream out(m_iniPath.toStdString(), std::ios::binary | std::ios::trunc);
         out << body;
     }
-    std::optional<int> BmpSize() const
-    {
+    std::optional<int> BmpSize() const {
         const platform::ProfileSettings settings(m_iniPath.toStdString());
         const int a = settings.GetProfileInt("Setting", "BmpSize", -1);
         const int b = settings.GetProfileInt("Setting", "BmpSize", -2);
         return a == b ? std::optional<int>(a) : std::nullopt;
     }
     // Opens the sheet as the settings command does and runs act on it.
-    bool RunSheet(const std::function<void(CSetupSheet&)>& act)
-    {
+    bool RunSheet(const std::function<void(CSetupSheet&)>& act) {
         platform::ProfileSettings settings(m_iniPath.toStdString());
         platform::RegistryStore registry(m_regPath.toStdString());
-        bool ran = WhileShown(&m_owner, act, [&] { m_bAccepted = CSetupSheet::Run(nullptr, m_desktop, settings, registry, m_places); });
+        bool ran = WhileShown(&m_owner, act, [&] {
+            m_bAccepted = CSetupSheet::Run(nullptr, m_desktop, settings, registry, m_places);
+        });
         return ran;
     }
-    std::vector<bool> KeysPresent() const
-    {
+    std::vector<bool> KeysPresent() const {
         const platform::RegistryStore registry(m_regPath.toStdString());
-        return {registry.KeyExists(KeyOf(BrowserMenuKind::Link)), registry.KeyExists(KeyOf(BrowserMenuKind::Selection)),
+        return {registry.KeyExists(KeyOf(BrowserMenuKind::Link)),
+                registry.KeyExists(KeyOf(BrowserMenuKind::Selection)),
                 registry.KeyExists(KeyOf(BrowserMenuKind::Image))};
     }
 
@@ -141,8 +131,7 @@ protected:
     bool m_bAccepted = false;
 };
 
-TEST_F(SetupSheetTest, HasTwoTabsAndOkAndCancelOnly)
-{
+TEST_F(SetupSheetTest, HasTwoTabsAndOkAndCancelOnly) {
     ASSERT_TRUE(RunSheet([](CSetupSheet& sheet) {
         EXPECT_EQ(sheet.windowTitle(), QStringLiteral("設定"));
         ASSERT_EQ(sheet.Tabs()->count(), 2);
@@ -150,8 +139,7 @@ TEST_F(SetupSheetTest, HasTwoTabsAndOkAndCancelOnly)
         EXPECT_EQ(sheet.Tabs()->tabText(1), QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟ"));
         EXPECT_EQ(sheet.Tabs()->currentIndex(), 0);
         QStringList buttons;
-        for (QPushButton* button : sheet.findChildren<QPushButton*>())
-            buttons << button->text();
+        for (QPushButton* button : sheet.findChildren<QPushButton*>()) buttons << button->text();
         EXPECT_EQ(buttons, (QStringList{QStringLiteral("OK"), QStringLiteral("キャンセル")}));
         EXPECT_EQ(sheet.Page1().LinkBox()->text(), QStringLiteral("MosaikonでURLを表示(&U)"));
         EXPECT_EQ(sheet.Page1().SelectionBox()->text(), QStringLiteral("Mosaikonで選択範囲を表示(&Q)"));
@@ -159,8 +147,7 @@ TEST_F(SetupSheetTest, HasTwoTabsAndOkAndCancelOnly)
         ClickTab(sheet, 1);
         QStringList labels;
         for (QLabel* label : sheet.Page2().findChildren<QLabel*>())
-            if (label != sheet.Page2().SizeLabel())
-                labels << label->text();
+            if (label != sheet.Page2().SizeLabel()) labels << label->text();
         EXPECT_EQ(labels, (QStringList{QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟの保存ｻｲｽﾞを設定してください。"),
                                        QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟｻｲｽﾞ"), QStringLiteral("ﾋﾟｸｾﾙ"),
                                        QStringLiteral("[←][→]キーでｻｲｽﾞ変更可能です。")}));
@@ -171,27 +158,26 @@ TEST_F(SetupSheetTest, HasTwoTabsAndOkAndCancelOnly)
     EXPECT_FALSE(m_bAccepted);
 }
 
-TEST_F(SetupSheetTest, BitmapSizeFromSliderAndLabel)
-{
+TEST_F(SetupSheetTest, BitmapSizeFromSliderAndLabel) {
     struct Row {
         const char* name;
         std::string ini;
         std::function<void(QSlider*)> move; // nothing: the slider is left alone
-        int slider;                          // where it stands when the tab opens
-        QString label;                       // what the label shows then
-        QString labelAfter;                  // after the move
+        int slider; // where it stands when the tab opens
+        QString label; // what the label shows then
+        QString labelAfter; // after the move
         std::optional<int> written;
     };
     const auto key = [](Qt::Key k, int times = 1) {
         return [k, times](QSlider* slider) {
             slider->setFocus();
-            for (int i = 0; i < times; ++i)
-                QTest::keyClick(slider, k);
+            for (int i = 0; i < times; ++i) QTest::keyClick(slider, k);
         };
     };
     const Row rows[] = {
         {"no key: 150, written on OK", "", nullptr, 150, "150", "150", 150},
-        {"500: the slider stops at 300, the label keeps 500", "[Setting]\nBmpSize=500\n", nullptr, 300, "500", "500", 500},
+        {"500: the slider stops at 300, the label keeps 500", "[Setting]\nBmpSize=500\n", nullptr, 300, "500",
+         "500", 500},
         {"500, moved one step left", "[Setting]\nBmpSize=500\n", key(Qt::Key_Left), 300, "500", "299", 299},
         {"arrow keys move by one", "[Setting]\nBmpSize=42\n", key(Qt::Key_Right, 3), 42, "42", "45", 45},
         {"dragged to the left end", "[Setting]\nBmpSize=120\n", DragToLeftEnd, 120, "120", "0", 0},
@@ -206,8 +192,7 @@ TEST_F(SetupSheetTest, BitmapSizeFromSliderAndLabel)
             QSlider* slider = sheet.Page2().Slider();
             EXPECT_EQ(slider->value(), row.slider);
             EXPECT_EQ(sheet.Page2().SizeLabel()->text(), row.label);
-            if (row.move)
-                row.move(slider);
+            if (row.move) row.move(slider);
             EXPECT_EQ(sheet.Page2().SizeLabel()->text(), row.labelAfter);
             EXPECT_EQ(ReadBytes(m_iniPath), before); // nothing is written while the sheet is open
             QTest::mouseClick(sheet.OkButton(), Qt::LeftButton);
@@ -217,8 +202,7 @@ TEST_F(SetupSheetTest, BitmapSizeFromSliderAndLabel)
     }
 }
 
-TEST_F(SetupSheetTest, SizeIsReadWhenTheTabIsFirstShown)
-{
+TEST_F(SetupSheetTest, SizeIsReadWhenTheTabIsFirstShown) {
     WriteIni("[Setting]\nBmpSize=77\n");
     ASSERT_TRUE(RunSheet([&](CSetupSheet& sheet) {
         WriteIni("[Setting]\nBmpSize=88\n"); // changed by someone else while the first tab shows
@@ -234,19 +218,18 @@ TEST_F(SetupSheetTest, SizeIsReadWhenTheTabIsFirstShown)
     EXPECT_EQ(BmpSize(), 88);
 }
 
-TEST_F(SetupSheetTest, BitmapTabNeverOpenedLeavesTheSizeAlone)
-{
+TEST_F(SetupSheetTest, BitmapTabNeverOpenedLeavesTheSizeAlone) {
     const std::string rows[] = {"", "[Setting]\nBmpSize=77\n", "[Setting]\r\nBmpSize = 500 ; mine\r\n"};
     for (const std::string& ini : rows) {
         WriteIni(ini);
-        ASSERT_TRUE(RunSheet([](CSetupSheet& sheet) { QTest::mouseClick(sheet.OkButton(), Qt::LeftButton); }));
+        ASSERT_TRUE(
+            RunSheet([](CSetupSheet& sheet) { QTest::mouseClick(sheet.OkButton(), Qt::LeftButton); }));
         EXPECT_TRUE(m_bAccepted);
         EXPECT_EQ(ReadBytes(m_iniPath), ini);
     }
 }
 
-TEST_F(SetupSheetTest, BoxesShowWhichKeysExist)
-{
+TEST_F(SetupSheetTest, BoxesShowWhichKeysExist) {
     struct Row {
         std::vector<BrowserMenuKind> present;
         bool link, selection, image;
@@ -260,8 +243,7 @@ TEST_F(SetupSheetTest, BoxesShowWhichKeysExist)
     for (const Row& row : rows) {
         QFile::remove(m_regPath);
         platform::RegistryStore registry(m_regPath.toStdString());
-        for (BrowserMenuKind kind : row.present)
-            ASSERT_TRUE(registry.CreateKey(KeyOf(kind)));
+        for (BrowserMenuKind kind : row.present) ASSERT_TRUE(registry.CreateKey(KeyOf(kind)));
         ASSERT_TRUE(RunSheet([&](CSetupSheet& sheet) {
             EXPECT_EQ(sheet.Page1().LinkBox()->isChecked(), row.link);
             EXPECT_EQ(sheet.Page1().SelectionBox()->isChecked(), row.selection);
@@ -271,14 +253,13 @@ TEST_F(SetupSheetTest, BoxesShowWhichKeysExist)
     }
 }
 
-TEST_F(SetupSheetTest, OkRewritesTheEntriesAsTheBoxesSay)
-{
+TEST_F(SetupSheetTest, OkRewritesTheEntriesAsTheBoxesSay) {
     platform::RegistryStore registry(m_regPath.toStdString());
     ASSERT_TRUE(registry.CreateKey(KeyOf(BrowserMenuKind::Link)));
     ASSERT_TRUE(RunSheet([](CSetupSheet& sheet) {
-        ClickBox(sheet.Page1().LinkBox());      // off
+        ClickBox(sheet.Page1().LinkBox()); // off
         ClickBox(sheet.Page1().SelectionBox()); // on
-        ClickTab(sheet, 1);                     // leaving the page keeps what the boxes say
+        ClickTab(sheet, 1); // leaving the page keeps what the boxes say
         QTest::mouseClick(sheet.OkButton(), Qt::LeftButton);
     }));
     EXPECT_TRUE(m_bAccepted);
@@ -290,8 +271,7 @@ TEST_F(SetupSheetTest, OkRewritesTheEntriesAsTheBoxesSay)
     EXPECT_EQ(BmpSize(), 150);
 }
 
-TEST_F(SetupSheetTest, CancelChangesNothingAnywhere)
-{
+TEST_F(SetupSheetTest, CancelChangesNothingAnywhere) {
     WriteIni("[Setting]\nBmpSize=77\n");
     platform::RegistryStore registry(m_regPath.toStdString());
     ASSERT_TRUE(registry.CreateKey(KeyOf(BrowserMenuKind::Image)));
@@ -302,7 +282,8 @@ TEST_F(SetupSheetTest, CancelChangesNothingAnywhere)
         std::function<void(CSetupSheet&)> close;
     };
     const Row rows[] = {
-        {"Cancel button", [](CSetupSheet& sheet) { QTest::mouseClick(sheet.CancelButton(), Qt::LeftButton); }},
+        {"Cancel button",
+         [](CSetupSheet& sheet) { QTest::mouseClick(sheet.CancelButton(), Qt::LeftButton); }},
         {"Escape", [](CSetupSheet& sheet) { QTest::keyClick(&sheet, Qt::Key_Escape); }},
         {"closed", [](CSetupSheet& sheet) { sheet.close(); }},
     };
@@ -328,44 +309,47 @@ TEST_F(SetupSheetTest, CancelChangesNothingAnywhere)
     }
 }
 
-TEST(SetupSheetAtoi, ReadsLeadingDigits)
-{
+TEST(SetupSheetAtoi, ReadsLeadingDigits) {
     const std::pair<std::string, int> rows[] = {
-        {"150", 150}, {"0", 0}, {"", 0}, {"abc", 0}, {"12px", 12}, {"  -7", -7}, {"+5", 5}, {"99999999999", INT_MAX},
+        {"150", 150}, {"0", 0},     {"", 0},   {"abc", 0},
+        {"12px", 12}, {"  -7", -7}, {"+5", 5}, {"99999999999", INT_MAX},
     };
-    for (const auto& [text, value] : rows)
-        EXPECT_EQ(AtoiValue(text), value) << text;
+    for (const auto& [text, value] : rows) EXPECT_EQ(AtoiValue(text), value) << text;
 }
 
 // The settings command of the main window opens the sheet; its OK stores
 // the size in the program's settings file and its registry beside it.
 class SetupSheetFromFrameTest : public FrameFixture {};
 
-TEST_F(SetupSheetFromFrameTest, ToolsMenuOpensTheSheet)
-{
+TEST_F(SetupSheetFromFrameTest, ToolsMenuOpensTheSheet) {
     WriteIni("[Setting]\nBmpSize=77\n");
     CMainFrame& frame = Start();
     const std::string registryFile = platform::RegistryFilePath();
-    EXPECT_EQ(QFileInfo(QString::fromStdString(registryFile)).absolutePath(), QFileInfo(m_iniPath).absolutePath());
+    EXPECT_EQ(QFileInfo(QString::fromStdString(registryFile)).absolutePath(),
+              QFileInfo(m_iniPath).absolutePath());
     struct Row {
         bool ok;
         int written;
     };
     for (const Row& row : {Row{false, 77}, Row{true, 76}}) {
-        const bool ran = WhileShown(&frame, [&](CSetupSheet& sheet) {
-            EXPECT_FALSE(sheet.Page1().LinkBox()->isChecked());
-            ClickTab(sheet, 1);
-            sheet.Page2().Slider()->setFocus();
-            QTest::keyClick(sheet.Page2().Slider(), Qt::Key_Left);
-            QTest::mouseClick(row.ok ? sheet.OkButton() : sheet.CancelButton(), Qt::LeftButton);
-        }, [&] {
-            QMenuBar* bar = frame.menuBar();
-            QAction* tools = bar->actions()[2];
-            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(tools).center());
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(tools->menu()));
-            QTest::mouseClick(tools->menu(), Qt::LeftButton, {},
-                              tools->menu()->actionGeometry(frame.CommandAction(mosaikon::ID_SETTING)).center());
-        });
+        const bool ran = WhileShown(
+            &frame,
+            [&](CSetupSheet& sheet) {
+                EXPECT_FALSE(sheet.Page1().LinkBox()->isChecked());
+                ClickTab(sheet, 1);
+                sheet.Page2().Slider()->setFocus();
+                QTest::keyClick(sheet.Page2().Slider(), Qt::Key_Left);
+                QTest::mouseClick(row.ok ? sheet.OkButton() : sheet.CancelButton(), Qt::LeftButton);
+            },
+            [&] {
+                QMenuBar* bar = frame.menuBar();
+                QAction* tools = bar->actions()[2];
+                QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(tools).center());
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(tools->menu()));
+                QTest::mouseClick(
+                    tools->menu(), Qt::LeftButton, {},
+                    tools->menu()->actionGeometry(frame.CommandAction(mosaikon::ID_SETTING)).center());
+            });
         EXPECT_TRUE(ran);
         EXPECT_EQ(IniValue("BmpSize"), row.written);
         EXPECT_TRUE(m_desktop.Events().empty());

@@ -18,16 +18,14 @@ class VersionDialogTest : public FrameFixture {
 protected:
     // Opens the dialog with the mouse through "ヘルプ(&H)" and runs act on it
     // while it is shown modally; act closes it.
-    void WithDialog(const std::function<void(CVersionDialog&)>& act)
-    {
+    void WithDialog(const std::function<void(CVersionDialog&)>& act) {
         CMainFrame& frame = Frame();
         bool ran = false;
         auto* poll = new QTimer(&frame);
         poll->setInterval(20);
         QObject::connect(poll, &QTimer::timeout, [&, poll] {
             auto* dialog = qobject_cast<CVersionDialog*>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible())
-                return;
+            if (!dialog || !dialog->isVisible()) return;
             poll->stop();
             ran = true;
             act(*dialog);
@@ -44,17 +42,16 @@ protected:
     }
 };
 
-TEST_F(VersionDialogTest, ShowsItsLabels)
-{
+TEST_F(VersionDialogTest, ShowsItsLabels) {
     Start();
     WithDialog([](CVersionDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
         QStringList texts;
         for (QLabel* label : dialog.findChildren<QLabel*>())
-            if (!label->text().isEmpty())
-                texts << label->text();
+            if (!label->text().isEmpty()) texts << label->text();
         texts.sort();
-        QStringList expected{QStringLiteral("Mosaikon Version 1.11"), QString::fromUtf8(CVersionDialog::MAKER_LINE),
+        QStringList expected{QStringLiteral("Mosaikon Version 1.11"),
+                             QString::fromUtf8(CVersionDialog::MAKER_LINE),
                              QString::fromUtf8(CVersionDialog::MAKER_ADDRESS)};
         expected.sort();
         EXPECT_EQ(texts, expected);
@@ -68,9 +65,13 @@ TEST_F(VersionDialogTest, ShowsItsLabels)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
-TEST_F(VersionDialogTest, LinkOpensOnlyWhenPressAndReleaseFallOnIt)
-{
-    struct Case { const char* name; bool pressOnLink; bool releaseOnLink; bool opens; } cases[] = {
+TEST_F(VersionDialogTest, LinkOpensOnlyWhenPressAndReleaseFallOnIt) {
+    struct Case {
+        const char* name;
+        bool pressOnLink;
+        bool releaseOnLink;
+        bool opens;
+    } cases[] = {
         {"press and release on the link", true, true, true},
         {"press on it, release outside", true, false, false},
         {"press outside, release on it", false, true, false},
@@ -89,8 +90,8 @@ TEST_F(VersionDialogTest, LinkOpensOnlyWhenPressAndReleaseFallOnIt)
             EXPECT_FALSE(dialog.LinkPressed());
             QTest::keyClick(&dialog, Qt::Key_Escape);
         });
-        EXPECT_EQ(m_desktop.ShellOpened(),
-                  c.opens ? std::vector<std::string>{CVersionDialog::MAKER_ADDRESS} : std::vector<std::string>{});
+        EXPECT_EQ(m_desktop.ShellOpened(), c.opens ? std::vector<std::string>{CVersionDialog::MAKER_ADDRESS}
+                                                   : std::vector<std::string>{});
     }
 }
 

@@ -8,11 +8,15 @@ namespace {
 using payload::PayloadKind;
 
 TEST(PayloadCommand, ParsesTheFourPrefixes) {
-    struct Case { const char* command; PayloadKind kind; const char* argument; };
-    for (const Case& c : {Case{"address:Taro\\r\\n", PayloadKind::AddressBook, "Taro\\r\\n"},
-                          Case{"mail:a@b", PayloadKind::Mail, "a@b"},
-                          Case{"free:", PayloadKind::FreeText, ""},
-                          Case{"bookmark:free:x", PayloadKind::Bookmark, "free:x"}}) {
+    struct Case {
+        const char* command;
+        PayloadKind kind;
+        const char* argument;
+    };
+    for (const Case& c :
+         {Case{"address:Taro\\r\\n", PayloadKind::AddressBook, "Taro\\r\\n"},
+          Case{"mail:a@b", PayloadKind::Mail, "a@b"}, Case{"free:", PayloadKind::FreeText, ""},
+          Case{"bookmark:free:x", PayloadKind::Bookmark, "free:x"}}) {
         auto parsed = payload::ParsePayloadCommand(c.command);
         ASSERT_TRUE(parsed) << c.command;
         EXPECT_EQ(parsed->kind, c.kind) << c.command;
@@ -26,7 +30,8 @@ TEST(PayloadCommand, ComparesExactly) {
 }
 
 TEST(PayloadCommand, PrefixRoundTrips) {
-    for (PayloadKind kind : {PayloadKind::AddressBook, PayloadKind::Mail, PayloadKind::FreeText, PayloadKind::Bookmark}) {
+    for (PayloadKind kind :
+         {PayloadKind::AddressBook, PayloadKind::Mail, PayloadKind::FreeText, PayloadKind::Bookmark}) {
         auto parsed = payload::ParsePayloadCommand(std::string(payload::CommandPrefix(kind)) + "z");
         ASSERT_TRUE(parsed);
         EXPECT_EQ(parsed->kind, kind);

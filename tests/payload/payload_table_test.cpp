@@ -42,18 +42,19 @@ const Row kRows[] = {
     // Address book, DoCoMo.
     {"mecard_example", PayloadKind::AddressBook, Carrier::DoCoMo, Join({"Taro", "", "110", "", "", "", ""}),
      "MECARD:N:Taro;TEL:110;;"},
-    {"mecard_all_empty", PayloadKind::AddressBook, Carrier::DoCoMo, Join({"", "", "", "", "", "", ""}), "MECARD:;"},
+    {"mecard_all_empty", PayloadKind::AddressBook, Carrier::DoCoMo, Join({"", "", "", "", "", "", ""}),
+     "MECARD:;"},
     {"mecard_all_fields", PayloadKind::AddressBook, Carrier::DoCoMo,
      Join({"Taro", "TARO", "1", "2", "a@b", "c@d", "memo"}),
      "MECARD:N:Taro;SOUND:TARO;TEL:1;TEL:2;EMAIL:a@b;EMAIL:c@d;NOTE:memo;;"},
-    {"mecard_two_tels_in_order", PayloadKind::AddressBook, Carrier::DoCoMo, Join({"", "", "222", "111", "", "", ""}),
-     "MECARD:TEL:222;TEL:111;;"},
-    {"mecard_only_second_tel", PayloadKind::AddressBook, Carrier::DoCoMo, Join({"", "", "", "111", "", "", ""}),
-     "MECARD:TEL:111;;"},
+    {"mecard_two_tels_in_order", PayloadKind::AddressBook, Carrier::DoCoMo,
+     Join({"", "", "222", "111", "", "", ""}), "MECARD:TEL:222;TEL:111;;"},
+    {"mecard_only_second_tel", PayloadKind::AddressBook, Carrier::DoCoMo,
+     Join({"", "", "", "111", "", "", ""}), "MECARD:TEL:111;;"},
     {"mecard_memo_only", PayloadKind::AddressBook, Carrier::DoCoMo, Join({"", "", "", "", "", "", "memo"}),
      "MECARD:NOTE:memo;;"},
-    {"mecard_semicolon_copied", PayloadKind::AddressBook, Carrier::DoCoMo, Join({"A;B", "", "", "", "a:b,c\\d", "", ""}),
-     "MECARD:N:A;B;EMAIL:a:b,c\\d;;"},
+    {"mecard_semicolon_copied", PayloadKind::AddressBook, Carrier::DoCoMo,
+     Join({"A;B", "", "", "", "a:b,c\\d", "", ""}), "MECARD:N:A;B;EMAIL:a:b,c\\d;;"},
     {"mecard_spaces_decoded", PayloadKind::AddressBook, Carrier::DoCoMo,
      Join({"Taro%20Yamada", "%41%2", "%2020", "", "", "", "a%20%20b"}),
      "MECARD:N:Taro Yamada;SOUND:%41%2;TEL: 20;NOTE:a  b;;"},
@@ -67,13 +68,16 @@ const Row kRows[] = {
     {"mecard_three_fields_only", PayloadKind::AddressBook, Carrier::DoCoMo, Join({"Taro", "", "110"}),
      "MECARD:N:Taro;TEL:110;;"},
     {"mecard_empty_argument", PayloadKind::AddressBook, Carrier::DoCoMo, "", "MECARD:;"},
-    {"mecard_partial_separator_at_end", PayloadKind::AddressBook, Carrier::DoCoMo, "Taro\\r\\", "MECARD:N:Taro\\r\\;;"},
+    {"mecard_partial_separator_at_end", PayloadKind::AddressBook, Carrier::DoCoMo, "Taro\\r\\",
+     "MECARD:N:Taro\\r\\;;"},
 
     // Address book, au (vodafone is checked to be identical).
     {"memory_example", PayloadKind::AddressBook, Carrier::Au, Join({"Taro", "", "110", "", "", "", ""}),
      std::string("MEMORY:") + CRLF + "NAME1:Taro" + CRLF + "TEL1:110" + CRLF},
-    {"memory_all_empty", PayloadKind::AddressBook, Carrier::Au, Join({"", "", "", "", "", "", ""}), "MEMORY:\r\n"},
-    {"memory_all_fields", PayloadKind::AddressBook, Carrier::Au, Join({"Taro", "TARO", "1", "2", "a@b", "c@d", "memo"}),
+    {"memory_all_empty", PayloadKind::AddressBook, Carrier::Au, Join({"", "", "", "", "", "", ""}),
+     "MEMORY:\r\n"},
+    {"memory_all_fields", PayloadKind::AddressBook, Carrier::Au,
+     Join({"Taro", "TARO", "1", "2", "a@b", "c@d", "memo"}),
      "MEMORY:memo\r\nNAME1:Taro\r\nNAME2:TARO\r\nTEL1:1\r\nTEL2:2\r\nMAIL1:a@b\r\nMAIL2:c@d\r\n"},
     {"memory_only_second_tel", PayloadKind::AddressBook, Carrier::Au, Join({"", "", "", "111", "", "", ""}),
      "MEMORY:\r\nTEL2:111\r\n"},
@@ -88,20 +92,23 @@ const Row kRows[] = {
     {"memory_empty_argument", PayloadKind::AddressBook, Carrier::Au, "", "MEMORY:\r\n"},
 
     // E-mail.
-    {"matmsg_full", PayloadKind::Mail, Carrier::DoCoMo, Join({"a@b", "Hi", "Hello"}), "MATMSG:TO:a@b;SUB:Hi;BODY:Hello;;"},
+    {"matmsg_full", PayloadKind::Mail, Carrier::DoCoMo, Join({"a@b", "Hi", "Hello"}),
+     "MATMSG:TO:a@b;SUB:Hi;BODY:Hello;;"},
     {"matmsg_all_empty", PayloadKind::Mail, Carrier::DoCoMo, Join({"", "", ""}), "MATMSG:TO:;SUB:;BODY:;;"},
-    {"matmsg_spaces_and_semicolons", PayloadKind::Mail, Carrier::DoCoMo, Join({"a@b", "x;y%20z", "Hello%20world%21"}),
-     "MATMSG:TO:a@b;SUB:x;y z;BODY:Hello world%21;;"},
+    {"matmsg_spaces_and_semicolons", PayloadKind::Mail, Carrier::DoCoMo,
+     Join({"a@b", "x;y%20z", "Hello%20world%21"}), "MATMSG:TO:a@b;SUB:x;y z;BODY:Hello world%21;;"},
     {"matmsg_separator_in_subject", PayloadKind::Mail, Carrier::DoCoMo, Join({"a@b", "S\\r\\nT", "Body"}),
      "MATMSG:TO:a@b;SUB:S;BODY:T\\r\\nBody;;"},
     {"matmsg_fewer_separators", PayloadKind::Mail, Carrier::DoCoMo, "a@b", "MATMSG:TO:a@b;SUB:;BODY:;;"},
     {"matmsg_empty_argument", PayloadKind::Mail, Carrier::DoCoMo, "", "MATMSG:TO:;SUB:;BODY:;;"},
     {"mailto_full", PayloadKind::Mail, Carrier::Au, Join({"a@b", "Hi", "Hello"}),
      "MAILTO:a@b\r\nSUBJECT:Hi\r\nBODY:Hello\r\n"},
-    {"mailto_all_empty", PayloadKind::Mail, Carrier::Au, Join({"", "", ""}), "MAILTO:\r\nSUBJECT:\r\nBODY:\r\n"},
+    {"mailto_all_empty", PayloadKind::Mail, Carrier::Au, Join({"", "", ""}),
+     "MAILTO:\r\nSUBJECT:\r\nBODY:\r\n"},
     {"mailto_separator_in_subject", PayloadKind::Mail, Carrier::Au, Join({"a@b", "S\\r\\nT", "Body"}),
      "MAILTO:a@b\r\nSUBJECT:S\r\nBODY:T\\r\\nBody\r\n"},
-    {"mailto_fewer_separators", PayloadKind::Mail, Carrier::Au, Join({"a@b", "Hi"}), "MAILTO:a@b\r\nSUBJECT:Hi\r\nBODY:\r\n"},
+    {"mailto_fewer_separators", PayloadKind::Mail, Carrier::Au, Join({"a@b", "Hi"}),
+     "MAILTO:a@b\r\nSUBJECT:Hi\r\nBODY:\r\n"},
 
     // Bookmark (DoCoMo dialect whatever the carrier).
     {"mebkm_full", PayloadKind::Bookmark, Carrier::DoCoMo, Join({"Site", "http://example.jp/"}),
@@ -124,7 +131,8 @@ const Row kRows[] = {
     {"free_only_separator_is_not_empty", PayloadKind::FreeText, Carrier::DoCoMo, "\\r\\n", "\r\n"},
     {"free_spaces_and_lines", PayloadKind::FreeText, Carrier::DoCoMo, "a%20b\\r\\n%20c%2", "a b\r\n c%2"},
     {"free_other_percent_kept", PayloadKind::FreeText, Carrier::DoCoMo, "100%25%41%", "100%25%41%"},
-    {"free_partial_separators_kept", PayloadKind::FreeText, Carrier::DoCoMo, "a\\rb\\nc\\r\\", "a\\rb\\nc\\r\\"},
+    {"free_partial_separators_kept", PayloadKind::FreeText, Carrier::DoCoMo, "a\\rb\\nc\\r\\",
+     "a\\rb\\nc\\r\\"},
     {"free_semicolons_copied", PayloadKind::FreeText, Carrier::DoCoMo, "MECARD:N:A;;", "MECARD:N:A;;"},
     {"free_cp932_bytes", PayloadKind::FreeText, Carrier::DoCoMo, "\x83\x5c\\r\\n\x95\x5c\x8e\xa6",
      "\x83\x5c\r\n\x95\x5c\x8e\xa6"},
@@ -138,8 +146,12 @@ TEST_P(PayloadTable, BuildsExactBytes) {
     EXPECT_EQ(payload::BuildPayload(row.kind, row.carrier, row.argument), row.expected);
     // The kind's own builder gives the same.
     switch (row.kind) {
-    case PayloadKind::AddressBook: EXPECT_EQ(payload::BuildAddressPayload(row.carrier, row.argument), row.expected); break;
-    case PayloadKind::Mail: EXPECT_EQ(payload::BuildMailPayload(row.carrier, row.argument), row.expected); break;
+    case PayloadKind::AddressBook:
+        EXPECT_EQ(payload::BuildAddressPayload(row.carrier, row.argument), row.expected);
+        break;
+    case PayloadKind::Mail:
+        EXPECT_EQ(payload::BuildMailPayload(row.carrier, row.argument), row.expected);
+        break;
     case PayloadKind::Bookmark: EXPECT_EQ(payload::BuildBookmarkPayload(row.argument), row.expected); break;
     case PayloadKind::FreeText: EXPECT_EQ(payload::BuildFreePayload(row.argument), row.expected); break;
     }
@@ -157,12 +169,14 @@ TEST_P(PayloadTable, AuAndVodafoneAreIdentical) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Part31, PayloadTable, ::testing::ValuesIn(kRows),
-                         [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<Row>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(EmptyFreeText, MessageIsAvailableInBothEncodings) {
     EXPECT_EQ(payload::kEmptyFreeTextMessage.size(), 44u);
     EXPECT_TRUE(payload::kEmptyFreeTextMessage.starts_with("QR\x83\x52\x81\x5b\x83\x68")); // QRコード
-    EXPECT_TRUE(payload::kEmptyFreeTextMessage.ends_with("\x82\xa2\x81\x42"));             // い。
+    EXPECT_TRUE(payload::kEmptyFreeTextMessage.ends_with("\x82\xa2\x81\x42")); // い。
     EXPECT_EQ(payload::kEmptyFreeTextMessageUtf8, "QRコードに変換する文字列を入力してください。");
 }
 

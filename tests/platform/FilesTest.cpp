@@ -14,8 +14,7 @@ using namespace platform;
 
 namespace {
 
-TEST(WriteFileAtomically, CreatesAndReplacesWithExactBytes)
-{
+TEST(WriteFileAtomically, CreatesAndReplacesWithExactBytes) {
     TempFolder folder;
     const std::string path = folder / "out.bmp";
     const std::string first("BM\0\0\xff\r\n\x1a", 8);
@@ -23,8 +22,7 @@ TEST(WriteFileAtomically, CreatesAndReplacesWithExactBytes)
     EXPECT_EQ(ReadFile(path), first);
 
     std::string large(3 * 1024 * 1024 + 17, '\0');
-    for (std::size_t i = 0; i < large.size(); ++i)
-        large[i] = static_cast<char>(i * 131 + (i >> 9));
+    for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 131 + (i >> 9));
     ASSERT_TRUE(WriteFileAtomically(path, large.data(), large.size()));
     EXPECT_EQ(ReadFile(path), large);
 
@@ -34,8 +32,7 @@ TEST(WriteFileAtomically, CreatesAndReplacesWithExactBytes)
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"out.bmp"});
 }
 
-TEST(WriteFileAtomically, FailsWhenTheFolderIsAFile)
-{
+TEST(WriteFileAtomically, FailsWhenTheFolderIsAFile) {
     TempFolder folder;
     WriteFile(folder / "plain", "keep me");
     std::string error;
@@ -45,8 +42,7 @@ TEST(WriteFileAtomically, FailsWhenTheFolderIsAFile)
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"plain"});
 }
 
-TEST(WriteFileAtomically, FailedRenameLeavesNoTemporaryFile)
-{
+TEST(WriteFileAtomically, FailedRenameLeavesNoTemporaryFile) {
     TempFolder folder;
     std::filesystem::create_directory(folder / "target");
     WriteFile(folder / "target/inside", "x");
@@ -60,8 +56,7 @@ TEST(WriteFileAtomically, FailedRenameLeavesNoTemporaryFile)
 
 // A full disk, simulated by a file-size limit: the write of the temporary
 // file fails part way, and the old file must stay whole.
-TEST(WriteFileAtomically, FailedWriteKeepsTheOldFile)
-{
+TEST(WriteFileAtomically, FailedWriteKeepsTheOldFile) {
     TempFolder folder;
     const std::string path = folder / "Mosaikon.ini";
     const std::string old = "[Setting]\r\nBmpSize=150\r\n";
@@ -87,16 +82,14 @@ TEST(WriteFileAtomically, FailedWriteKeepsTheOldFile)
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"Mosaikon.ini"});
 }
 
-TEST(WriteFileAtomically, RejectsAPathWithoutAName)
-{
+TEST(WriteFileAtomically, RejectsAPathWithoutAName) {
     TempFolder folder;
     EXPECT_FALSE(WriteFileAtomically("", "data"));
     EXPECT_FALSE(WriteFileAtomically(folder.Path() + "/", "data"));
     EXPECT_TRUE(folder.Entries().empty());
 }
 
-TEST(CreateUniqueTempFile, MakesDistinctEmptyFilesInTmpdir)
-{
+TEST(CreateUniqueTempFile, MakesDistinctEmptyFilesInTmpdir) {
     TempFolder folder;
     ScopedEnv tmpdir("TMPDIR", folder.Path().c_str());
     std::set<std::string> names;
@@ -117,8 +110,7 @@ TEST(CreateUniqueTempFile, MakesDistinctEmptyFilesInTmpdir)
     EXPECT_EQ(folder.Entries().size(), 50u);
 }
 
-TEST(CreateUniqueTempFile, DefaultsToTmpAndFailsInAMissingFolder)
-{
+TEST(CreateUniqueTempFile, DefaultsToTmpAndFailsInAMissingFolder) {
     {
         ScopedEnv tmpdir("TMPDIR", nullptr);
         const std::string path = CreateUniqueTempFile("mkn", ".bmp");
@@ -132,8 +124,7 @@ TEST(CreateUniqueTempFile, DefaultsToTmpAndFailsInAMissingFolder)
     EXPECT_EQ(CreateUniqueTempFile("mkn", ".tmp"), "");
 }
 
-TEST(FileQueries, TellFilesFromFolders)
-{
+TEST(FileQueries, TellFilesFromFolders) {
     TempFolder folder;
     WriteFile(folder / "file", "");
     std::filesystem::create_directory(folder / "dir");

@@ -7,8 +7,7 @@ using Kind = ScriptedDesktopServices::EventKind;
 
 namespace {
 
-TEST(ScriptedDesktopServices, AnswersFromItsQueuesAndRecordsInOrder)
-{
+TEST(ScriptedDesktopServices, AnswersFromItsQueuesAndRecordsInOrder) {
     ScriptedDesktopServices desktop;
     desktop.QueueSaveFileName("/out/a.bmp");
     desktop.QueueSaveCancel();
@@ -36,12 +35,11 @@ TEST(ScriptedDesktopServices, AnswersFromItsQueuesAndRecordsInOrder)
     EXPECT_EQ(desktop.UnscriptedRequests(), 0);
     EXPECT_EQ(desktop.PendingAnswers(), 0u);
 
-    const std::vector<Kind> order{Kind::SaveDialog, Kind::SaveDialog, Kind::OpenDialog, Kind::FolderDialog,
-                                  Kind::FolderDialog, Kind::Question, Kind::Question, Kind::Message,
-                                  Kind::Message, Kind::ShellOpen, Kind::TextEditor, Kind::Launch};
+    const std::vector<Kind> order{Kind::SaveDialog,   Kind::SaveDialog, Kind::OpenDialog, Kind::FolderDialog,
+                                  Kind::FolderDialog, Kind::Question,   Kind::Question,   Kind::Message,
+                                  Kind::Message,      Kind::ShellOpen,  Kind::TextEditor, Kind::Launch};
     std::vector<Kind> kinds;
-    for (const auto& event : desktop.Events())
-        kinds.push_back(event.kind);
+    for (const auto& event : desktop.Events()) kinds.push_back(event.kind);
     EXPECT_EQ(kinds, order);
     EXPECT_EQ(desktop.Events()[0].filters.size(), 1u);
     EXPECT_EQ(desktop.Events()[0].filters[0].pattern, "*.bmp");
@@ -49,18 +47,17 @@ TEST(ScriptedDesktopServices, AnswersFromItsQueuesAndRecordsInOrder)
     EXPECT_EQ(desktop.Events()[3].text, "フォルダ");
 
     using Shown = ScriptedDesktopServices::Shown;
-    EXPECT_EQ(desktop.Messages(),
-              (std::vector<Shown>{{"保存できませんでした。", MessageIcon::Error}, {"完了", MessageIcon::None}}));
-    EXPECT_EQ(desktop.Questions(),
-              (std::vector<Shown>{{"続けますか?", MessageIcon::Information}, {"上書きしますか?", MessageIcon::Warning}}));
+    EXPECT_EQ(desktop.Messages(), (std::vector<Shown>{{"保存できませんでした。", MessageIcon::Error},
+                                                      {"完了", MessageIcon::None}}));
+    EXPECT_EQ(desktop.Questions(), (std::vector<Shown>{{"続けますか?", MessageIcon::Information},
+                                                       {"上書きしますか?", MessageIcon::Warning}}));
     EXPECT_EQ(desktop.ShellOpened(), std::vector<std::string>{"http://example.jp/"});
     EXPECT_EQ(desktop.EditorOpened(), std::vector<std::string>{"/out/mosaikon.log"});
     EXPECT_EQ(desktop.Launches(),
               (std::vector<ScriptedDesktopServices::Launched>{{"/bin/Mosaigen", {"-x", "y z"}}}));
 }
 
-TEST(ScriptedDesktopServices, UnscriptedRequestsCancelAndAreCounted)
-{
+TEST(ScriptedDesktopServices, UnscriptedRequestsCancelAndAreCounted) {
     ScriptedDesktopServices desktop;
     desktop.SetActionResult(false);
     EXPECT_EQ(desktop.GetSaveFileName({}, "bmp"), std::nullopt);
@@ -69,8 +66,7 @@ TEST(ScriptedDesktopServices, UnscriptedRequestsCancelAndAreCounted)
     EXPECT_FALSE(desktop.AskYesNo("q"));
     EXPECT_FALSE(desktop.ShellOpen("x"));
     EXPECT_EQ(desktop.UnscriptedRequests(), 4);
-    for (const auto& event : desktop.Events())
-        EXPECT_FALSE(event.answered);
+    for (const auto& event : desktop.Events()) EXPECT_FALSE(event.answered);
 
     desktop.QueueOpenFileName("/left/over");
     EXPECT_EQ(desktop.PendingAnswers(), 1u);

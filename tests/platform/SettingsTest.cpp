@@ -27,12 +27,12 @@ constexpr int DEFAULT = -777;
 
 class ProfileRead : public testing::TestWithParam<ReadCase> {};
 
-TEST_P(ProfileRead, GivesValueOrDefault)
-{
+TEST_P(ProfileRead, GivesValueOrDefault) {
     TempFolder folder;
     const std::string path = folder / "Mosaikon.ini";
     WriteFile(path, GetParam().content);
-    EXPECT_EQ(ProfileSettings(path).GetProfileInt(GetParam().section, GetParam().key, DEFAULT), GetParam().expected);
+    EXPECT_EQ(ProfileSettings(path).GetProfileInt(GetParam().section, GetParam().key, DEFAULT),
+              GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -50,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"IntMin", "[Setting]\r\nWinPosX=-2147483648\r\n", "Setting", "WinPosX", INT_MIN},
         ReadCase{"IntMax", "[Setting]\r\nWinPosX=2147483647\r\n", "Setting", "WinPosX", INT_MAX},
         ReadCase{"TooLarge", "[Setting]\r\nWinPosX=2147483648\r\n", "Setting", "WinPosX", DEFAULT},
-        ReadCase{"FarTooLarge", "[Setting]\r\nWinPosX=99999999999999999999999\r\n", "Setting", "WinPosX", DEFAULT},
+        ReadCase{"FarTooLarge", "[Setting]\r\nWinPosX=99999999999999999999999\r\n", "Setting", "WinPosX",
+                 DEFAULT},
         ReadCase{"LeadingInteger", "[Setting]\r\nBmpSize=12abc\r\n", "Setting", "BmpSize", 12},
         ReadCase{"IntegerThenBlank", "[Setting]\r\nBmpSize=12 34\r\n", "Setting", "BmpSize", 12},
         ReadCase{"NotANumber", "[Setting]\r\nBmpSize=abc\r\n", "Setting", "BmpSize", DEFAULT},
@@ -61,24 +62,24 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"MissingKey", "[Setting]\r\nWinPosX=1\r\n", "Setting", "BmpSize", DEFAULT},
         ReadCase{"MissingSection", "[Other]\r\nBmpSize=1\r\n", "Setting", "BmpSize", DEFAULT},
         ReadCase{"BeforeAnySection", "BmpSize=1\r\n[Setting]\r\n", "Setting", "BmpSize", DEFAULT},
-        ReadCase{"OtherSectionAfter", "[Setting]\r\nA=1\r\n[Other]\r\nBmpSize=9\r\n", "Setting", "BmpSize", DEFAULT},
+        ReadCase{"OtherSectionAfter", "[Setting]\r\nA=1\r\n[Other]\r\nBmpSize=9\r\n", "Setting", "BmpSize",
+                 DEFAULT},
         ReadCase{"CommentedOut", "[Setting]\r\n;BmpSize=9\r\n", "Setting", "BmpSize", DEFAULT},
         ReadCase{"PrefixKey", "[Setting]\r\nBmpSizeX=9\r\n", "Setting", "BmpSize", DEFAULT},
         ReadCase{"FirstKeyWins", "[Setting]\r\nBmpSize=5\r\nBmpSize=6\r\n", "Setting", "BmpSize", 5},
-        ReadCase{"RepeatedSection", "[Setting]\r\nA=1\r\n[Other]\r\n[Setting]\r\nBmpSize=8\r\n", "Setting", "BmpSize", 8},
+        ReadCase{"RepeatedSection", "[Setting]\r\nA=1\r\n[Other]\r\n[Setting]\r\nBmpSize=8\r\n", "Setting",
+                 "BmpSize", 8},
         ReadCase{"EmptyFile", "", "Setting", "BmpSize", DEFAULT}),
     [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
 
-TEST(ProfileSettings, MissingFileGivesDefault)
-{
+TEST(ProfileSettings, MissingFileGivesDefault) {
     TempFolder folder;
     const ProfileSettings settings(folder / "absent.ini");
     EXPECT_EQ(settings.GetProfileInt("Setting", "WinPosX", 150), 150);
     EXPECT_EQ(settings.GetProfileInt("Setting", "BmpSize", -1), -1);
 }
 
-TEST(ProfileSettings, ReadsTheFileAtEveryCall)
-{
+TEST(ProfileSettings, ReadsTheFileAtEveryCall) {
     TempFolder folder;
     const ProfileSettings settings(folder / "Mosaikon.ini");
     WriteFile(settings.Path(), "[Setting]\nBmpSize=10\n");
@@ -100,16 +101,15 @@ struct WriteCase {
 
 class ProfileWrite : public testing::TestWithParam<WriteCase> {};
 
-TEST_P(ProfileWrite, KeepsEveryOtherLine)
-{
+TEST_P(ProfileWrite, KeepsEveryOtherLine) {
     TempFolder folder;
     const std::string path = folder / "Mosaikon.ini";
-    if (!GetParam().before.empty())
-        WriteFile(path, GetParam().before);
+    if (!GetParam().before.empty()) WriteFile(path, GetParam().before);
     ProfileSettings settings(path);
     ASSERT_TRUE(settings.WriteProfileInt(GetParam().section, GetParam().key, GetParam().value));
     EXPECT_EQ(ReadFile(path), GetParam().after);
-    EXPECT_EQ(settings.GetProfileInt(GetParam().section, GetParam().key, GetParam().value + 1), GetParam().value);
+    EXPECT_EQ(settings.GetProfileInt(GetParam().section, GetParam().key, GetParam().value + 1),
+              GetParam().value);
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"Mosaikon.ini"});
 }
 
@@ -132,12 +132,14 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"ReplaceKeepsBlanks", HAND_WRITTEN, "Setting", "winposx", -25,
                   "; Mosaikon settings\r\n[Window]\r\nTheme=dark\r\n\r\n[Setting]\r\n  WinPosX = -25  \r\n"
                   "; size of saved bitmaps\r\nBmpSize=150\r\n\r\n[Other]\r\nWinPosX=99\r\n"},
-        WriteCase{"AppendInsideSection", HAND_WRITTEN, "SETTING", "TreeViewWidth", 120,
-                  "; Mosaikon settings\r\n[Window]\r\nTheme=dark\r\n\r\n[Setting]\r\n  WinPosX = 10  \r\n"
-                  "; size of saved bitmaps\r\nBmpSize=150\r\nTreeViewWidth=120\r\n\r\n[Other]\r\nWinPosX=99\r\n"},
+        WriteCase{
+            "AppendInsideSection", HAND_WRITTEN, "SETTING", "TreeViewWidth", 120,
+            "; Mosaikon settings\r\n[Window]\r\nTheme=dark\r\n\r\n[Setting]\r\n  WinPosX = 10  \r\n"
+            "; size of saved bitmaps\r\nBmpSize=150\r\nTreeViewWidth=120\r\n\r\n[Other]\r\nWinPosX=99\r\n"},
         WriteCase{"NewSectionAtEnd", "[Other]\r\nA=1\r\n", "Setting", "WinPosY", 7,
                   "[Other]\r\nA=1\r\n[Setting]\r\nWinPosY=7\r\n"},
-        WriteCase{"LfFileStaysLf", "[Setting]\nWinPosX=1\n", "Setting", "WinPosY", 2, "[Setting]\nWinPosX=1\nWinPosY=2\n"},
+        WriteCase{"LfFileStaysLf", "[Setting]\nWinPosX=1\n", "Setting", "WinPosY", 2,
+                  "[Setting]\nWinPosX=1\nWinPosY=2\n"},
         WriteCase{"LfNewSection", "# x\n", "Setting", "WinPosY", 2, "# x\n[Setting]\nWinPosY=2\n"},
         WriteCase{"NoFinalNewlineInSection", "[Setting]\r\nWinPosX=1", "Setting", "WinPosY", 2,
                   "[Setting]\r\nWinPosX=1\r\nWinPosY=2"},
@@ -145,8 +147,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "[Other]\r\nA=1\r\n[Setting]\r\nWinPosY=2\r\n"},
         WriteCase{"EmptySection", "[Setting]\r\n[Other]\r\n", "Setting", "BmpSize", 3,
                   "[Setting]\r\nBmpSize=3\r\n[Other]\r\n"},
-        WriteCase{"EmptyValue", "[Setting]\r\nBmpSize=\r\n", "Setting", "BmpSize", 3, "[Setting]\r\nBmpSize=3\r\n"},
-        WriteCase{"NonNumericValue", "[Setting]\r\nBmpSize = big\r\n", "Setting", "BmpSize", 3, "[Setting]\r\nBmpSize = 3\r\n"},
+        WriteCase{"EmptyValue", "[Setting]\r\nBmpSize=\r\n", "Setting", "BmpSize", 3,
+                  "[Setting]\r\nBmpSize=3\r\n"},
+        WriteCase{"NonNumericValue", "[Setting]\r\nBmpSize = big\r\n", "Setting", "BmpSize", 3,
+                  "[Setting]\r\nBmpSize = 3\r\n"},
         WriteCase{"BomKept", "\xEF\xBB\xBF[Setting]\r\nBmpSize=1\r\n", "Setting", "BmpSize", 2,
                   "\xEF\xBB\xBF[Setting]\r\nBmpSize=2\r\n"},
         WriteCase{"FirstOfRepeated", "[Setting]\r\nBmpSize=1\r\nBmpSize=5\r\n", "Setting", "BmpSize", 2,
@@ -154,8 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"IntMin", "", "Setting", "WinPosX", INT_MIN, "[Setting]\r\nWinPosX=-2147483648\r\n"}),
     [](const testing::TestParamInfo<WriteCase>& info) { return info.param.name; });
 
-TEST(ProfileSettings, WritesDecimalLikePrintf)
-{
+TEST(ProfileSettings, WritesDecimalLikePrintf) {
     TempFolder folder;
     ProfileSettings settings(folder / "Mosaikon.ini");
     for (int value : {0, 1, -1, 150, 32767, -32768, INT_MAX, INT_MIN}) {
@@ -167,20 +170,19 @@ TEST(ProfileSettings, WritesDecimalLikePrintf)
     }
 }
 
-TEST(ProfileSettings, SavingTheWindowKeysInOrder)
-{
+TEST(ProfileSettings, SavingTheWindowKeysInOrder) {
     TempFolder folder;
     ProfileSettings settings(folder / "Mosaikon.ini");
-    const std::pair<const char*, int> keys[] = {{"WinPosX", 150}, {"WinPosY", 150},      {"WinWidth", 510},
-                                                {"WinHeight", 450}, {"TreeViewWidth", 100}, {"ListViewHeight", 100}};
-    for (const auto& [key, value] : keys)
-        ASSERT_TRUE(settings.WriteProfileInt("Setting", key, value));
-    EXPECT_EQ(ReadFile(settings.Path()), "[Setting]\r\nWinPosX=150\r\nWinPosY=150\r\nWinWidth=510\r\nWinHeight=450\r\n"
-                                         "TreeViewWidth=100\r\nListViewHeight=100\r\n");
+    const std::pair<const char*, int> keys[] = {{"WinPosX", 150},       {"WinPosY", 150},
+                                                {"WinWidth", 510},      {"WinHeight", 450},
+                                                {"TreeViewWidth", 100}, {"ListViewHeight", 100}};
+    for (const auto& [key, value] : keys) ASSERT_TRUE(settings.WriteProfileInt("Setting", key, value));
+    EXPECT_EQ(ReadFile(settings.Path()),
+              "[Setting]\r\nWinPosX=150\r\nWinPosY=150\r\nWinWidth=510\r\nWinHeight=450\r\n"
+              "TreeViewWidth=100\r\nListViewHeight=100\r\n");
 }
 
-TEST(ProfileSettings, FailsWhenTheFileCannotBeWritten)
-{
+TEST(ProfileSettings, FailsWhenTheFileCannotBeWritten) {
     TempFolder folder;
     WriteFile(folder / "plain", "not a folder");
     ProfileSettings settings(folder / "plain/Mosaikon.ini");
@@ -189,8 +191,7 @@ TEST(ProfileSettings, FailsWhenTheFileCannotBeWritten)
     EXPECT_EQ(ReadFile(folder / "plain"), "not a folder");
 }
 
-TEST(ProfileSettings, DoesNotReplaceAnUnreadableFile)
-{
+TEST(ProfileSettings, DoesNotReplaceAnUnreadableFile) {
     TempFolder folder;
     std::filesystem::create_directory(folder / "Mosaikon.ini");
     ProfileSettings settings(folder / "Mosaikon.ini");
@@ -198,8 +199,7 @@ TEST(ProfileSettings, DoesNotReplaceAnUnreadableFile)
     EXPECT_TRUE(std::filesystem::is_directory(folder / "Mosaikon.ini"));
 }
 
-TEST(ProfileSettings, RejectsNamesTheFileCannotHold)
-{
+TEST(ProfileSettings, RejectsNamesTheFileCannotHold) {
     TempFolder folder;
     ProfileSettings settings(folder / "Mosaikon.ini");
     EXPECT_FALSE(settings.WriteProfileInt("Setting", "", 1));
@@ -211,14 +211,12 @@ TEST(ProfileSettings, RejectsNamesTheFileCannotHold)
 
 // ---- where the file is -----------------------------------------------------
 
-TEST(SettingsPath, MosaikonIniIsHonoured)
-{
+TEST(SettingsPath, MosaikonIniIsHonoured) {
     ScopedEnv ini("MOSAIKON_INI", "/some/where/else.ini");
     EXPECT_EQ(SettingsFilePath(), "/some/where/else.ini");
 }
 
-TEST(SettingsPath, BesideTheExecutableWhenWritable)
-{
+TEST(SettingsPath, BesideTheExecutableWhenWritable) {
     ScopedEnv ini("MOSAIKON_INI", nullptr);
     // The test program lives in the build's writable bin folder.
     const std::filesystem::path path = SettingsFilePath();
@@ -226,16 +224,14 @@ TEST(SettingsPath, BesideTheExecutableWhenWritable)
     EXPECT_TRUE(std::filesystem::equivalent(path.parent_path(), MOSAIKON_BIN_DIR));
 }
 
-TEST(SettingsPath, ExecutableDirectoryIsTheBinFolder)
-{
+TEST(SettingsPath, ExecutableDirectoryIsTheBinFolder) {
     const std::string folder = ExecutableDirectory();
     ASSERT_FALSE(folder.empty());
     EXPECT_NE(folder.back(), '/');
     EXPECT_TRUE(std::filesystem::equivalent(folder, MOSAIKON_BIN_DIR));
 }
 
-TEST(SettingsPath, UserDirectoryFollowsXdg)
-{
+TEST(SettingsPath, UserDirectoryFollowsXdg) {
     {
         ScopedEnv xdg("XDG_CONFIG_HOME", "/x/config");
         EXPECT_EQ(UserSettingsDirectory(), "/x/config/mosaikon");
@@ -252,8 +248,7 @@ TEST(SettingsPath, UserDirectoryFollowsXdg)
     }
 }
 
-TEST(SettingsPath, WritingCreatesTheUserFolder)
-{
+TEST(SettingsPath, WritingCreatesTheUserFolder) {
     TempFolder folder;
     ScopedEnv xdg("XDG_CONFIG_HOME", (folder / "config").c_str());
     ProfileSettings settings(UserSettingsDirectory() + "/Mosaikon.ini");

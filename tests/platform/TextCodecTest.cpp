@@ -10,8 +10,7 @@ namespace {
 
 const std::string REPLACEMENT = "\xEF\xBF\xBD";
 
-std::string Hex(const std::string& bytes)
-{
+std::string Hex(const std::string& bytes) {
     static const char digits[] = "0123456789ABCDEF";
     std::string hex;
     for (unsigned char c : bytes) {
@@ -30,8 +29,7 @@ struct RoundTrip {
 
 class Cp932RoundTrip : public testing::TestWithParam<RoundTrip> {};
 
-TEST_P(Cp932RoundTrip, ConvertsBothWays)
-{
+TEST_P(Cp932RoundTrip, ConvertsBothWays) {
     const std::string utf8 = GetParam().utf8;
     const std::string cp932 = GetParam().cp932;
     EXPECT_EQ(Hex(Utf8ToCp932(utf8)), Hex(cp932));
@@ -39,20 +37,22 @@ TEST_P(Cp932RoundTrip, ConvertsBothWays)
     EXPECT_TRUE(FitsCp932(utf8));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Cp932RoundTrip,
-                         testing::Values(RoundTrip{"こんにちは世界", "\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD\x90\xA2\x8A\x45"},
-                                         RoundTrip{"①", "\x87\x40"},                         // NEC special row
-                                         RoundTrip{"髙", "\xFB\xFC"},                         // IBM extension
-                                         RoundTrip{"ⅰ", "\xFA\x40"},                          // IBM extension
-                                         RoundTrip{"ｺｰﾄﾞ", "\xBA\xB0\xC4\xDE"},               // half-width kana
-                                         RoundTrip{"～", "\x81\x60"},                          // U+FF5E
-                                         RoundTrip{"∥", "\x81\x61"},                          // U+2225
-                                         RoundTrip{"－", "\x81\x7C"},                          // U+FF0D
-                                         RoundTrip{"￢", "\x81\xCA"},                          // U+FFE2
-                                         RoundTrip{"\xEE\x80\x80", "\xF0\x40"},               // user-defined area
-                                         RoundTrip{"ソ表能", "\x83\x5C\x95\x5C\x94\x5C"},       // trail byte 0x5C
-                                         RoundTrip{"URL: http://a.jp/~x\\y", "URL: http://a.jp/~x\\y"},
-                                         RoundTrip{"価格100円", "\x89\xBF\x8A\x69" "100\x89\x7E"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, Cp932RoundTrip,
+    testing::Values(RoundTrip{"こんにちは世界", "\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD\x90\xA2\x8A\x45"},
+                    RoundTrip{"①", "\x87\x40"}, // NEC special row
+                    RoundTrip{"髙", "\xFB\xFC"}, // IBM extension
+                    RoundTrip{"ⅰ", "\xFA\x40"}, // IBM extension
+                    RoundTrip{"ｺｰﾄﾞ", "\xBA\xB0\xC4\xDE"}, // half-width kana
+                    RoundTrip{"～", "\x81\x60"}, // U+FF5E
+                    RoundTrip{"∥", "\x81\x61"}, // U+2225
+                    RoundTrip{"－", "\x81\x7C"}, // U+FF0D
+                    RoundTrip{"￢", "\x81\xCA"}, // U+FFE2
+                    RoundTrip{"\xEE\x80\x80", "\xF0\x40"}, // user-defined area
+                    RoundTrip{"ソ表能", "\x83\x5C\x95\x5C\x94\x5C"}, // trail byte 0x5C
+                    RoundTrip{"URL: http://a.jp/~x\\y", "URL: http://a.jp/~x\\y"},
+                    RoundTrip{"価格100円", "\x89\xBF\x8A\x69"
+                                           "100\x89\x7E"}));
 
 // The JIS forms of characters that CP932 holds under another code point are
 // converted, not kept as UTF-8: the character is the same in CP932.
@@ -64,41 +64,39 @@ struct OneWay {
 
 class Cp932OneWay : public testing::TestWithParam<OneWay> {};
 
-TEST_P(Cp932OneWay, MapsToTheCp932Character)
-{
+TEST_P(Cp932OneWay, MapsToTheCp932Character) {
     EXPECT_EQ(Hex(Utf8ToCp932(GetParam().utf8)), Hex(GetParam().cp932));
     EXPECT_EQ(Cp932ToUtf8(GetParam().cp932), GetParam().readBack);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Cp932OneWay,
-                         testing::Values(OneWay{"〜", "\x81\x60", "～"},  // wave dash
-                                         OneWay{"−", "\x81\x7C", "－"},  // minus sign
-                                         OneWay{"‖", "\x81\x61", "∥"},  // double vertical line
-                                         OneWay{"—", "\x81\x5C", "―"},  // em dash
+                         testing::Values(OneWay{"〜", "\x81\x60", "～"}, // wave dash
+                                         OneWay{"−", "\x81\x7C", "－"}, // minus sign
+                                         OneWay{"‖", "\x81\x61", "∥"}, // double vertical line
+                                         OneWay{"—", "\x81\x5C", "―"}, // em dash
                                          OneWay{"¢", "\x81\x91", "￠"}));
 
 // Texts that must reach the encoder as they came.
 class Utf8Kept : public testing::TestWithParam<std::string> {};
 
-TEST_P(Utf8Kept, IsReturnedUnchanged)
-{
+TEST_P(Utf8Kept, IsReturnedUnchanged) {
     EXPECT_EQ(Hex(Utf8ToCp932(GetParam())), Hex(GetParam()));
     EXPECT_FALSE(FitsCp932(GetParam()));
 }
 
 INSTANTIATE_TEST_SUITE_P(NotInCp932, Utf8Kept,
                          testing::Values("😀", "€", "©", "café", "¥", "‾", "価格€5", "日本\xF3\xA0\x80\x81語",
-                                         "\xEF\xBB\xBF" "BOM", "\xEF\xBF\xBD"));
+                                         "\xEF\xBB\xBF"
+                                         "BOM",
+                                         "\xEF\xBF\xBD"));
 INSTANTIATE_TEST_SUITE_P(InvalidUtf8, Utf8Kept,
                          testing::Values("\xFF", "a\xC0\xAF", "\xED\xA0\x80", "\xE3\x81", "\xF4\x90\x80\x80",
                                          "\x82\xA0\x82\xA2", // CP932 already
                                          "ok\x80"));
 
-TEST(TextCodec, AsciiPassesStraightThrough)
-{
+TEST(TextCodec, AsciiPassesStraightThrough) {
     std::string ascii;
-    for (int c = 0; c < 0x80; ++c)
-        ascii += static_cast<char>(c);
+    for (int c = 0; c < 0x80; ++c) ascii += static_cast<char>(c);
     EXPECT_EQ(Utf8ToCp932(ascii), ascii);
     EXPECT_EQ(Cp932ToUtf8(ascii), ascii);
     EXPECT_TRUE(FitsCp932(ascii));
@@ -113,43 +111,39 @@ struct BadCp932 {
 
 class Cp932Invalid : public testing::TestWithParam<BadCp932> {};
 
-TEST_P(Cp932Invalid, BecomesReplacementAndGoesOn)
-{
+TEST_P(Cp932Invalid, BecomesReplacementAndGoesOn) {
     EXPECT_EQ(Cp932ToUtf8(GetParam().cp932), GetParam().utf8);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Cp932Invalid,
                          testing::Values(BadCp932{"\x80", REPLACEMENT},
-                                         BadCp932{"\xA0" "A", REPLACEMENT + "A"},
+                                         BadCp932{"\xA0"
+                                                  "A",
+                                                  REPLACEMENT + "A"},
                                          BadCp932{"\xFD\xFE\xFF", REPLACEMENT + REPLACEMENT + REPLACEMENT},
-                                         BadCp932{"A\x81", "A" + REPLACEMENT},              // lead byte at the end
-                                         BadCp932{"\x81 B", REPLACEMENT + " B"},             // lead byte, no trail
-                                         BadCp932{"\x85\x40X", REPLACEMENT + "X"},           // unassigned pair
+                                         BadCp932{"A\x81", "A" + REPLACEMENT}, // lead byte at the end
+                                         BadCp932{"\x81 B", REPLACEMENT + " B"}, // lead byte, no trail
+                                         BadCp932{"\x85\x40X", REPLACEMENT + "X"}, // unassigned pair
                                          BadCp932{"\x82\xA0\xFF\x82\xA2", "あ" + REPLACEMENT + "い"}));
 
 // Every character of CP932 survives the trip to UTF-8 and back: none is lost
 // or turned into another one.
-TEST(TextCodec, EveryCp932CharacterSurvivesUtf8)
-{
+TEST(TextCodec, EveryCp932CharacterSurvivesUtf8) {
     int characters = 0;
     const auto check = [&](const std::string& cp932) {
         const std::string utf8 = Cp932ToUtf8(cp932);
-        if (utf8.find(REPLACEMENT) != std::string::npos)
-            return;
+        if (utf8.find(REPLACEMENT) != std::string::npos) return;
         ++characters;
         const std::string back = Utf8ToCp932(utf8);
         ASSERT_NE(back, utf8) << Hex(cp932) << "kept as UTF-8";
         ASSERT_EQ(Cp932ToUtf8(back), utf8) << Hex(cp932);
         ASSERT_TRUE(FitsCp932(utf8)) << Hex(cp932);
     };
-    for (int single = 0xA1; single <= 0xDF; ++single)
-        check(std::string(1, static_cast<char>(single)));
+    for (int single = 0xA1; single <= 0xDF; ++single) check(std::string(1, static_cast<char>(single)));
     for (int lead = 0x81; lead <= 0xFC; ++lead) {
-        if (lead >= 0xA0 && lead <= 0xDF)
-            continue;
+        if (lead >= 0xA0 && lead <= 0xDF) continue;
         for (int trail = 0x40; trail <= 0xFC; ++trail) {
-            if (trail != 0x7F)
-                check({static_cast<char>(lead), static_cast<char>(trail)});
+            if (trail != 0x7F) check({static_cast<char>(lead), static_cast<char>(trail)});
         }
     }
     // JIS X 0208 alone has 6879 characters; with kana, NEC, IBM and the
@@ -164,18 +158,20 @@ struct Utf8Case {
 
 class Utf8Validity : public testing::TestWithParam<Utf8Case> {};
 
-TEST_P(Utf8Validity, IsRecognised) { EXPECT_EQ(IsValidUtf8(GetParam().bytes), GetParam().valid) << Hex(GetParam().bytes); }
+TEST_P(Utf8Validity, IsRecognised) {
+    EXPECT_EQ(IsValidUtf8(GetParam().bytes), GetParam().valid) << Hex(GetParam().bytes);
+}
 
 INSTANTIATE_TEST_SUITE_P(Table, Utf8Validity,
                          testing::Values(Utf8Case{"", true}, Utf8Case{"plain", true}, Utf8Case{"日本😀", true},
                                          Utf8Case{std::string("a\0b", 3), true},
-                                         Utf8Case{"\xF4\x8F\xBF\xBF", true},   // U+10FFFF
-                                         Utf8Case{"\xF4\x90\x80\x80", false},  // above U+10FFFF
-                                         Utf8Case{"\xC0\x80", false},          // overlong
-                                         Utf8Case{"\xE0\x80\xAF", false},      // overlong
-                                         Utf8Case{"\xED\xBF\xBF", false},      // surrogate
-                                         Utf8Case{"\x80", false},              // lone continuation
-                                         Utf8Case{"\xE6\x97", false},          // truncated
-                                         Utf8Case{"\xE6\x97\x41", false}));   // bad continuation
+                                         Utf8Case{"\xF4\x8F\xBF\xBF", true}, // U+10FFFF
+                                         Utf8Case{"\xF4\x90\x80\x80", false}, // above U+10FFFF
+                                         Utf8Case{"\xC0\x80", false}, // overlong
+                                         Utf8Case{"\xE0\x80\xAF", false}, // overlong
+                                         Utf8Case{"\xED\xBF\xBF", false}, // surrogate
+                                         Utf8Case{"\x80", false}, // lone continuation
+                                         Utf8Case{"\xE6\x97", false}, // truncated
+                                         Utf8Case{"\xE6\x97\x41", false})); // bad continuation
 
 } // namespace

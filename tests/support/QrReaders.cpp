@@ -1,7 +1,7 @@
 #define ZX_USE_UTF8 1
 #include "QrReaders.h"
 
-#include <zbar.h>  // before ZXing: its C++ wrapper headers clash with ZXing's macros otherwise
+#include <zbar.h> // before ZXing: its C++ wrapper headers clash with ZXing's macros otherwise
 
 #include <ZXing/DecodeHints.h>
 #include <ZXing/ImageView.h>
@@ -46,7 +46,7 @@ std::optional<DecodedSymbol> ZxingRead(const GrayImage& image, bool pure) {
     return symbol;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<DecodedSymbol> DecodeWithZxing(const GrayImage& image) {
     if (image.width <= 0 || image.height <= 0) return std::nullopt;
@@ -63,8 +63,8 @@ std::optional<DecodedSymbol> DecodeWithZbar(const GrayImage& image) {
     // Raw segment bytes instead of text guessed from them.
     zbar::zbar_image_scanner_set_config(scanner.get(), zbar::ZBAR_QRCODE, zbar::ZBAR_CFG_BINARY, 1);
 
-    std::unique_ptr<zbar::zbar_image_t, void (*)(zbar::zbar_image_t*)> zimage(
-        zbar::zbar_image_create(), zbar::zbar_image_destroy);
+    std::unique_ptr<zbar::zbar_image_t, void (*)(zbar::zbar_image_t*)> zimage(zbar::zbar_image_create(),
+                                                                              zbar::zbar_image_destroy);
     zbar::zbar_image_set_format(zimage.get(), zbar_fourcc('Y', '8', '0', '0'));
     zbar::zbar_image_set_size(zimage.get(), static_cast<unsigned>(image.width),
                               static_cast<unsigned>(image.height));
@@ -81,4 +81,4 @@ std::optional<DecodedSymbol> DecodeWithZbar(const GrayImage& image) {
     return std::nullopt;
 }
 
-}  // namespace qroracle
+} // namespace qroracle

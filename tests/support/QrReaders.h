@@ -29,8 +29,8 @@ struct GrayImage {
 GrayImage MatrixToImage(const ModuleMatrix& matrix, int moduleScale, int quietZone = 4);
 
 struct DecodedSymbol {
-    std::string bytes;              // the content bytes as stored, no charset conversion
-    std::optional<char> ecLevel;    // 'L', 'M', 'Q' or 'H' where the reader reports it
+    std::string bytes; // the content bytes as stored, no charset conversion
+    std::optional<char> ecLevel; // 'L', 'M', 'Q' or 'H' where the reader reports it
 };
 
 // Looks for one QR Code symbol in the image. zxing-cpp first tries the image
@@ -39,4 +39,4 @@ struct DecodedSymbol {
 std::optional<DecodedSymbol> DecodeWithZxing(const GrayImage& image);
 std::optional<DecodedSymbol> DecodeWithZbar(const GrayImage& image);
 
-}  // namespace qroracle
+} // namespace qroracle

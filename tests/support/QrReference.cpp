@@ -7,23 +7,23 @@ namespace {
 // (index 0 unused), for levels L, M, Q, H: the standard's table of
 // error-correction characteristics.
 constexpr int kEccPerBlock[4][41] = {
-    {0, 7, 10, 15, 20, 26, 18, 20, 24, 30, 18, 20, 24, 26, 30, 22, 24, 28, 30, 28, 28,
+    {0,  7,  10, 15, 20, 26, 18, 20, 24, 30, 18, 20, 24, 26, 30, 22, 24, 28, 30, 28, 28,
      28, 28, 30, 30, 26, 28, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30},
-    {0, 10, 16, 26, 18, 24, 16, 18, 22, 22, 26, 30, 22, 22, 24, 24, 28, 28, 26, 26, 26,
+    {0,  10, 16, 26, 18, 24, 16, 18, 22, 22, 26, 30, 22, 22, 24, 24, 28, 28, 26, 26, 26,
      26, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28, 28},
-    {0, 13, 22, 18, 26, 18, 24, 18, 22, 20, 24, 28, 26, 24, 20, 30, 24, 28, 28, 26, 30,
+    {0,  13, 22, 18, 26, 18, 24, 18, 22, 20, 24, 28, 26, 24, 20, 30, 24, 28, 28, 26, 30,
      28, 30, 30, 30, 30, 28, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30},
-    {0, 17, 28, 22, 16, 22, 28, 26, 26, 24, 28, 24, 28, 22, 24, 24, 30, 28, 28, 26, 28,
+    {0,  17, 28, 22, 16, 22, 28, 26, 26, 24, 28, 24, 28, 22, 24, 24, 30, 28, 28, 26, 28,
      30, 24, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30},
 };
 constexpr int kBlocks[4][41] = {
-    {0, 1, 1, 1, 1, 1, 2, 2, 2, 2, 4, 4, 4, 4, 4, 6, 6, 6, 6, 7, 8,
+    {0, 1, 1, 1,  1,  1,  2,  2,  2,  2,  4,  4,  4,  4,  4,  6,  6,  6,  6,  7, 8,
      8, 9, 9, 10, 12, 12, 12, 13, 14, 15, 16, 17, 18, 19, 19, 20, 21, 22, 24, 25},
-    {0, 1, 1, 1, 2, 2, 4, 4, 4, 5, 5, 5, 8, 9, 9, 10, 10, 11, 13, 14, 16,
+    {0,  1,  1,  1,  2,  2,  4,  4,  4,  5,  5,  5,  8,  9,  9,  10, 10, 11, 13, 14, 16,
      17, 17, 18, 20, 21, 23, 25, 26, 28, 29, 31, 33, 35, 37, 38, 40, 43, 45, 47, 49},
-    {0, 1, 1, 2, 2, 4, 4, 6, 6, 8, 8, 8, 10, 12, 16, 12, 17, 16, 18, 21, 20,
+    {0,  1,  1,  2,  2,  4,  4,  6,  6,  8,  8,  8,  10, 12, 16, 12, 17, 16, 18, 21, 20,
      23, 23, 25, 27, 29, 34, 34, 35, 38, 40, 43, 45, 48, 51, 53, 56, 59, 62, 65, 68},
-    {0, 1, 1, 2, 4, 4, 4, 5, 6, 8, 8, 11, 11, 16, 16, 18, 16, 19, 21, 25, 25,
+    {0,  1,  1,  2,  4,  4,  4,  5,  6,  8,  8,  11, 11, 16, 16, 18, 16, 19, 21, 25, 25,
      25, 34, 30, 32, 35, 37, 40, 42, 45, 48, 51, 54, 57, 60, 63, 66, 70, 74, 77, 81},
 };
 
@@ -41,7 +41,7 @@ uint32_t BchRemainder(uint32_t value, uint32_t generator, int generatorDegree, i
     return r;
 }
 
-}  // namespace
+} // namespace
 
 char LevelLetter(int level) { return ValidLevel(level) ? "LMQH"[level] : '?'; }
 
@@ -53,9 +53,9 @@ int TotalCodewords(int version) {
     const int size = 4 * version + 17;
     int modules = size * size - 3 * 64 - 31 - 2 * (size - 16);
     if (version >= 2) {
-        const int n = version / 7 + 2;             // alignment coordinates per axis
-        const int patterns = n * n - 3;            // minus those on the finders
-        const int onTiming = 2 * (n - 2);          // patterns crossing a timing row
+        const int n = version / 7 + 2; // alignment coordinates per axis
+        const int patterns = n * n - 3; // minus those on the finders
+        const int onTiming = 2 * (n - 2); // patterns crossing a timing row
         modules -= patterns * 25 - onTiming * 5;
     }
     if (version >= 7) modules -= 2 * 18;
@@ -95,11 +95,13 @@ int SegmentBits(Mode mode, int count, int version) {
 int MaxCharacters(Mode mode, int version, int level) {
     const int capacityBits = 8 * DataCodewords(version, level);
     const int countLimit = (1 << CharacterCountBits(mode, version)) - 1;
-    int lo = 0, hi = countLimit;  // SegmentBits grows with the count
+    int lo = 0, hi = countLimit; // SegmentBits grows with the count
     while (lo < hi) {
         const int mid = (lo + hi + 1) / 2;
-        if (SegmentBits(mode, mid, version) <= capacityBits) lo = mid;
-        else hi = mid - 1;
+        if (SegmentBits(mode, mid, version) <= capacityBits)
+            lo = mid;
+        else
+            hi = mid - 1;
     }
     return lo;
 }
@@ -124,7 +126,9 @@ uint32_t VersionWord(int version) {
 std::array<uint16_t, 2> ReadFormatBits(const ModuleMatrix& m) {
     const int s = m.size;
     uint16_t first = 0, second = 0;
-    auto put = [](uint16_t& word, int bit, int dark) { if (dark) word |= static_cast<uint16_t>(1u << bit); };
+    auto put = [](uint16_t& word, int bit, int dark) {
+        if (dark) word |= static_cast<uint16_t>(1u << bit);
+    };
     // Around the top-left finder: down column 8 (skipping the timing row),
     // then leftwards along row 8 (skipping the timing column).
     for (int k = 0; k <= 5; ++k) put(first, k, m.at(8, k));
@@ -182,4 +186,4 @@ std::optional<int> ReadVersionInfo(const ModuleMatrix& m) {
 
 bool HasDarkModule(const ModuleMatrix& m) { return m.size >= 21 && m.at(8, m.size - 8) == 1; }
 
-}  // namespace qroracle
+} // namespace qroracle

@@ -13,12 +13,12 @@ namespace qroracle {
 
 // Level numbers as the product uses them: 0 L, 1 M, 2 Q, 3 H.
 enum Level { LEVEL_L = 0, LEVEL_M = 1, LEVEL_Q = 2, LEVEL_H = 3 };
-char LevelLetter(int level);  // 'L', 'M', 'Q', 'H'; '?' otherwise
+char LevelLetter(int level); // 'L', 'M', 'Q', 'H'; '?' otherwise
 
 // A square matrix of modules, 1 dark and 0 light, addressed (x column, y row).
 struct ModuleMatrix {
     int size = 0;
-    std::vector<uint8_t> dark;  // row-major: y * size + x
+    std::vector<uint8_t> dark; // row-major: y * size + x
 
     ModuleMatrix() = default;
     explicit ModuleMatrix(int n) : size(n), dark(static_cast<size_t>(n) * n, 0) {}
@@ -39,7 +39,7 @@ ModuleMatrix MakeMatrix(int size, Accessor module) {
 
 enum class Mode { Numeric, Alphanumeric, Byte, Kanji };
 
-int TotalCodewords(int version);               // data + error correction
+int TotalCodewords(int version); // data + error correction
 int EccCodewordsPerBlock(int version, int level);
 int BlockCount(int version, int level);
 int DataCodewords(int version, int level);
@@ -62,8 +62,8 @@ uint16_t FormatWord(int level, int mask);
 uint32_t VersionWord(int version);
 
 struct FormatInfo {
-    int level;  // product numbering: 0 L, 1 M, 2 Q, 3 H
-    int mask;   // 0..7
+    int level; // product numbering: 0 L, 1 M, 2 Q, 3 H
+    int mask; // 0..7
     bool operator==(const FormatInfo&) const = default;
 };
 
@@ -80,4 +80,4 @@ std::optional<int> ReadVersionInfo(const ModuleMatrix& m);
 // Whether the matrix holds the dark module at (8, size - 8).
 bool HasDarkModule(const ModuleMatrix& m);
 
-}  // namespace qroracle
+} // namespace qroracle

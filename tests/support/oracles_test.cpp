@@ -52,7 +52,9 @@ std::string SegmentText(Mode mode, int characters) {
 
 // --- the standard's tables --------------------------------------------------
 
-struct CapacityRow { int version, total, l, m, q, h; };
+struct CapacityRow {
+    int version, total, l, m, q, h;
+};
 
 class CapacityTable : public ::testing::TestWithParam<CapacityRow> {};
 
@@ -66,7 +68,8 @@ TEST_P(CapacityTable, MatchesPublishedCounts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, CapacityTable,
-                         ::testing::Values(CapacityRow{1, 26, 19, 16, 13, 9}, CapacityRow{2, 44, 34, 28, 22, 16},
+                         ::testing::Values(CapacityRow{1, 26, 19, 16, 13, 9},
+                                           CapacityRow{2, 44, 34, 28, 22, 16},
                                            CapacityRow{7, 196, 156, 124, 88, 66},
                                            CapacityRow{10, 346, 274, 216, 154, 122},
                                            CapacityRow{27, 1828, 1468, 1128, 808, 628},
@@ -107,7 +110,7 @@ TEST(Capacity, BlocksAreConsistent) {
 TEST(FormatWords, KnownCodes) {
     EXPECT_EQ(FormatWord(LEVEL_L, 0), 0x77C4);
     EXPECT_EQ(FormatWord(LEVEL_L, 7), 0b110100101110110);
-    EXPECT_EQ(FormatWord(LEVEL_M, 5), 0b100000011001110);  // the standard's worked example
+    EXPECT_EQ(FormatWord(LEVEL_M, 5), 0b100000011001110); // the standard's worked example
     EXPECT_EQ(VersionWord(7), 0x07C94u);
     EXPECT_EQ(VersionWord(40), 0x28C69u);
 }
@@ -172,8 +175,10 @@ TEST_P(ReadersOnQrencode, ReturnExactBytesLevelAndFormat) {
     EXPECT_GE(format->mask, 0);
     EXPECT_LE(format->mask, 7);
     EXPECT_TRUE(HasDarkModule(matrix));
-    if (code->version >= 7) EXPECT_EQ(ReadVersionInfo(matrix), code->version);
-    else EXPECT_FALSE(ReadVersionInfo(matrix).has_value());
+    if (code->version >= 7)
+        EXPECT_EQ(ReadVersionInfo(matrix), code->version);
+    else
+        EXPECT_FALSE(ReadVersionInfo(matrix).has_value());
 
     const GrayImage image = MatrixToImage(matrix, c.scale, 4);
     const auto zx = DecodeWithZxing(image);
@@ -217,7 +222,7 @@ TEST(Readers, DamagedFormatCopyIsRejected) {
     ASSERT_TRUE(code);
     ModuleMatrix matrix = FromQrencode(*code);
     ASSERT_TRUE(ReadFormatInfo(matrix));
-    matrix.set(matrix.size - 1, 8, !matrix.at(matrix.size - 1, 8));  // bit 0 of the second copy
+    matrix.set(matrix.size - 1, 8, !matrix.at(matrix.size - 1, 8)); // bit 0 of the second copy
     EXPECT_FALSE(ReadFormatInfo(matrix).has_value());
     EXPECT_TRUE(DecodeFormatWord(ReadFormatBits(matrix)[0]).has_value());
 }
@@ -237,4 +242,4 @@ TEST(Readers, ImageGeometry) {
     EXPECT_EQ(image.at(0, 0), 255);
 }
 
-}  // namespace
+} // namespace

@@ -1,7 +1,7 @@
 // The wizard's start: its window where the main program's window last stood.
+#include "MosaigenApp.h"
 #include "MainFrame.h"
 #include "MainHtmlView.h"
-#include "MosaigenApp.h"
 #include "ScriptedDesktopServices.h"
 #include "WebTest.h"
 #include "WizardTexts.h"
@@ -48,7 +48,8 @@ TEST(MosaigenApp, OpensWhereTheMainWindowStood) {
         EXPECT_EQ(frame->Splitter().HiddenColumn(), 1);
         // The wizard writes nothing into the main program's settings.
         std::ifstream in(ini.toStdString());
-        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), before);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+                  before);
     }
 }
 

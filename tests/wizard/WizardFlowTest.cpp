@@ -49,8 +49,8 @@ TEST_F(WizardTest, SizeIsReadAsAtoiAndKeptInRange) {
     ASSERT_TRUE(Choose("kind_free", wizard::PAGE_FREE_INPUT));
     Fill("text", "Mosaikon");
     ASSERT_TRUE(NextToSizeStep());
-    const SizeCase cases[] = {{"0", 0},   {"301", 0}, {"12a", 12}, {"a12", 0}, {" 12", 0}, {"", 0},
-                              {"-5", 0},  {"1", 1},   {"300", 300}, {"150", 150}};
+    const SizeCase cases[] = {{"0", 0}, {"301", 0}, {"12a", 12}, {"a12", 0},   {" 12", 0},
+                              {"", 0},  {"-5", 0},  {"1", 1},    {"300", 300}, {"150", 150}};
     for (const SizeCase& c : cases) {
         SCOPED_TRACE(c.typed);
         m_desktop.ClearRecord();
@@ -81,7 +81,8 @@ TEST_F(WizardTest, SizeFieldTakesThreeCharacters) {
 }
 
 TEST_F(WizardTest, BackFromTheSizePageKeepsTheTypedValues) {
-    ASSERT_TRUE(GoToInput("kind_address", "carrier_docomo", wizard::PAGE_ADDRESS_CARRIER, wizard::PAGE_ADDRESS_INPUT));
+    ASSERT_TRUE(GoToInput("kind_address", "carrier_docomo", wizard::PAGE_ADDRESS_CARRIER,
+                          wizard::PAGE_ADDRESS_INPUT));
     Fill("name", "Taro");
     Fill("tel1", "110");
     ASSERT_TRUE(NextToSizeStep());
@@ -102,7 +103,8 @@ TEST_F(WizardTest, BackFromTheSizePageKeepsTheTypedValues) {
 }
 
 TEST_F(WizardTest, ChoosingAuThenDoCoMoGivesDoCoMo) {
-    ASSERT_TRUE(GoToInput("kind_address", "carrier_au", wizard::PAGE_ADDRESS_CARRIER, wizard::PAGE_ADDRESS_INPUT));
+    ASSERT_TRUE(
+        GoToInput("kind_address", "carrier_au", wizard::PAGE_ADDRESS_CARRIER, wizard::PAGE_ADDRESS_INPUT));
     EXPECT_EQ(PageView()->m_carrier, payload::Carrier::Au);
     ASSERT_TRUE(ClickTo(QStringLiteral("#back"), PageView(), wizard::PAGE_ADDRESS_CARRIER));
     ASSERT_TRUE(Choose("carrier_docomo", wizard::PAGE_ADDRESS_INPUT));
@@ -116,9 +118,12 @@ TEST_F(WizardTest, APrefixDifferingInCaseDoesNothing) {
         SCOPED_TRACE(command);
         QSignalSpy completed(PageView(), &RHtmlView::documentComplete);
         QSignalSpy closed(m_frame.get(), &CMainFrame::closed);
-        ASSERT_TRUE(ScriptCommand(PageView(), QStringLiteral("send(%1.substring(4));").arg(JsString(QString::fromLatin1(command)))));
+        ASSERT_TRUE(ScriptCommand(
+            PageView(),
+            QStringLiteral("send(%1.substring(4));").arg(JsString(QString::fromLatin1(command)))));
         // One more round trip through the page, so a queued close would have run.
-        EXPECT_EQ(RunScript(*PageView(), QStringLiteral("document.title")).toString(), QString::fromUtf8(wizard::FRAME_TITLE));
+        EXPECT_EQ(RunScript(*PageView(), QStringLiteral("document.title")).toString(),
+                  QString::fromUtf8(wizard::FRAME_TITLE));
         EXPECT_TRUE(completed.isEmpty());
         EXPECT_TRUE(closed.isEmpty());
         EXPECT_EQ(PageView()->GetLocationName(), QString::fromLatin1(wizard::PAGE_KIND));

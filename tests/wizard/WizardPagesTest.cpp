@@ -23,10 +23,13 @@ TEST_P(WizardPagesTest, LoadsWithAllItsPictures) {
     view.SetHostFlags(HOST_FLAG_NO_CONTEXT_MENU);
     const QString page = QString::fromLatin1(GetParam());
     ASSERT_TRUE(LoadAndWait(view, page));
-    EXPECT_EQ(RunScript(view, QStringLiteral("document.title")).toString(), QString::fromUtf8(wizard::FRAME_TITLE));
+    EXPECT_EQ(RunScript(view, QStringLiteral("document.title")).toString(),
+              QString::fromUtf8(wizard::FRAME_TITLE));
     const QStringList broken =
-        RunScript(view, QStringLiteral("Array.from(document.images).filter(function (i) {"
-                                       "  return !(i.complete && i.naturalWidth > 0); }).map(function (i) { return i.src; })"))
+        RunScript(view,
+                  QStringLiteral(
+                      "Array.from(document.images).filter(function (i) {"
+                      "  return !(i.complete && i.naturalWidth > 0); }).map(function (i) { return i.src; })"))
             .toStringList();
     EXPECT_TRUE(broken.isEmpty()) << broken.join(QLatin1Char(' ')).toStdString();
     // The header, six step pictures and three buttons at least.
@@ -36,18 +39,20 @@ TEST_P(WizardPagesTest, LoadsWithAllItsPictures) {
     if (!folder.isEmpty()) {
         ASSERT_TRUE(QDir().mkpath(folder));
         ASSERT_TRUE(WaitForPaint(view));
-        const QString file = QDir(folder).filePath(QFileInfo(page).completeBaseName() + QStringLiteral(".png"));
+        const QString file =
+            QDir(folder).filePath(QFileInfo(page).completeBaseName() + QStringLiteral(".png"));
         EXPECT_TRUE(view.grab().save(file)) << file.toStdString();
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, WizardPagesTest,
-                         ::testing::Values(wizard::PAGE_KIND, wizard::PAGE_ADDRESS_CARRIER, wizard::PAGE_MAIL_CARRIER,
-                                           wizard::PAGE_ADDRESS_INPUT, wizard::PAGE_MAIL_INPUT, wizard::PAGE_FREE_INPUT,
-                                           wizard::PAGE_BOOKMARK_INPUT, wizard::PAGE_SIZE, wizard::PAGE_PREVIEW,
-                                           wizard::PAGE_SAVE),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return QFileInfo(QString::fromLatin1(info.param)).completeBaseName().toStdString();
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Pages, WizardPagesTest,
+    ::testing::Values(wizard::PAGE_KIND, wizard::PAGE_ADDRESS_CARRIER, wizard::PAGE_MAIL_CARRIER,
+                      wizard::PAGE_ADDRESS_INPUT, wizard::PAGE_MAIL_INPUT, wizard::PAGE_FREE_INPUT,
+                      wizard::PAGE_BOOKMARK_INPUT, wizard::PAGE_SIZE, wizard::PAGE_PREVIEW,
+                      wizard::PAGE_SAVE),
+    [](const ::testing::TestParamInfo<const char*>& info) {
+        return QFileInfo(QString::fromLatin1(info.param)).completeBaseName().toStdString();
+    });
 
 } // namespace

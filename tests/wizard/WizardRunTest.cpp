@@ -37,7 +37,8 @@ std::string ArgumentOf(const WholeRun& run) {
     for (std::size_t i = 0; i < run.fields.size(); ++i) {
         std::string text = run.fields[i].text;
         if (run.kind == payload::PayloadKind::FreeText) {
-            for (std::size_t at; (at = text.find('\n')) != std::string::npos;) text.replace(at, 1, payload::kFieldSeparator);
+            for (std::size_t at; (at = text.find('\n')) != std::string::npos;)
+                text.replace(at, 1, payload::kFieldSeparator);
         } else {
             std::erase(text, '\n'); // the e-mail body drops its line breaks
         }
@@ -50,30 +51,84 @@ std::string ArgumentOf(const WholeRun& run) {
 }
 
 const WholeRun RUNS[] = {
-    {"AddressDoCoMo", "kind_address", "carrier_docomo", wizard::PAGE_ADDRESS_CARRIER, wizard::PAGE_ADDRESS_INPUT,
-     {{"name", "山田 太郎"}, {"kana", "ﾔﾏﾀﾞ ﾀﾛｳ"}, {"tel1", "090-1234-5678"}, {"tel2", ""},
-      {"mail1", "taro@example.jp"}, {"mail2", ""}, {"memo", "A;B"}},
-     payload::PayloadKind::AddressBook, payload::Carrier::DoCoMo,
-     "MECARD:N:山田 太郎;SOUND:ﾔﾏﾀﾞ ﾀﾛｳ;TEL:090-1234-5678;EMAIL:taro@example.jp;NOTE:A;B;;", "150", 150},
-    {"AddressAu", "kind_address", "carrier_au", wizard::PAGE_ADDRESS_CARRIER, wizard::PAGE_ADDRESS_INPUT,
-     {{"name", "Taro"}, {"kana", ""}, {"tel1", ""}, {"tel2", "110"}, {"mail1", ""}, {"mail2", "t@ezweb.ne.jp"},
+    {"AddressDoCoMo",
+     "kind_address",
+     "carrier_docomo",
+     wizard::PAGE_ADDRESS_CARRIER,
+     wizard::PAGE_ADDRESS_INPUT,
+     {{"name", "山田 太郎"},
+      {"kana", "ﾔﾏﾀﾞ ﾀﾛｳ"},
+      {"tel1", "090-1234-5678"},
+      {"tel2", ""},
+      {"mail1", "taro@example.jp"},
+      {"mail2", ""},
+      {"memo", "A;B"}},
+     payload::PayloadKind::AddressBook,
+     payload::Carrier::DoCoMo,
+     "MECARD:N:山田 太郎;SOUND:ﾔﾏﾀﾞ ﾀﾛｳ;TEL:090-1234-5678;EMAIL:taro@example.jp;NOTE:A;B;;",
+     "150",
+     150},
+    {"AddressAu",
+     "kind_address",
+     "carrier_au",
+     wizard::PAGE_ADDRESS_CARRIER,
+     wizard::PAGE_ADDRESS_INPUT,
+     {{"name", "Taro"},
+      {"kana", ""},
+      {"tel1", ""},
+      {"tel2", "110"},
+      {"mail1", ""},
+      {"mail2", "t@ezweb.ne.jp"},
       {"memo", "メモ 1"}},
-     payload::PayloadKind::AddressBook, payload::Carrier::Au,
-     "MEMORY:メモ 1\r\nNAME1:Taro\r\nTEL2:110\r\nMAIL2:t@ezweb.ne.jp\r\n", "99", 99},
-    {"MailDoCoMo", "kind_mail", "carrier_docomo", wizard::PAGE_MAIL_CARRIER, wizard::PAGE_MAIL_INPUT,
+     payload::PayloadKind::AddressBook,
+     payload::Carrier::Au,
+     "MEMORY:メモ 1\r\nNAME1:Taro\r\nTEL2:110\r\nMAIL2:t@ezweb.ne.jp\r\n",
+     "99",
+     99},
+    {"MailDoCoMo",
+     "kind_mail",
+     "carrier_docomo",
+     wizard::PAGE_MAIL_CARRIER,
+     wizard::PAGE_MAIL_INPUT,
      {{"to", "hanako@example.jp"}, {"subject", "件名 です"}, {"body", "一行目\n二行目"}},
-     payload::PayloadKind::Mail, payload::Carrier::DoCoMo,
-     "MATMSG:TO:hanako@example.jp;SUB:件名 です;BODY:一行目二行目;;", "300", 300},
-    {"MailVodafone", "kind_mail", "carrier_vodafone", wizard::PAGE_MAIL_CARRIER, wizard::PAGE_MAIL_INPUT,
+     payload::PayloadKind::Mail,
+     payload::Carrier::DoCoMo,
+     "MATMSG:TO:hanako@example.jp;SUB:件名 です;BODY:一行目二行目;;",
+     "300",
+     300},
+    {"MailVodafone",
+     "kind_mail",
+     "carrier_vodafone",
+     wizard::PAGE_MAIL_CARRIER,
+     wizard::PAGE_MAIL_INPUT,
      {{"to", "a@b.jp"}, {"subject", ""}, {"body", "x"}},
-     payload::PayloadKind::Mail, payload::Carrier::Vodafone, "MAILTO:a@b.jp\r\nSUBJECT:\r\nBODY:x\r\n", "77", 77},
-    {"Bookmark", "kind_bookmark", nullptr, nullptr, wizard::PAGE_BOOKMARK_INPUT,
+     payload::PayloadKind::Mail,
+     payload::Carrier::Vodafone,
+     "MAILTO:a@b.jp\r\nSUBJECT:\r\nBODY:x\r\n",
+     "77",
+     77},
+    {"Bookmark",
+     "kind_bookmark",
+     nullptr,
+     nullptr,
+     wizard::PAGE_BOOKMARK_INPUT,
      {{"title", "Mosaikon #1"}, {"url", "http://example.jp/?q=a b&x=%"}},
-     payload::PayloadKind::Bookmark, payload::Carrier::DoCoMo,
-     "MEBKM:TITLE:Mosaikon #1;URL:http://example.jp/?q=a b&x=%;;", "150", 150},
-    {"FreeText", "kind_free", nullptr, nullptr, wizard::PAGE_FREE_INPUT,
+     payload::PayloadKind::Bookmark,
+     payload::Carrier::DoCoMo,
+     "MEBKM:TITLE:Mosaikon #1;URL:http://example.jp/?q=a b&x=%;;",
+     "150",
+     150},
+    {"FreeText",
+     "kind_free",
+     nullptr,
+     nullptr,
+     wizard::PAGE_FREE_INPUT,
      {{"text", "1行目\n2%20行目 end"}},
-     payload::PayloadKind::FreeText, payload::Carrier::DoCoMo, "1行目\r\n2 行目 end", "200", 200},
+     payload::PayloadKind::FreeText,
+     payload::Carrier::DoCoMo,
+     "1行目\r\n2 行目 end",
+     "200",
+     200},
 };
 
 // Test names show the run's name, not its bytes.
@@ -123,6 +178,8 @@ TEST_P(WizardRunTest, SavedFileHoldsThePayload) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, WizardRunTest, ::testing::ValuesIn(RUNS),
-                         [](const ::testing::TestParamInfo<WholeRun>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<WholeRun>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace

@@ -123,7 +123,9 @@ protected:
                                 .arg(JsString(QString::fromLatin1(id)), JsString(QString::fromUtf8(text))));
     }
     QString FieldValue(RHtmlView* view, const char* id) {
-        return RunScript(*view, QStringLiteral("document.getElementById(%1).value").arg(JsString(QString::fromLatin1(id))))
+        return RunScript(
+                   *view,
+                   QStringLiteral("document.getElementById(%1).value").arg(JsString(QString::fromLatin1(id))))
             .toString();
     }
     // Presses next on the kind page with that choice ("" for none), or on a
@@ -133,7 +135,8 @@ protected:
         return ClickTo(QStringLiteral("#next"), target ? target : PageView(), nextPage);
     }
     // From the kind page to an input page through the carrier page.
-    bool GoToInput(const char* kindId, const char* carrierId, const char* carrierPage, const char* inputPage) {
+    bool GoToInput(const char* kindId, const char* carrierId, const char* carrierPage,
+                   const char* inputPage) {
         if (!carrierId) return Choose(kindId, inputPage);
         return Choose(kindId, carrierPage) && Choose(carrierId, inputPage);
     }
@@ -148,7 +151,8 @@ protected:
         return ClickTo(QStringLiteral("#next"), SaveView(), expectedPage);
     }
 
-    std::vector<platform::ScriptedDesktopServices::Shown> Messages(std::initializer_list<const char*> texts) const {
+    std::vector<platform::ScriptedDesktopServices::Shown>
+    Messages(std::initializer_list<const char*> texts) const {
         std::vector<platform::ScriptedDesktopServices::Shown> out;
         for (const char* t : texts) out.push_back({t, platform::MessageIcon::None});
         return out;

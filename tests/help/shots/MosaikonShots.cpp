@@ -35,7 +35,8 @@ CMainFrame* Frame() {
 
 QMenu* ToolsMenu(CMainFrame* frame) {
     for (QAction* a : frame->menuBar()->actions())
-        if (a->menu() && a->menu()->actions().contains(frame->CommandAction(mosaikon::ID_BATCH))) return a->menu();
+        if (a->menu() && a->menu()->actions().contains(frame->CommandAction(mosaikon::ID_BATCH)))
+            return a->menu();
     return nullptr;
 }
 
@@ -54,7 +55,8 @@ void Press(QWidget* w) {
 
 int main(int argc, char** argv) {
     if (argc != 7) {
-        std::fprintf(stderr, "usage: %s OUTPUT_DIR MOSAIKON_BINARY FIRST_TEXT IMAGE_URL TEXT_FILE OUTPUT_FOLDER\n",
+        std::fprintf(stderr,
+                     "usage: %s OUTPUT_DIR MOSAIKON_BINARY FIRST_TEXT IMAGE_URL TEXT_FILE OUTPUT_FOLDER\n",
                      argv[0]);
         return 2;
     }
@@ -72,67 +74,79 @@ int main(int argc, char** argv) {
     CMainFrame* frame = nullptr;
     QMenu* tools = nullptr;
 
-    runner.Add("main window with the command-line text", [&] { return (frame = Frame()) != nullptr; },
-               [&] { runner.Capture(QStringLiteral("mosaikon_manualie1.PNG"), {frame}); });
+    runner.Add(
+        "main window with the command-line text", [&] { return (frame = Frame()) != nullptr; },
+        [&] { runner.Capture(QStringLiteral("mosaikon_manualie1.PNG"), {frame}); });
 
     // The tools menu, the batch command under the mouse.
     runner.Add("open the tools menu", [&] {
         tools = ToolsMenu(frame);
         frame->menuBar()->setActiveAction(tools->menuAction());
     });
-    runner.Add("tools menu", [&] { return tools->isVisible(); },
-               [&] { tools->setActiveAction(frame->CommandAction(mosaikon::ID_BATCH)); });
+    runner.Add(
+        "tools menu", [&] { return tools->isVisible(); },
+        [&] { tools->setActiveAction(frame->CommandAction(mosaikon::ID_BATCH)); });
     runner.Add("batch command highlighted", [&] {
         runner.Capture(QStringLiteral("mosaikon_manualsa6.PNG"), {frame, tools});
         tools->close();
         frame->menuBar()->setActiveAction(nullptr);
         Later([&] { frame->CommandAction(mosaikon::ID_BATCH)->trigger(); });
     });
-    runner.Add("batch dialog", [] { return shots::ModalOf<CBatchDialog>() != nullptr; }, [&] {
-        CBatchDialog* dialog = shots::ModalOf<CBatchDialog>();
-        dialog->TextFileEdit()->setText(textFile);
-        dialog->FolderEdit()->setText(outputFolder);
-    });
+    runner.Add(
+        "batch dialog", [] { return shots::ModalOf<CBatchDialog>() != nullptr; },
+        [&] {
+            CBatchDialog* dialog = shots::ModalOf<CBatchDialog>();
+            dialog->TextFileEdit()->setText(textFile);
+            dialog->FolderEdit()->setText(outputFolder);
+        });
     runner.Add("batch dialog filled in", [&] {
         CBatchDialog* dialog = shots::ModalOf<CBatchDialog>();
         runner.Capture(QStringLiteral("mosaikon_manualsa7.PNG"), {dialog});
         Press(dialog->OkButton());
     });
-    runner.Add("batch finished", [] { return shots::ModalOf<QMessageBox>() != nullptr; }, [&] {
-        QMessageBox* box = shots::ModalOf<QMessageBox>();
-        runner.Capture(QStringLiteral("mosaikon_manualsa8.PNG"), {box});
-        Press(box->button(QMessageBox::No));
-    });
+    runner.Add(
+        "batch finished", [] { return shots::ModalOf<QMessageBox>() != nullptr; },
+        [&] {
+            QMessageBox* box = shots::ModalOf<QMessageBox>();
+            runner.Capture(QStringLiteral("mosaikon_manualsa8.PNG"), {box});
+            Press(box->button(QMessageBox::No));
+        });
 
     // An image address from a second start, then the list's context menu.
-    runner.Add("second start with an image address", [] { return QApplication::activeModalWidget() == nullptr; },
-               [&] { QProcess::startDetached(binary, {imageUrl}); });
-    runner.Add("image address in the list",
-               [&] {
-                   QTreeWidgetItem* row = frame->ListView()->topLevelItem(0);
-                   return row && row->text(0) == imageUrl;
-               },
-               [&] {
-                   CRightListView* list = frame->ListView();
-                   const QPoint at = list->visualItemRect(list->topLevelItem(0)).center();
-                   Later([list, at] { QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, at); });
-               });
-    runner.Add("context menu", [&] { return frame->ListView()->ContextMenu()->isVisible(); }, [&] {
-        QMenu* menu = frame->ListView()->ContextMenu();
-        const QList<QAction*> items = menu->actions();
-        menu->setActiveAction(items.value(1));
-    });
+    runner.Add(
+        "second start with an image address", [] { return QApplication::activeModalWidget() == nullptr; },
+        [&] { QProcess::startDetached(binary, {imageUrl}); });
+    runner.Add(
+        "image address in the list",
+        [&] {
+            QTreeWidgetItem* row = frame->ListView()->topLevelItem(0);
+            return row && row->text(0) == imageUrl;
+        },
+        [&] {
+            CRightListView* list = frame->ListView();
+            const QPoint at = list->visualItemRect(list->topLevelItem(0)).center();
+            Later([list, at] { QTest::mouseClick(list->viewport(), Qt::RightButton, Qt::NoModifier, at); });
+        });
+    runner.Add(
+        "context menu", [&] { return frame->ListView()->ContextMenu()->isVisible(); },
+        [&] {
+            QMenu* menu = frame->ListView()->ContextMenu();
+            const QList<QAction*> items = menu->actions();
+            menu->setActiveAction(items.value(1));
+        });
     runner.Add("download highlighted", [&] {
         QMenu* menu = frame->ListView()->ContextMenu();
         runner.Capture(QStringLiteral("mosaikon_manualie3.PNG"), {frame, menu});
         const QPoint at = menu->actionGeometry(menu->actions().value(1)).center();
         Later([menu, at] { QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, at); });
     });
-    runner.Add("save dialog of the download", [] { return shots::ModalOf<QFileDialog>() != nullptr; }, [&] {
-        // The user goes to the home folder and types a name.
-        QFileDialog* dialog = shots::ModalOf<QFileDialog>();
-        dialog->setDirectory(QDir::homePath());
-    });
+    runner.Add(
+        "save dialog of the download", [] { return shots::ModalOf<QFileDialog>() != nullptr; },
+        [&] {
+            // The user goes to the home folder and types a name.
+            QFileDialog* dialog = shots::ModalOf<QFileDialog>();
+            dialog->setDirectory(QDir::homePath());
+        });
     runner.Add("home folder shown", [&] {
         QFileDialog* dialog = shots::ModalOf<QFileDialog>();
         if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
@@ -148,23 +162,29 @@ int main(int argc, char** argv) {
 
     // The settings sheet: two entries ticked, then the bitmap page. Cancel
     // leaves everything as it was.
-    runner.Add("open the settings", [] { return QApplication::activeModalWidget() == nullptr; },
-               [&] { Later([&] { frame->CommandAction(mosaikon::ID_SETTING)->trigger(); }); });
-    runner.Add("settings sheet", [] { return shots::ModalOf<CSetupSheet>() != nullptr; }, [&] {
-        CSetupSheet* sheet = shots::ModalOf<CSetupSheet>();
-        for (QCheckBox* box : {sheet->Page1().LinkBox(), sheet->Page1().ImageBox()})
-            if (!box->isChecked()) QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
-    });
+    runner.Add(
+        "open the settings", [] { return QApplication::activeModalWidget() == nullptr; },
+        [&] { Later([&] { frame->CommandAction(mosaikon::ID_SETTING)->trigger(); }); });
+    runner.Add(
+        "settings sheet", [] { return shots::ModalOf<CSetupSheet>() != nullptr; },
+        [&] {
+            CSetupSheet* sheet = shots::ModalOf<CSetupSheet>();
+            for (QCheckBox* box : {sheet->Page1().LinkBox(), sheet->Page1().ImageBox()})
+                if (!box->isChecked())
+                    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, box->height() / 2));
+        });
     runner.Add("context-menu page", [&] {
         CSetupSheet* sheet = shots::ModalOf<CSetupSheet>();
         runner.Capture(QStringLiteral("mosaikon_install3.PNG"), {sheet});
         sheet->Tabs()->setCurrentIndex(1);
     });
-    runner.Add("bitmap page", [] { return shots::ModalOf<CSetupSheet>()->Page2().isVisible(); }, [&] {
-        CSetupSheet* sheet = shots::ModalOf<CSetupSheet>();
-        runner.Capture(QStringLiteral("mosaikon_install4.PNG"), {sheet});
-        Press(sheet->CancelButton());
-    });
+    runner.Add(
+        "bitmap page", [] { return shots::ModalOf<CSetupSheet>()->Page2().isVisible(); },
+        [&] {
+            CSetupSheet* sheet = shots::ModalOf<CSetupSheet>();
+            runner.Capture(QStringLiteral("mosaikon_install4.PNG"), {sheet});
+            Press(sheet->CancelButton());
+        });
 
     runner.Start();
     CMosaikonApp mosaikon;

@@ -37,7 +37,8 @@ public:
         m_steps.push_back({what, std::move(ready), std::move(act)});
     }
     void Add(const char* what, std::function<void()> act) {
-        Add(what, [] { return true; }, std::move(act));
+        Add(
+            what, [] { return true; }, std::move(act));
     }
 
     // Starts the steps; each runs once its state has been reached and has
@@ -63,7 +64,8 @@ public:
         for (const QWidget* w : widgets) {
             if (!w || !w->isVisible()) continue;
             const QRect r = w->frameGeometry();
-            painter.drawPixmap(r.topLeft() - area.topLeft(), screen->grabWindow(0, r.x(), r.y(), r.width(), r.height()));
+            painter.drawPixmap(r.topLeft() - area.topLeft(),
+                               screen->grabWindow(0, r.x(), r.y(), r.width(), r.height()));
         }
         painter.end();
         const bool saved = !area.isEmpty() && shot.save(m_dir.filePath(name), "PNG");

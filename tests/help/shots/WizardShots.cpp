@@ -25,12 +25,12 @@ QString Js(const QString& text) {
 }
 
 struct Kind {
-    const char* radio;        // id of the kind's radio button
-    const char* carrierPage;  // nullptr: no carrier step
+    const char* radio; // id of the kind's radio button
+    const char* carrierPage; // nullptr: no carrier step
     const char* inputPage;
     std::map<QString, QString> fields; // id -> value
-    const char* shotName;     // "mosaikon_manual_wizard<kind>"
-    char firstSuffix;         // the suffix of the kind page's picture
+    const char* shotName; // "mosaikon_manual_wizard<kind>"
+    char firstSuffix; // the suffix of the kind page's picture
 };
 
 const char SUFFIXES[] = "56789AB";
@@ -48,7 +48,9 @@ int main(int argc, char** argv) {
 
     const std::map<std::string, Kind> kinds = {
         {"address",
-         {"kind_address", "i_a.html", "i_a_i.html",
+         {"kind_address",
+          "i_a.html",
+          "i_a_i.html",
           {{QStringLiteral("name"), QStringLiteral("山田 太郎")},
            {QStringLiteral("kana"), QStringLiteral("ヤマダ タロウ")},
            {QStringLiteral("tel1"), QStringLiteral("03-1234-5678")},
@@ -56,17 +58,24 @@ int main(int argc, char** argv) {
            {QStringLiteral("mail1"), QStringLiteral("taro@example.jp")},
            {QStringLiteral("mail2"), QStringLiteral("")},
            {QStringLiteral("memo"), QStringLiteral("営業部")}},
-          "mosaikon_manual_wizardaddress", '6'}},
+          "mosaikon_manual_wizardaddress",
+          '6'}},
         {"mail",
-         {"kind_mail", "i_m.html", "i_m_i.html",
+         {"kind_mail",
+          "i_m.html",
+          "i_m_i.html",
           {{QStringLiteral("to"), QStringLiteral("info@example.jp")},
            {QStringLiteral("subject"), QStringLiteral("資料請求")},
            {QStringLiteral("body"), QStringLiteral("カタログを送ってください。")}},
-          "mosaikon_manual_wizardmail", '6'}},
+          "mosaikon_manual_wizardmail",
+          '6'}},
         {"free",
-         {"kind_free", nullptr, "i_f_i.html",
+         {"kind_free",
+          nullptr,
+          "i_f_i.html",
           {{QStringLiteral("text"), QStringLiteral("Mosaikon\nテキストをQRコードに変換します。")}},
-          "mosaikon_manual_wizardfree", '5'}},
+          "mosaikon_manual_wizardfree",
+          '5'}},
     };
     const auto found = kinds.find(argv[2]);
     if (found == kinds.end()) return 2;
@@ -81,31 +90,38 @@ int main(int argc, char** argv) {
 
     // The page each view last finished loading.
     std::map<const RHtmlView*, QString> loaded;
-    for (RHtmlView* view : {static_cast<RHtmlView*>(frame->PageView()), static_cast<RHtmlView*>(frame->SaveView())})
+    for (RHtmlView* view :
+         {static_cast<RHtmlView*>(frame->PageView()), static_cast<RHtmlView*>(frame->SaveView())})
         QObject::connect(view, &RHtmlView::documentComplete,
                          [&loaded, view](const QUrl&) { loaded[view] = view->GetLocationName(); });
     const auto showing = [&loaded](RHtmlView* view, const char* page) {
         return [&loaded, view, page] { return view->isVisible() && loaded[view] == QLatin1String(page); };
     };
     const auto run = [](RHtmlView* view, const QString& script) { view->Site()->runJavaScript(script); };
-    const auto next = [run](RHtmlView* view) { run(view, QStringLiteral("document.getElementById('next').click();")); };
+    const auto next = [run](RHtmlView* view) {
+        run(view, QStringLiteral("document.getElementById('next').click();"));
+    };
 
     shots::ShotRunner runner(QString::fromLocal8Bit(argv[1]));
     const char* suffix = std::strchr(SUFFIXES, kind.firstSuffix);
-    const auto shotName = [&kind, &suffix] { return QStringLiteral("%1%2.png").arg(QLatin1String(kind.shotName)).arg(QLatin1Char(*suffix++)); };
+    const auto shotName = [&kind, &suffix] {
+        return QStringLiteral("%1%2.png").arg(QLatin1String(kind.shotName)).arg(QLatin1Char(*suffix++));
+    };
     RHtmlView* pages = frame->PageView();
     RHtmlView* save = frame->SaveView();
 
     runner.Add("kind page", showing(pages, wizard::PAGE_KIND), [=] {
-        run(pages, QStringLiteral("document.getElementById('%1').checked = true;").arg(QLatin1String(kind.radio)));
+        run(pages,
+            QStringLiteral("document.getElementById('%1').checked = true;").arg(QLatin1String(kind.radio)));
     });
     runner.Add("kind chosen", [&, frame] {
         runner.Capture(shotName(), {frame});
         next(pages);
     });
     if (kind.carrierPage) {
-        runner.Add("carrier page", showing(pages, kind.carrierPage),
-                   [=] { run(pages, QStringLiteral("document.getElementById('carrier_docomo').checked = true;")); });
+        runner.Add("carrier page", showing(pages, kind.carrierPage), [=] {
+            run(pages, QStringLiteral("document.getElementById('carrier_docomo').checked = true;"));
+        });
         runner.Add("carrier chosen", [&, frame] {
             runner.Capture(shotName(), {frame});
             next(pages);
@@ -127,7 +143,8 @@ int main(int argc, char** argv) {
         runner.Capture(shotName(), {frame});
         next(save);
     });
-    runner.Add("save page", showing(save, wizard::PAGE_SAVE), [&, frame] { runner.Capture(shotName(), {frame}); });
+    runner.Add("save page", showing(save, wizard::PAGE_SAVE),
+               [&, frame] { runner.Capture(shotName(), {frame}); });
     runner.Start();
     return app.exec();
 }

@@ -26,11 +26,9 @@ const std::string FIXTURE_EXECUTABLE = "/opt/Mosaikon ソフト/表示 ツール
 const Shown REGISTRY_ERROR{"レジストリの登録に失敗しました。", MessageIcon::Warning};
 const Shown SCRIPT_ERROR{"HTMファイルの出力に失敗しました。", MessageIcon::Warning};
 
-std::size_t CountOf(const std::string& text, const std::string& part)
-{
+std::size_t CountOf(const std::string& text, const std::string& part) {
     std::size_t count = 0;
-    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++count;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
     return count;
 }
 
@@ -51,8 +49,7 @@ const EntryCase ENTRY_CASES[] = {
 
 class BrowserMenuTable : public testing::TestWithParam<EntryCase> {};
 
-TEST_P(BrowserMenuTable, HoldsTheEntry)
-{
+TEST_P(BrowserMenuTable, HoldsTheEntry) {
     const BrowserMenuEntry& entry = BrowserMenuEntryOf(GetParam().kind);
     EXPECT_EQ(entry.kind, GetParam().kind);
     EXPECT_EQ(entry.keyName, platform::Utf8ToCp932(GetParam().keyNameUtf8));
@@ -64,8 +61,7 @@ TEST_P(BrowserMenuTable, HoldsTheEntry)
 
 INSTANTIATE_TEST_SUITE_P(Table, BrowserMenuTable, testing::ValuesIn(ENTRY_CASES));
 
-TEST(BrowserMenuTable, IsInTheOrderLinkSelectionImage)
-{
+TEST(BrowserMenuTable, IsInTheOrderLinkSelectionImage) {
     ASSERT_EQ(BROWSER_MENU_ENTRIES.size(), 3u);
     EXPECT_EQ(BROWSER_MENU_ENTRIES[0].kind, BrowserMenuKind::Link);
     EXPECT_EQ(BROWSER_MENU_ENTRIES[1].kind, BrowserMenuKind::Selection);
@@ -76,8 +72,7 @@ TEST(BrowserMenuTable, IsInTheOrderLinkSelectionImage)
 
 class MenuScriptPage : public testing::TestWithParam<EntryCase> {};
 
-TEST_P(MenuScriptPage, MatchesItsFixtureByteForByte)
-{
+TEST_P(MenuScriptPage, MatchesItsFixtureByteForByte) {
     const std::string expected = Fixture(GetParam().scriptFile);
     // The fixtures themselves: CP932 without a byte-order mark, LF only, closing LF.
     ASSERT_FALSE(expected.starts_with("\xEF\xBB\xBF"));
@@ -89,14 +84,14 @@ TEST_P(MenuScriptPage, MatchesItsFixtureByteForByte)
     EXPECT_EQ(MenuScriptText(entry, platform::Utf8ToCp932(FIXTURE_EXECUTABLE)), expected);
 }
 
-TEST_P(MenuScriptPage, QuotesTheExecutableAsAVbscriptString)
-{
+TEST_P(MenuScriptPage, QuotesTheExecutableAsAVbscriptString) {
     // A Windows path holds no quote or control character; another system's may.
     const BrowserMenuEntry& entry = BrowserMenuEntryOf(GetParam().kind);
     const std::string page = MenuScriptText(entry, "/opt/a\"b\nc/Mosaikon");
-    EXPECT_NE(page.find("WshShell.Run(chr(&H22) & \"/opt/a\"\"b\" & chr(10) & \"c/Mosaikon\" & chr(&H22) & \" \" & "
-                        "QuoteArgument("),
-              std::string::npos);
+    EXPECT_NE(
+        page.find("WshShell.Run(chr(&H22) & \"/opt/a\"\"b\" & chr(10) & \"c/Mosaikon\" & chr(&H22) & \" \" & "
+                  "QuoteArgument("),
+        std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, MenuScriptPage, testing::ValuesIn(ENTRY_CASES));
@@ -107,9 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Pages, MenuScriptPage, testing::ValuesIn(ENTRY_CASES));
 // 0x5C second byte), a registry file and a settings folder, all temporary.
 class ApplyEntries : public testing::Test {
 protected:
-    ApplyEntries()
-        : m_registry(m_folder / "settings/Mosaikon.reg")
-    {
+    ApplyEntries() : m_registry(m_folder / "settings/Mosaikon.reg") {
         m_places.m_strExecutableDirectory = m_folder / "Mosaikon ソフト 表示";
         m_places.m_strExecutablePath = m_places.m_strExecutableDirectory + "/Mosaikon";
         m_places.m_strSettingsDirectory = m_folder / "settings";
@@ -117,34 +110,32 @@ protected:
         std::filesystem::create_directories(m_places.m_strSettingsDirectory);
     }
 
-    bool Apply(bool link, bool selection, bool image)
-    {
+    bool Apply(bool link, bool selection, bool image) {
         return ApplyBrowserMenuEntries(link, selection, image, m_registry, m_places, m_desktop);
     }
-    std::string Page(const char* name) const { return ReadFile(m_places.m_strExecutableDirectory + "/" + name); }
-    std::string ExpectedPage(BrowserMenuKind kind) const
-    {
+    std::string Page(const char* name) const {
+        return ReadFile(m_places.m_strExecutableDirectory + "/" + name);
+    }
+    std::string ExpectedPage(BrowserMenuKind kind) const {
         return MenuScriptText(BrowserMenuEntryOf(kind), platform::Utf8ToCp932(m_places.m_strExecutablePath));
     }
-    bool Present(BrowserMenuKind kind) const { return IsBrowserMenuEntryPresent(BrowserMenuEntryOf(kind), m_registry); }
-    std::vector<bool> Presence() const
-    {
-        return {Present(BrowserMenuKind::Link), Present(BrowserMenuKind::Selection), Present(BrowserMenuKind::Image)};
+    bool Present(BrowserMenuKind kind) const {
+        return IsBrowserMenuEntryPresent(BrowserMenuEntryOf(kind), m_registry);
     }
-    std::vector<std::string> PageFiles() const
-    {
+    std::vector<bool> Presence() const {
+        return {Present(BrowserMenuKind::Link), Present(BrowserMenuKind::Selection),
+                Present(BrowserMenuKind::Image)};
+    }
+    std::vector<std::string> PageFiles() const {
         std::vector<std::string> pages;
         for (const std::string& name : EntriesOf(m_places.m_strExecutableDirectory)) {
-            if (name.ends_with(".htm"))
-                pages.push_back(name);
+            if (name.ends_with(".htm")) pages.push_back(name);
         }
         return pages;
     }
     // No file is no key: nothing is written while nothing changes.
-    std::size_t SectionsInRegistryFile() const
-    {
-        if (!std::filesystem::exists(m_registry.Path()))
-            return 0;
+    std::size_t SectionsInRegistryFile() const {
+        if (!std::filesystem::exists(m_registry.Path())) return 0;
         return CountOf(ReadFile(m_registry.Path()), "[HKEY_CURRENT_USER\\");
     }
 
@@ -154,8 +145,7 @@ protected:
     ScriptedDesktopServices m_desktop;
 };
 
-TEST_F(ApplyEntries, OnlySelectionGivesOneKeyNamingItsPage)
-{
+TEST_F(ApplyEntries, OnlySelectionGivesOneKeyNamingItsPage) {
     EXPECT_TRUE(Apply(false, true, false));
 
     const std::string key = MenuExtKeyPath(BrowserMenuEntryOf(BrowserMenuKind::Selection));
@@ -177,8 +167,7 @@ struct ChoiceCase {
 
 class ApplyChoices : public ApplyEntries, public testing::WithParamInterface<ChoiceCase> {};
 
-TEST_P(ApplyChoices, KeysFollowTheBoxesAndEachWantedPageIsWritten)
-{
+TEST_P(ApplyChoices, KeysFollowTheBoxesAndEachWantedPageIsWritten) {
     const ChoiceCase& choice = GetParam();
     EXPECT_TRUE(Apply(choice.link, choice.selection, choice.image));
     EXPECT_EQ(Presence(), (std::vector<bool>{choice.link, choice.selection, choice.image}));
@@ -188,8 +177,7 @@ TEST_P(ApplyChoices, KeysFollowTheBoxesAndEachWantedPageIsWritten)
         const bool wanted = entry.kind == BrowserMenuKind::Link        ? choice.link
                             : entry.kind == BrowserMenuKind::Selection ? choice.selection
                                                                        : choice.image;
-        if (!wanted)
-            continue;
+        if (!wanted) continue;
         pages.emplace_back(entry.scriptFile);
         EXPECT_EQ(m_registry.GetDwordValue(MenuExtKeyPath(entry), "contexts"), entry.contexts);
         EXPECT_EQ(m_registry.GetStringValue(MenuExtKeyPath(entry), ""),
@@ -201,14 +189,14 @@ TEST_P(ApplyChoices, KeysFollowTheBoxesAndEachWantedPageIsWritten)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ApplyChoices,
-                         testing::Values(ChoiceCase{"None", false, false, false}, ChoiceCase{"Link", true, false, false},
+                         testing::Values(ChoiceCase{"None", false, false, false},
+                                         ChoiceCase{"Link", true, false, false},
                                          ChoiceCase{"Image", false, false, true},
                                          ChoiceCase{"LinkAndImage", true, false, true},
                                          ChoiceCase{"All", true, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ApplyEntries, AllClearedRemovesTheKeysAndLeavesThePages)
-{
+TEST_F(ApplyEntries, AllClearedRemovesTheKeysAndLeavesThePages) {
     ASSERT_TRUE(Apply(true, true, true));
     const std::string pages[] = {Page("mosaikon1.htm"), Page("mosaikon2.htm"), Page("mosaikon3.htm")};
 
@@ -221,8 +209,7 @@ TEST_F(ApplyEntries, AllClearedRemovesTheKeysAndLeavesThePages)
     EXPECT_EQ(Page("mosaikon3.htm"), pages[2]);
 }
 
-TEST_F(ApplyEntries, TwiceTheSameGivesIdenticalFiles)
-{
+TEST_F(ApplyEntries, TwiceTheSameGivesIdenticalFiles) {
     ASSERT_TRUE(Apply(true, false, true));
     const std::string registry = ReadFile(m_registry.Path());
     const std::string link = Page("mosaikon1.htm");
@@ -235,8 +222,7 @@ TEST_F(ApplyEntries, TwiceTheSameGivesIdenticalFiles)
     EXPECT_EQ(PageFiles(), (std::vector<std::string>{"mosaikon1.htm", "mosaikon3.htm"}));
 }
 
-TEST_F(ApplyEntries, PagesMatchTheFixturesForTheFixtureExecutable)
-{
+TEST_F(ApplyEntries, PagesMatchTheFixturesForTheFixtureExecutable) {
     m_places.m_strExecutablePath = FIXTURE_EXECUTABLE;
     ASSERT_TRUE(Apply(true, true, true));
     EXPECT_EQ(Page("mosaikon1.htm"), Fixture("mosaikon1.htm"));
@@ -244,8 +230,7 @@ TEST_F(ApplyEntries, PagesMatchTheFixturesForTheFixtureExecutable)
     EXPECT_EQ(Page("mosaikon3.htm"), Fixture("mosaikon3.htm"));
 }
 
-TEST_F(ApplyEntries, UnwritablePageIsReportedAndTheOthersAreStillWritten)
-{
+TEST_F(ApplyEntries, UnwritablePageIsReportedAndTheOthersAreStillWritten) {
     // A folder in the way of the first page.
     std::filesystem::create_directory(m_places.m_strExecutableDirectory + "/mosaikon1.htm");
 
@@ -257,8 +242,7 @@ TEST_F(ApplyEntries, UnwritablePageIsReportedAndTheOthersAreStillWritten)
     EXPECT_TRUE(std::filesystem::is_directory(m_places.m_strExecutableDirectory + "/mosaikon1.htm"));
 }
 
-TEST_F(ApplyEntries, UnwritableRegistryIsReportedAndStopsAtTheFirstEntry)
-{
+TEST_F(ApplyEntries, UnwritableRegistryIsReportedAndStopsAtTheFirstEntry) {
     WriteFile(m_folder / "plain", "not a folder");
     platform::RegistryStore unwritable(m_folder / "plain/Mosaikon.reg");
 
@@ -273,11 +257,8 @@ TEST_F(ApplyEntries, UnwritableRegistryIsReportedAndStopsAtTheFirstEntry)
 class RefusingRegistry : public platform::RegistryStore {
 public:
     RefusingRegistry(std::string file, std::string refusedKey)
-        : RegistryStore(std::move(file)), m_strRefused(std::move(refusedKey))
-    {
-    }
-    bool CreateKey(const std::string& subKey) override
-    {
+        : RegistryStore(std::move(file)), m_strRefused(std::move(refusedKey)) {}
+    bool CreateKey(const std::string& subKey) override {
         return subKey != m_strRefused && RegistryStore::CreateKey(subKey);
     }
 
@@ -285,10 +266,10 @@ private:
     std::string m_strRefused;
 };
 
-TEST_F(ApplyEntries, KeyThatCannotBeCreatedStopsTheLaterEntries)
-{
+TEST_F(ApplyEntries, KeyThatCannotBeCreatedStopsTheLaterEntries) {
     ASSERT_TRUE(Apply(true, true, true));
-    RefusingRegistry registry(m_registry.Path(), MenuExtKeyPath(BrowserMenuEntryOf(BrowserMenuKind::Selection)));
+    RefusingRegistry registry(m_registry.Path(),
+                              MenuExtKeyPath(BrowserMenuEntryOf(BrowserMenuKind::Selection)));
     std::filesystem::remove(m_places.m_strExecutableDirectory + "/mosaikon1.htm");
     std::filesystem::remove(m_places.m_strExecutableDirectory + "/mosaikon3.htm");
 
@@ -300,8 +281,7 @@ TEST_F(ApplyEntries, KeyThatCannotBeCreatedStopsTheLaterEntries)
     EXPECT_EQ(PageFiles(), (std::vector<std::string>{"mosaikon1.htm", "mosaikon2.htm"}));
 }
 
-TEST_F(ApplyEntries, UnwritableExecutableFolderSendsThePagesToTheSettingsFolder)
-{
+TEST_F(ApplyEntries, UnwritableExecutableFolderSendsThePagesToTheSettingsFolder) {
     WriteFile(m_folder / "plain", "not a folder");
     m_places.m_strExecutableDirectory = m_folder / "plain/bin";
     m_places.m_strSettingsDirectory = m_folder / "new settings/mosaikon";
@@ -311,12 +291,12 @@ TEST_F(ApplyEntries, UnwritableExecutableFolderSendsThePagesToTheSettingsFolder)
     const BrowserMenuEntry& link = BrowserMenuEntryOf(BrowserMenuKind::Link);
     EXPECT_EQ(m_registry.GetStringValue(MenuExtKeyPath(link), ""),
               platform::Utf8ToCp932("file://" + m_folder.Path() + "/new settings/mosaikon/mosaikon1.htm"));
-    EXPECT_EQ(ReadFile(m_places.m_strSettingsDirectory + "/mosaikon1.htm"), ExpectedPage(BrowserMenuKind::Link));
+    EXPECT_EQ(ReadFile(m_places.m_strSettingsDirectory + "/mosaikon1.htm"),
+              ExpectedPage(BrowserMenuKind::Link));
     EXPECT_TRUE(m_desktop.Events().empty());
 }
 
-TEST_F(ApplyEntries, WriteMenuScriptReplacesThePage)
-{
+TEST_F(ApplyEntries, WriteMenuScriptReplacesThePage) {
     const BrowserMenuEntry& image = BrowserMenuEntryOf(BrowserMenuKind::Image);
     WriteFile(m_places.m_strExecutableDirectory + "/mosaikon3.htm", "old page, longer than nothing at all");
     EXPECT_TRUE(WriteMenuScript(image, m_places, m_desktop));
@@ -328,13 +308,13 @@ TEST_F(ApplyEntries, WriteMenuScriptReplacesThePage)
     EXPECT_EQ(m_desktop.Messages(), (std::vector<Shown>{SCRIPT_ERROR}));
 }
 
-TEST(BrowserMenuPlaces, RunningProgramUsesItsExecutableAndTheSettingsFolder)
-{
+TEST(BrowserMenuPlaces, RunningProgramUsesItsExecutableAndTheSettingsFolder) {
     TestFolder folder;
     const ScopedEnv ini("MOSAIKON_INI", (folder / "Mosaikon.ini").c_str());
     const BrowserMenuPlaces places = RunningProgramPlaces();
     EXPECT_EQ(places.m_strSettingsDirectory, folder.Path());
-    EXPECT_EQ(places.m_strExecutableDirectory, std::filesystem::path(places.m_strExecutablePath).parent_path().string());
+    EXPECT_EQ(places.m_strExecutableDirectory,
+              std::filesystem::path(places.m_strExecutablePath).parent_path().string());
     EXPECT_TRUE(std::filesystem::equivalent(places.m_strExecutablePath, "/proc/self/exe"));
 }
 

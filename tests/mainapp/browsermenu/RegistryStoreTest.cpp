@@ -21,30 +21,29 @@ std::string Cp932(const char* utf8) { return platform::Utf8ToCp932(utf8); }
 
 struct EscapeCase {
     const char* name;
-    std::string text;    // CP932
+    std::string text; // CP932
     std::string escaped; // between the quotes
 };
 
 class Regedit4Escape : public testing::TestWithParam<EscapeCase> {};
 
-TEST_P(Regedit4Escape, EscapesAndParsesBack)
-{
+TEST_P(Regedit4Escape, EscapesAndParsesBack) {
     EXPECT_EQ(platform::regedit4::EscapeString(GetParam().text), GetParam().escaped);
     EXPECT_EQ(platform::regedit4::ParseQuotedString('"' + GetParam().escaped + '"'), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Regedit4Escape,
-    testing::Values(EscapeCase{"Plain", "file:///opt/a b/x.htm", "file:///opt/a b/x.htm"},
-                    EscapeCase{"Empty", "", ""},
-                    EscapeCase{"WindowsPath", "file://C:\\Tools\\mosaikon1.htm", "file://C:\\\\Tools\\\\mosaikon1.htm"},
-                    EscapeCase{"Quote", "say \"hi\"", "say \\\"hi\\\""},
-                    // The 0x5C of a double-byte character is no backslash.
-                    EscapeCase{"TrailByteHyo", "\x95\x5c", "\x95\x5c"},
-                    EscapeCase{"TrailByteSo", "C:\\\x83\x5c\x83\x74\x83\x67\\", "C:\\\\\x83\x5c\x83\x74\x83\x67\\\\"},
-                    EscapeCase{"TrailByteThenBackslash", "\x95\x5c\\", "\x95\x5c\\\\"},
-                    EscapeCase{"HalfWidthKana", "\xbf\x5c", "\xbf\\\\"},
-                    EscapeCase{"LoneLeadByteAtEnd", "a\x95", "a\x95"}),
+    testing::Values(
+        EscapeCase{"Plain", "file:///opt/a b/x.htm", "file:///opt/a b/x.htm"}, EscapeCase{"Empty", "", ""},
+        EscapeCase{"WindowsPath", "file://C:\\Tools\\mosaikon1.htm", "file://C:\\\\Tools\\\\mosaikon1.htm"},
+        EscapeCase{"Quote", "say \"hi\"", "say \\\"hi\\\""},
+        // The 0x5C of a double-byte character is no backslash.
+        EscapeCase{"TrailByteHyo", "\x95\x5c", "\x95\x5c"},
+        EscapeCase{"TrailByteSo", "C:\\\x83\x5c\x83\x74\x83\x67\\", "C:\\\\\x83\x5c\x83\x74\x83\x67\\\\"},
+        EscapeCase{"TrailByteThenBackslash", "\x95\x5c\\", "\x95\x5c\\\\"},
+        EscapeCase{"HalfWidthKana", "\xbf\x5c", "\xbf\\\\"},
+        EscapeCase{"LoneLeadByteAtEnd", "a\x95", "a\x95"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct MalformedCase {
@@ -54,7 +53,9 @@ struct MalformedCase {
 
 class Regedit4Malformed : public testing::TestWithParam<MalformedCase> {};
 
-TEST_P(Regedit4Malformed, IsNoString) { EXPECT_EQ(platform::regedit4::ParseQuotedString(GetParam().data), std::nullopt); }
+TEST_P(Regedit4Malformed, IsNoString) {
+    EXPECT_EQ(platform::regedit4::ParseQuotedString(GetParam().data), std::nullopt);
+}
 
 INSTANTIATE_TEST_SUITE_P(Table, Regedit4Malformed,
                          testing::Values(MalformedCase{"NoQuotes", "abc"}, MalformedCase{"Unclosed", "\"abc"},
@@ -65,8 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Regedit4Malformed,
 
 // ---- the file --------------------------------------------------------------
 
-TEST(RegistryStore, WritesTheRegistryFileAndReadsItBack)
-{
+TEST(RegistryStore, WritesTheRegistryFileAndReadsItBack) {
     TestFolder folder;
     const std::string file = folder / "Mosaikon.reg";
     const std::string pages = Cp932("file:///opt/Mosaikon ソフト/表示 ツール/");
@@ -99,22 +99,21 @@ TEST(RegistryStore, WritesTheRegistryFileAndReadsItBack)
         EXPECT_EQ(reread.GetDwordValue(key, ""), std::nullopt);
     }
     // Key names compare without regard to case; parents exist with their children.
-    EXPECT_TRUE(reread.KeyExists("software\\microsoft\\INTERNET EXPLORER\\menuext\\" + Cp932("mosaikonでurlを表示(&u)")));
+    EXPECT_TRUE(reread.KeyExists("software\\microsoft\\INTERNET EXPLORER\\menuext\\" +
+                                 Cp932("mosaikonでurlを表示(&u)")));
     EXPECT_TRUE(reread.KeyExists("SoftWare\\Microsoft"));
     EXPECT_FALSE(reread.KeyExists(MENU_EXT + "Other"));
     EXPECT_FALSE(reread.KeyExists("SoftWare\\Microsoft\\Internet"));
 }
 
-TEST(RegistryStore, MissingFileHoldsNoKeys)
-{
+TEST(RegistryStore, MissingFileHoldsNoKeys) {
     TestFolder folder;
     const RegistryStore store(folder / "Mosaikon.reg");
     EXPECT_FALSE(store.KeyExists(MENU_EXT + "x"));
     EXPECT_EQ(store.GetStringValue(MENU_EXT + "x", ""), std::nullopt);
 }
 
-TEST(RegistryStore, DeletesOnlyKeysWithoutSubkeys)
-{
+TEST(RegistryStore, DeletesOnlyKeysWithoutSubkeys) {
     TestFolder folder;
     const std::string file = folder / "Mosaikon.reg";
     RegistryStore store(file);
@@ -133,8 +132,7 @@ TEST(RegistryStore, DeletesOnlyKeysWithoutSubkeys)
     EXPECT_FALSE(store.KeyExists("A"));
 }
 
-TEST(RegistryStore, SecondByteOfADoubleByteCharacterIsNoSeparatorAndKeepsItsCase)
-{
+TEST(RegistryStore, SecondByteOfADoubleByteCharacterIsNoSeparatorAndKeepsItsCase) {
     TestFolder folder;
     RegistryStore store(folder / "Mosaikon.reg");
     // "表" is 0x95 0x5C; "ア" is 0x83 0x41, and 0x83 0x61 is "ヂ".
@@ -148,8 +146,7 @@ TEST(RegistryStore, SecondByteOfADoubleByteCharacterIsNoSeparatorAndKeepsItsCase
     EXPECT_TRUE(store.KeyExists("K\\" + Cp932("ア")));
 }
 
-TEST(RegistryStore, CreatingAnExistingKeyOpensIt)
-{
+TEST(RegistryStore, CreatingAnExistingKeyOpensIt) {
     TestFolder folder;
     const std::string file = folder / "Mosaikon.reg";
     RegistryStore store(file);
@@ -170,19 +167,20 @@ struct RefusedCase {
 
 class RegistryStoreRefuses : public testing::TestWithParam<RefusedCase> {};
 
-TEST_P(RegistryStoreRefuses, LeavesTheFileAsItWas)
-{
+TEST_P(RegistryStoreRefuses, LeavesTheFileAsItWas) {
     TestFolder folder;
     const std::string file = folder / "Mosaikon.reg";
     RegistryStore store(file);
     ASSERT_TRUE(store.CreateKey("A"));
     const std::string before = ReadFile(file);
-    EXPECT_FALSE(store.CreateKey(GetParam().key) && store.SetStringValue(GetParam().key, "", GetParam().value));
+    EXPECT_FALSE(store.CreateKey(GetParam().key) &&
+                 store.SetStringValue(GetParam().key, "", GetParam().value));
     EXPECT_EQ(ReadFile(file), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RegistryStoreRefuses,
-                         testing::Values(RefusedCase{"EmptyPath", "", "v"}, RefusedCase{"LeadingSeparator", "\\A", "v"},
+                         testing::Values(RefusedCase{"EmptyPath", "", "v"},
+                                         RefusedCase{"LeadingSeparator", "\\A", "v"},
                                          RefusedCase{"EmptyName", "A\\\\B", "v"},
                                          RefusedCase{"TrailingSeparator", "A\\", "v"},
                                          RefusedCase{"LineBreakInValue", "A", "a\nb"},
@@ -190,8 +188,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RegistryStoreRefuses,
                                          RefusedCase{"KeyEndingInLeadByte", "B\x95", "v"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(RegistryStore, ValueEndsAtItsFirstZeroByte)
-{
+TEST(RegistryStore, ValueEndsAtItsFirstZeroByte) {
     TestFolder folder;
     RegistryStore store(folder / "Mosaikon.reg");
     ASSERT_TRUE(store.CreateKey("A"));
@@ -199,8 +196,7 @@ TEST(RegistryStore, ValueEndsAtItsFirstZeroByte)
     EXPECT_EQ(store.GetStringValue("A", ""), "ab");
 }
 
-TEST(RegistryStore, SettingAValueNeedsTheKey)
-{
+TEST(RegistryStore, SettingAValueNeedsTheKey) {
     TestFolder folder;
     const std::string file = folder / "Mosaikon.reg";
     RegistryStore store(file);
@@ -209,8 +205,7 @@ TEST(RegistryStore, SettingAValueNeedsTheKey)
     EXPECT_FALSE(std::filesystem::exists(file));
 }
 
-TEST(RegistryStore, UnwritableFileFailsEveryChange)
-{
+TEST(RegistryStore, UnwritableFileFailsEveryChange) {
     TestFolder folder;
     WriteFile(folder / "plain", "not a folder");
     RegistryStore store(folder / "plain/Mosaikon.reg");
@@ -219,8 +214,7 @@ TEST(RegistryStore, UnwritableFileFailsEveryChange)
     EXPECT_FALSE(store.DeleteKey(MENU_EXT + "x"));
 }
 
-TEST(RegistryStore, LeavesAFileThatIsNotARegistryFileAlone)
-{
+TEST(RegistryStore, LeavesAFileThatIsNotARegistryFileAlone) {
     TestFolder folder;
     const std::string file = folder / "Mosaikon.reg";
     const std::string foreign = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\A]\r\n";
@@ -231,8 +225,7 @@ TEST(RegistryStore, LeavesAFileThatIsNotARegistryFileAlone)
     EXPECT_EQ(ReadFile(file), foreign);
 }
 
-TEST(RegistryStore, ReadsAFileEditedByHand)
-{
+TEST(RegistryStore, ReadsAFileEditedByHand) {
     TestFolder folder;
     const std::string file = folder / "Mosaikon.reg";
     WriteFile(file, "REGEDIT4\n"
@@ -269,8 +262,7 @@ TEST(RegistryStore, ReadsAFileEditedByHand)
                               "\r\n");
 }
 
-TEST(RegistryStore, FileLiesBesideTheSettingsFile)
-{
+TEST(RegistryStore, FileLiesBesideTheSettingsFile) {
     TestFolder folder;
     const ScopedEnv ini("MOSAIKON_INI", (folder / "Mosaikon.ini").c_str());
     EXPECT_EQ(platform::RegistryFilePath(), folder / "Mosaikon.reg");

@@ -9,7 +9,6 @@
 
 using TestFolder = TempFolder;
 
-inline std::string Fixture(const std::string& name)
-{
+inline std::string Fixture(const std::string& name) {
     return ReadFile(std::string(MOSAIKON_TEST_DATA) + "/browsermenu/" + name);
 }

@@ -18,52 +18,42 @@ namespace {
 const QString PROBE = QStringLiteral(MOSAIKON_BIN_DIR "/single_instance_probe");
 constexpr int WAIT_MS = 15000;
 
-QByteArray Hex(const QByteArray& text)
-{
-    return text.toHex();
-}
+QByteArray Hex(const QByteArray& text) { return text.toHex(); }
 
 // The probe's line for a received text.
-QByteArray TextLine(const QByteArray& text)
-{
-    if (text.size() <= 256)
-        return "text " + Hex(text);
-    return "text sha256:" + QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex() + ' '
-        + QByteArray::number(text.size());
+QByteArray TextLine(const QByteArray& text) {
+    if (text.size() <= 256) return "text " + Hex(text);
+    return "text sha256:" + QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex() + ' ' +
+           QByteArray::number(text.size());
 }
 
 // One probe process and the lines it printed.
 class Probe {
 public:
-    explicit Probe(const std::string& runtimeDir)
-    {
+    explicit Probe(const std::string& runtimeDir) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(runtimeDir));
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     }
-    ~Probe()
-    {
+    ~Probe() {
         if (m_process.state() != QProcess::NotRunning) {
             m_process.kill();
             m_process.waitForFinished(WAIT_MS);
         }
     }
 
-    void Start(const QStringList& arguments)
-    {
+    void Start(const QStringList& arguments) {
         m_process.start(PROBE, arguments);
         ASSERT_TRUE(m_process.waitForStarted(WAIT_MS));
     }
 
     // Waits until the probe has printed line; false if it ends or the wait
     // runs out first.
-    bool WaitFor(const QByteArray& line)
-    {
+    bool WaitFor(const QByteArray& line) {
         for (;;) {
             Collect();
-            if (m_lines.contains(line))
-                return true;
+            if (m_lines.contains(line)) return true;
             if (m_process.state() == QProcess::NotRunning || !m_process.waitForReadyRead(WAIT_MS)) {
                 Collect();
                 return m_lines.contains(line);
@@ -72,43 +62,35 @@ public:
     }
 
     // Waits for a line that starts with prefix and returns the rest of it.
-    QByteArray WaitForPrefix(const QByteArray& prefix)
-    {
+    QByteArray WaitForPrefix(const QByteArray& prefix) {
         for (;;) {
             Collect();
             for (const QByteArray& line : m_lines) {
-                if (line.startsWith(prefix))
-                    return line.mid(prefix.size());
+                if (line.startsWith(prefix)) return line.mid(prefix.size());
             }
-            if (m_process.state() == QProcess::NotRunning || !m_process.waitForReadyRead(WAIT_MS))
-                return {};
+            if (m_process.state() == QProcess::NotRunning || !m_process.waitForReadyRead(WAIT_MS)) return {};
         }
     }
 
     // Waits for the end; the exit code, -1 when it did not end normally.
-    int Finish()
-    {
-        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(WAIT_MS))
-            return -1;
+    int Finish() {
+        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(WAIT_MS)) return -1;
         Collect();
         return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
     }
 
-    void Send(const QByteArray& command)
-    {
+    void Send(const QByteArray& command) {
         m_process.write(command + '\n');
         m_process.waitForBytesWritten(WAIT_MS);
     }
 
-    void Kill()
-    {
+    void Kill() {
         m_process.kill();
         m_process.waitForFinished(WAIT_MS);
     }
 
     // Lines printed so far, the role line and the primary's "own" line left out.
-    QList<QByteArray> Events()
-    {
+    QList<QByteArray> Events() {
         Collect();
         QList<QByteArray> events;
         for (const QByteArray& line : m_lines) {
@@ -117,18 +99,15 @@ public:
         }
         return events;
     }
-    QList<QByteArray> Lines()
-    {
+    QList<QByteArray> Lines() {
         Collect();
         return m_lines;
     }
 
 private:
     // Takes in what the probe has written so far.
-    void Collect()
-    {
-        while (m_process.state() == QProcess::Running && m_process.waitForReadyRead(0)) {
-        }
+    void Collect() {
+        while (m_process.state() == QProcess::Running && m_process.waitForReadyRead(0)) {}
         m_pending += m_process.readAllStandardOutput();
         qsizetype newline;
         while ((newline = m_pending.indexOf('\n')) >= 0) {
@@ -145,8 +124,7 @@ private:
 class HandOverProcessTest : public ::testing::Test {
 protected:
     // A later start with text, run to its end.
-    void RunSecond(const QByteArray& text, const QByteArray& expectedRole = "role handedover")
-    {
+    void RunSecond(const QByteArray& text, const QByteArray& expectedRole = "role handedover") {
         Probe second(runtime.Path());
         second.Start({QStringLiteral("--hex"), QString::fromLatin1(Hex(text))});
         EXPECT_EQ(second.Finish(), expectedRole == "role failed" ? 3 : 0);
@@ -157,18 +135,15 @@ protected:
     ScopedEnv env{"XDG_RUNTIME_DIR", runtime.Path().c_str()};
 };
 
-TEST_F(HandOverProcessTest, LaterStartsHandTheirTextsOver)
-{
+TEST_F(HandOverProcessTest, LaterStartsHandTheirTextsOver) {
     Probe first(runtime.Path());
     first.Start({QStringLiteral("--hex"), QString::fromLatin1(Hex("own text"))});
     ASSERT_TRUE(first.WaitFor("role primary"));
     EXPECT_TRUE(first.WaitFor("own " + Hex("own text")));
 
     const QByteArray texts[] = {
-        "https://example.com/a?b=c",
-        QByteArray("\x83\x65\x83\x58\x83\x67", 6), // テスト
-        "two\r\nlines",
-        QByteArray(60000, 'x'), // as hex, just under the size of one argument
+        "https://example.com/a?b=c", QByteArray("\x83\x65\x83\x58\x83\x67", 6), // テスト
+        "two\r\nlines", QByteArray(60000, 'x'), // as hex, just under the size of one argument
     };
     QList<QByteArray> expected;
     for (const QByteArray& text : texts) {
@@ -182,8 +157,7 @@ TEST_F(HandOverProcessTest, LaterStartsHandTheirTextsOver)
     EXPECT_EQ(first.Finish(), 0);
 }
 
-TEST_F(HandOverProcessTest, EmptyTextOnlyRaises)
-{
+TEST_F(HandOverProcessTest, EmptyTextOnlyRaises) {
     Probe first(runtime.Path());
     first.Start({});
     ASSERT_TRUE(first.WaitFor("role primary"));
@@ -192,8 +166,7 @@ TEST_F(HandOverProcessTest, EmptyTextOnlyRaises)
     EXPECT_EQ(first.Events(), (QList<QByteArray>{"activate", "activate", TextLine("after")}));
 }
 
-TEST_F(HandOverProcessTest, TextsForAStartingInstanceAreQueuedInOrder)
-{
+TEST_F(HandOverProcessTest, TextsForAStartingInstanceAreQueuedInOrder) {
     Probe first(runtime.Path());
     first.Start({QStringLiteral("--queue")});
     ASSERT_TRUE(first.WaitFor("role primary"));
@@ -208,8 +181,7 @@ TEST_F(HandOverProcessTest, TextsForAStartingInstanceAreQueuedInOrder)
               (QList<QByteArray>{"delivering", "activate", TextLine("A"), "activate", TextLine("B")}));
 }
 
-TEST_F(HandOverProcessTest, StartWhileTheInstanceIsBusyBuildingItsWindowIsServedAfterwards)
-{
+TEST_F(HandOverProcessTest, StartWhileTheInstanceIsBusyBuildingItsWindowIsServedAfterwards) {
     Probe first(runtime.Path());
     first.Start({QStringLiteral("--hold")});
     ASSERT_TRUE(first.WaitFor("role primary"));
@@ -224,8 +196,7 @@ TEST_F(HandOverProcessTest, StartWhileTheInstanceIsBusyBuildingItsWindowIsServed
     EXPECT_EQ(first.Events(), (QList<QByteArray>{"activate", TextLine("waiting")}));
 }
 
-TEST_F(HandOverProcessTest, StartWhileTheInstanceIsClosingTakesOver)
-{
+TEST_F(HandOverProcessTest, StartWhileTheInstanceIsClosingTakesOver) {
     Probe first(runtime.Path());
     first.Start({});
     ASSERT_TRUE(first.WaitFor("role primary"));
@@ -247,8 +218,7 @@ TEST_F(HandOverProcessTest, StartWhileTheInstanceIsClosingTakesOver)
     EXPECT_TRUE(second.WaitFor(TextLine("third")));
 }
 
-TEST_F(HandOverProcessTest, KilledInstanceDoesNotBlockTheNextStart)
-{
+TEST_F(HandOverProcessTest, KilledInstanceDoesNotBlockTheNextStart) {
     Probe first(runtime.Path());
     // A program started by the instance outlives it; it must not keep the lock.
     first.Start({QStringLiteral("--spawn"), QStringLiteral("/bin/sleep")});
@@ -267,8 +237,7 @@ TEST_F(HandOverProcessTest, KilledInstanceDoesNotBlockTheNextStart)
     EXPECT_TRUE(next.WaitFor("own " + Hex("next")));
     RunSecond("to the new instance");
     EXPECT_TRUE(next.WaitFor(TextLine("to the new instance")));
-    if (spawned > 0)
-        ::kill(static_cast<pid_t>(spawned), SIGKILL);
+    if (spawned > 0) ::kill(static_cast<pid_t>(spawned), SIGKILL);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // The Qt desktop services that can run headless: program launch, opening
 // documents and addresses (through a URL handler), the clipboard, and what
 // message boxes show. The dialogs' flows are tested through the scripted double.
-#include "Clipboard.h"
 #include "QtDesktopServices.h"
+#include "Clipboard.h"
 #include "TempFolder.h"
 
 #include <filesystem>
@@ -24,19 +24,18 @@ using platform::QtDesktopServices;
 
 namespace {
 
-TEST(QtDesktopServices, LaunchProgramPassesArgumentsWithoutAShell)
-{
+TEST(QtDesktopServices, LaunchProgramPassesArgumentsWithoutAShell) {
     TempFolder folder;
     WriteFile(folder / "source", "content");
     const std::string target = folder / "a b;$(touch x)*'\"";
     QtDesktopServices services;
     EXPECT_TRUE(services.LaunchProgram("/bin/cp", {folder / "source", target}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(target) && ReadFile(target) == "content"; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return std::filesystem::exists(target) && ReadFile(target) == "content"; }, 10000));
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"a b;$(touch x)*'\"", "source"}));
 }
 
-TEST(QtDesktopServices, LaunchProgramReportsWhatCouldNotStart)
-{
+TEST(QtDesktopServices, LaunchProgramReportsWhatCouldNotStart) {
     TempFolder folder;
     WriteFile(folder / "not-executable", "#!/bin/sh\n");
     QtDesktopServices services;
@@ -64,8 +63,7 @@ public slots:
     void open(const QUrl& url) { urls << url; }
 };
 
-TEST(QtDesktopServices, ShellOpenTellsAddressesFromPaths)
-{
+TEST(QtDesktopServices, ShellOpenTellsAddressesFromPaths) {
     UrlRecorder recorder;
     for (const char* scheme : {"file", "https", "http", "mailto"})
         QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &recorder, "open");
@@ -97,8 +95,7 @@ TEST(QtDesktopServices, ShellOpenTellsAddressesFromPaths)
         QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
 }
 
-TEST(QtDesktopServices, NameFiltersCarryTheirPatterns)
-{
+TEST(QtDesktopServices, NameFiltersCarryTheirPatterns) {
     const struct {
         FileFilter filter;
         const char* expected;
@@ -108,12 +105,10 @@ TEST(QtDesktopServices, NameFiltersCarryTheirPatterns)
         {{"画像", "*.bmp;*.dib"}, "画像 (*.bmp *.dib)"},
         {{"すべてのファイル (*.*)", "*.*"}, "すべてのファイル (*.*)"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(QtDesktopServices::NameFilter(c.filter).toStdString(), c.expected);
+    for (const auto& c : cases) EXPECT_EQ(QtDesktopServices::NameFilter(c.filter).toStdString(), c.expected);
 }
 
-TEST(Clipboard, TextComesAsCp932)
-{
+TEST(Clipboard, TextComesAsCp932) {
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->setText(QStringLiteral("テスト\r\nabc"));
     ASSERT_TRUE(platform::ClipboardHasText());
@@ -136,8 +131,7 @@ struct BoxSeen {
     QList<QMessageBox::StandardButton> buttons;
 };
 
-void AnswerNextBox(QMessageBox::StandardButton button, BoxSeen* seen)
-{
+void AnswerNextBox(QMessageBox::StandardButton button, BoxSeen* seen) {
     QTimer::singleShot(0, [=] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box) {
@@ -148,14 +142,12 @@ void AnswerNextBox(QMessageBox::StandardButton button, BoxSeen* seen)
         seen->text = box->text();
         seen->icon = box->icon();
         seen->modal = box->isModal();
-        for (QAbstractButton* b : box->buttons())
-            seen->buttons << box->standardButton(b);
+        for (QAbstractButton* b : box->buttons()) seen->buttons << box->standardButton(b);
         box->button(button)->click();
     });
 }
 
-TEST(QtDesktopServices, MessageBoxesShowTextIconAndCaption)
-{
+TEST(QtDesktopServices, MessageBoxesShowTextIconAndCaption) {
     QtDesktopServices services;
     const QString savedName = QCoreApplication::applicationName();
     QCoreApplication::setApplicationName(QStringLiteral("Mosaikon"));

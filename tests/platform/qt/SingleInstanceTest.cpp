@@ -13,9 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -36,8 +36,7 @@ struct Exchange {
 
 // Sends bytes to the instance's socket and collects the answer until the
 // instance closes the connection.
-Exchange Send(const QString& path, const QByteArray& bytes)
-{
+Exchange Send(const QString& path, const QByteArray& bytes) {
     Exchange result;
     QLocalSocket socket;
     QEventLoop loop;
@@ -48,23 +47,20 @@ Exchange Send(const QString& path, const QByteArray& bytes)
     });
     QTimer::singleShot(10000, &loop, &QEventLoop::quit);
     socket.connectToServer(path);
-    if (!socket.waitForConnected(5000))
-        return result;
+    if (!socket.waitForConnected(5000)) return result;
     socket.write(bytes);
     loop.exec();
     return result;
 }
 
-QByteArray Ack(std::uint8_t status)
-{
+QByteArray Ack(std::uint8_t status) {
     QByteArray answer(SingleInstance::MAGIC, 4);
     answer.append(static_cast<char>(SingleInstance::VERSION));
     answer.append(static_cast<char>(status));
     return answer;
 }
 
-QByteArray Header(const QByteArray& magic, std::uint8_t version, std::uint8_t flags, quint32 length)
-{
+QByteArray Header(const QByteArray& magic, std::uint8_t version, std::uint8_t flags, quint32 length) {
     QByteArray header = magic;
     header.append(static_cast<char>(version));
     header.append(static_cast<char>(flags));
@@ -76,8 +72,7 @@ QByteArray Header(const QByteArray& magic, std::uint8_t version, std::uint8_t fl
 
 class SingleInstanceTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_EQ(instance.Acquire(QByteArray(), 1000), SingleInstance::Role::Primary);
         ASSERT_TRUE(instance.IsListening());
         path = SingleInstance::ServerPath(QStringLiteral("Mosaikon"));
@@ -91,8 +86,7 @@ protected:
     QString path;
 };
 
-TEST_F(SingleInstanceTest, FilesLieInThePrivateDirectory)
-{
+TEST_F(SingleInstanceTest, FilesLieInThePrivateDirectory) {
     EXPECT_EQ(SingleInstance::PrivateDirectory(QStringLiteral("Mosaikon")).toStdString(), runtime.Path());
     const std::string uid = std::to_string(::getuid());
     EXPECT_EQ(path.toStdString(), runtime / ("Mosaikon-" + uid + ".socket"));
@@ -104,8 +98,7 @@ TEST_F(SingleInstanceTest, FilesLieInThePrivateDirectory)
     EXPECT_EQ(st.st_mode & 077, 0u);
 }
 
-TEST_F(SingleInstanceTest, DeliversWellFormedMessagesAndAcknowledges)
-{
+TEST_F(SingleInstanceTest, DeliversWellFormedMessagesAndAcknowledges) {
     instance.StartDelivering();
     const QByteArray kanji("\x83\x65\x83\x58\x83\x67", 6); // テスト
     const QByteArray longest(static_cast<qsizetype>(SingleInstance::MAX_TEXT_LENGTH), 'A');
@@ -138,8 +131,7 @@ TEST_F(SingleInstanceTest, DeliversWellFormedMessagesAndAcknowledges)
     }
 }
 
-TEST_F(SingleInstanceTest, RefusesMalformedMessagesWithoutHarm)
-{
+TEST_F(SingleInstanceTest, RefusesMalformedMessagesWithoutHarm) {
     instance.StartDelivering();
     const QByteArray magic(SingleInstance::MAGIC, 4);
     const quint32 tooLong = SingleInstance::MAX_TEXT_LENGTH + 1;
@@ -169,8 +161,7 @@ TEST_F(SingleInstanceTest, RefusesMalformedMessagesWithoutHarm)
     EXPECT_EQ(texts.at(0).at(0).toByteArray(), "after");
 }
 
-TEST_F(SingleInstanceTest, TruncatedMessageIsDropped)
-{
+TEST_F(SingleInstanceTest, TruncatedMessageIsDropped) {
     instance.StartDelivering();
     {
         QLocalSocket socket;
@@ -187,8 +178,7 @@ TEST_F(SingleInstanceTest, TruncatedMessageIsDropped)
     EXPECT_EQ(activations.count(), 1);
 }
 
-TEST_F(SingleInstanceTest, SilentSenderDoesNotBlockOthersAndIsDropped)
-{
+TEST_F(SingleInstanceTest, SilentSenderDoesNotBlockOthersAndIsDropped) {
     instance.StartDelivering();
     QLocalSocket silent;
     QSignalSpy silentClosed(&silent, &QLocalSocket::disconnected);
@@ -200,7 +190,8 @@ TEST_F(SingleInstanceTest, SilentSenderDoesNotBlockOthersAndIsDropped)
     ASSERT_TRUE(halfway.waitForConnected(5000));
     halfway.write(SingleInstance::EncodeMessage("never finished").left(5));
 
-    EXPECT_EQ(Send(path, SingleInstance::EncodeMessage("meanwhile")).answer, Ack(SingleInstance::ACK_DELIVERED));
+    EXPECT_EQ(Send(path, SingleInstance::EncodeMessage("meanwhile")).answer,
+              Ack(SingleInstance::ACK_DELIVERED));
     ASSERT_EQ(texts.count(), 1);
     EXPECT_EQ(texts.at(0).at(0).toByteArray(), "meanwhile");
 
@@ -210,10 +201,10 @@ TEST_F(SingleInstanceTest, SilentSenderDoesNotBlockOthersAndIsDropped)
     EXPECT_EQ(activations.count(), 1);
 }
 
-TEST_F(SingleInstanceTest, QueuesUntilDeliveringThenKeepsArrivalOrder)
-{
+TEST_F(SingleInstanceTest, QueuesUntilDeliveringThenKeepsArrivalOrder) {
     EXPECT_EQ(Send(path, SingleInstance::EncodeMessage("first")).answer, Ack(SingleInstance::ACK_QUEUED));
-    EXPECT_EQ(Send(path, SingleInstance::EncodeMessage(QByteArray())).answer, Ack(SingleInstance::ACK_QUEUED));
+    EXPECT_EQ(Send(path, SingleInstance::EncodeMessage(QByteArray())).answer,
+              Ack(SingleInstance::ACK_QUEUED));
     EXPECT_EQ(Send(path, SingleInstance::EncodeMessage("second")).answer, Ack(SingleInstance::ACK_QUEUED));
     EXPECT_EQ(texts.count(), 0);
     EXPECT_EQ(activations.count(), 0);
@@ -229,8 +220,7 @@ TEST_F(SingleInstanceTest, QueuesUntilDeliveringThenKeepsArrivalOrder)
     EXPECT_EQ(texts.at(2).at(0).toByteArray(), "third");
 }
 
-TEST_F(SingleInstanceTest, StopListeningClosesTheChannel)
-{
+TEST_F(SingleInstanceTest, StopListeningClosesTheChannel) {
     instance.StartDelivering();
     instance.StopListening();
     EXPECT_FALSE(instance.IsListening());
@@ -240,10 +230,8 @@ TEST_F(SingleInstanceTest, StopListeningClosesTheChannel)
     EXPECT_EQ(texts.count(), 0);
 }
 
-TEST_F(SingleInstanceTest, AnotherUsersConnectionIsDropped)
-{
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "needs root to connect as another user";
+TEST_F(SingleInstanceTest, AnotherUsersConnectionIsDropped) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to connect as another user";
     instance.StartDelivering();
     // Let the other user reach the socket at all; the instance must still
     // refuse it.
@@ -258,15 +246,13 @@ TEST_F(SingleInstanceTest, AnotherUsersConnectionIsDropped)
     if (child == 0) {
         // Only system calls here. Exit codes: 0 dropped, 1 answered,
         // 2 could not connect, 4 could not change user.
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(4);
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(4);
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address {};
+        sockaddr_un address{};
         address.sun_family = AF_UNIX;
         std::memcpy(address.sun_path, socketPath.constData(),
                     std::min<size_t>(socketPath.size(), sizeof address.sun_path - 1));
-        if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-            ::_exit(2);
+        if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) ::_exit(2);
         if (::write(fd, message.constData(), message.size()) < 0) {
             // Already dropped.
         }
@@ -282,8 +268,7 @@ TEST_F(SingleInstanceTest, AnotherUsersConnectionIsDropped)
     EXPECT_EQ(activations.count(), 0);
 }
 
-TEST(SingleInstanceLock, HeldLockWithoutListenerFailsAfterTimeout)
-{
+TEST(SingleInstanceLock, HeldLockWithoutListenerFailsAfterTimeout) {
     TempFolder runtime;
     ScopedEnv env("XDG_RUNTIME_DIR", runtime.Path().c_str());
     const QByteArray lockPath = QFile::encodeName(SingleInstance::LockFilePath(QStringLiteral("Mosaikon")));
@@ -300,8 +285,7 @@ TEST(SingleInstanceLock, HeldLockWithoutListenerFailsAfterTimeout)
     EXPECT_EQ(instance.Acquire("text", 300), SingleInstance::Role::Primary);
 }
 
-TEST(SingleInstanceLock, UnansweredHandOverFailsAfterTimeout)
-{
+TEST(SingleInstanceLock, UnansweredHandOverFailsAfterTimeout) {
     TempFolder runtime;
     ScopedEnv env("XDG_RUNTIME_DIR", runtime.Path().c_str());
     SingleInstance first;
@@ -315,8 +299,7 @@ TEST(SingleInstanceLock, UnansweredHandOverFailsAfterTimeout)
 // The private directory when there is no usable $XDG_RUNTIME_DIR.
 class PrivateDirectoryTest : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
+    void TearDown() override {
         std::error_code error;
         std::filesystem::remove_all(fallback, error);
     }
@@ -325,8 +308,7 @@ protected:
     const std::string fallback = "/tmp/" + name.toStdString() + "-" + std::to_string(::getuid());
 };
 
-TEST_F(PrivateDirectoryTest, FallbackIsMadePrivateAndUsed)
-{
+TEST_F(PrivateDirectoryTest, FallbackIsMadePrivateAndUsed) {
     const char* runtimes[] = {nullptr, "", "relative/dir", "/nonexistent-runtime-dir"};
     for (const char* runtime : runtimes) {
         SCOPED_TRACE(runtime ? runtime : "(unset)");
@@ -343,24 +325,30 @@ TEST_F(PrivateDirectoryTest, FallbackIsMadePrivateAndUsed)
     EXPECT_EQ(instance.Acquire(QByteArray(), 300), SingleInstance::Role::Primary);
 }
 
-TEST_F(PrivateDirectoryTest, RuntimeDirOpenToOthersIsNotUsed)
-{
+TEST_F(PrivateDirectoryTest, RuntimeDirOpenToOthersIsNotUsed) {
     TempFolder runtime;
     ASSERT_EQ(::chmod(runtime.Path().c_str(), 0755), 0);
     ScopedEnv env("XDG_RUNTIME_DIR", runtime.Path().c_str());
     EXPECT_EQ(SingleInstance::PrivateDirectory(name).toStdString(), fallback);
 }
 
-TEST_F(PrivateDirectoryTest, UntrustedFallbackIsRefused)
-{
+TEST_F(PrivateDirectoryTest, UntrustedFallbackIsRefused) {
     ScopedEnv env("XDG_RUNTIME_DIR", nullptr);
     TempFolder target; // private, but reached through a link
     const struct {
         const char* what;
         std::function<void()> make;
     } cases[] = {
-        {"open to others", [&] { ::mkdir(fallback.c_str(), 0700); ::chmod(fallback.c_str(), 0777); }},
-        {"group access", [&] { ::mkdir(fallback.c_str(), 0700); ::chmod(fallback.c_str(), 0750); }},
+        {"open to others",
+         [&] {
+             ::mkdir(fallback.c_str(), 0700);
+             ::chmod(fallback.c_str(), 0777);
+         }},
+        {"group access",
+         [&] {
+             ::mkdir(fallback.c_str(), 0700);
+             ::chmod(fallback.c_str(), 0750);
+         }},
         {"a link", [&] { ASSERT_EQ(::symlink(target.Path().c_str(), fallback.c_str()), 0); }},
         {"a file", [&] { WriteFile(fallback, "x"); }},
     };

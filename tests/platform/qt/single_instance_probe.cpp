@@ -28,19 +28,16 @@
 
 namespace {
 
-void Print(const QByteArray& line)
-{
+void Print(const QByteArray& line) {
     std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
 }
 
-QByteArray Summary(const QByteArray& text)
-{
-    if (text.size() <= 256)
-        return text.toHex();
-    return "sha256:" + QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex() + ' '
-        + QByteArray::number(text.size());
+QByteArray Summary(const QByteArray& text) {
+    if (text.size() <= 256) return text.toHex();
+    return "sha256:" + QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex() + ' ' +
+           QByteArray::number(text.size());
 }
 
 // Lines from stdin, read with read(2) so that the blocking and the notified
@@ -48,12 +45,10 @@ QByteArray Summary(const QByteArray& text)
 class StdinLines {
 public:
     // false at end of input
-    bool ReadAvailable(QList<QByteArray>* lines)
-    {
+    bool ReadAvailable(QList<QByteArray>* lines) {
         char chunk[256];
         const ssize_t n = ::read(0, chunk, sizeof chunk);
-        if (n <= 0)
-            return false;
+        if (n <= 0) return false;
         m_buffer.append(chunk, n);
         qsizetype newline;
         while ((newline = m_buffer.indexOf('\n')) >= 0) {
@@ -69,8 +64,7 @@ private:
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QString name = QStringLiteral("Mosaikon");
     int timeoutMs = 5000;
@@ -103,14 +97,9 @@ int main(int argc, char** argv)
                      [](const QByteArray& received) { Print("text " + Summary(received)); });
 
     switch (instance.Acquire(text, timeoutMs)) {
-    case platform::SingleInstance::Role::HandedOver:
-        Print("role handedover");
-        return 0;
-    case platform::SingleInstance::Role::Failed:
-        Print("role failed");
-        return 3;
-    case platform::SingleInstance::Role::Primary:
-        break;
+    case platform::SingleInstance::Role::HandedOver: Print("role handedover"); return 0;
+    case platform::SingleInstance::Role::Failed: Print("role failed"); return 3;
+    case platform::SingleInstance::Role::Primary: break;
     }
     Print("role primary");
     Print("own " + text.toHex());
@@ -123,15 +112,12 @@ int main(int argc, char** argv)
     StdinLines input;
     QList<QByteArray> lines;
     while (hold) {
-        if (!input.ReadAvailable(&lines))
-            return 0;
+        if (!input.ReadAvailable(&lines)) return 0;
         while (!lines.isEmpty()) {
-            if (lines.takeFirst() == "go")
-                hold = false;
+            if (lines.takeFirst() == "go") hold = false;
         }
     }
-    if (!queue)
-        instance.StartDelivering();
+    if (!queue) instance.StartDelivering();
 
     const auto handle = [&](const QByteArray& command) {
         if (command == "deliver") {
@@ -150,13 +136,14 @@ int main(int argc, char** argv)
             notifier.setEnabled(false);
             app.quit();
         }
-        while (!lines.isEmpty())
-            handle(lines.takeFirst());
+        while (!lines.isEmpty()) handle(lines.takeFirst());
     });
     // Commands that came with "go".
-    QMetaObject::invokeMethod(&app, [&] {
-        while (!lines.isEmpty())
-            handle(lines.takeFirst());
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &app,
+        [&] {
+            while (!lines.isEmpty()) handle(lines.takeFirst());
+        },
+        Qt::QueuedConnection);
     return app.exec();
 }
