@@ -13,7 +13,10 @@ constexpr int kModeIndicator[4] = {0x1, 0x2, 0x4, 0x8};
 constexpr int kCountWidthRow[4] = {MT_NUMERIC_COUNT_BITS, MT_ALNUM_COUNT_BITS, MT_BYTE_COUNT_BITS,
                                    MT_KANJI_COUNT_BITS};
 
-// Character class of every byte: bit 0 digit, bit 1 alphanumeric.
+// Character class of every byte.
+constexpr uint8_t kDigitClass = 1;
+constexpr uint8_t kAlnumClass = 2; // digits included
+
 struct ByteClasses {
     uint8_t cls[256]{};
     uint8_t alnumValue[256]{};
@@ -25,8 +28,8 @@ constexpr ByteClasses MakeByteClasses() {
     const char* alnum = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
     for (int v = 0; alnum[v]; ++v) {
         const auto b = static_cast<uint8_t>(alnum[v]);
-        t.cls[b] |= 2;
-        if (v < 10) t.cls[b] |= 1;
+        t.cls[b] |= kAlnumClass;
+        if (v < 10) t.cls[b] |= kDigitClass;
         t.alnumValue[b] = static_cast<uint8_t>(v < 44 ? v : 44); // ':' is 44 as well
     }
     return t;
@@ -34,8 +37,8 @@ constexpr ByteClasses MakeByteClasses() {
 
 constexpr ByteClasses kClasses = MakeByteClasses();
 
-inline bool IsNumeric(uint8_t b) { return kClasses.cls[b] & 1; }
-inline bool IsAlphanumeric(uint8_t b) { return kClasses.cls[b] & 2; }
+inline bool IsNumeric(uint8_t b) { return kClasses.cls[b] & kDigitClass; }
+inline bool IsAlphanumeric(uint8_t b) { return kClasses.cls[b] & kAlnumClass; }
 inline int AlphanumericValue(uint8_t b) { return kClasses.alnumValue[b]; }
 
 // A pair whose second byte is below 0x40 would not survive the kanji
@@ -121,97 +124,104 @@ CQRcodeEncoder::Mode CQRcodeEncoder::ChooseMode(const uint8_t* text, int positio
     return MODE_NUMERIC;
 }
 
+int CQRcodeEncoder::SegmentEnd(const uint8_t* text, int position, int length, Mode mode, int group) const {
+    int k = position;
+    switch (mode) {
+    case MODE_BYTE: {
+        const int toNumeric = ModeTable[MT_BYTE_TO_NUMERIC_RUN][group];
+        const int toAlnum = ModeTable[MT_BYTE_TO_ALNUM_RUN][group];
+        for (; k < length; ++k) {
+            if (KanjiAt(text, k, length)) break;
+            // Runs are only worth counting where one starts.
+            if (IsAlphanumeric(text[k]) && (k == position || !IsAlphanumeric(text[k - 1]) ||
+                                            (IsNumeric(text[k]) && !IsNumeric(text[k - 1])))) {
+                if (RunReaches(text, k, length, kDigitClass, toNumeric)) break;
+                if (RunReaches(text, k, length, kAlnumClass, toAlnum)) break;
+            }
+        }
+        break;
+    }
+    case MODE_ALPHANUMERIC: {
+        const int toNumeric = ModeTable[MT_ALNUM_TO_NUMERIC_RUN][group];
+        for (; k < length; ++k) {
+            if (KanjiAt(text, k, length) || !IsAlphanumeric(text[k])) break;
+            if (IsNumeric(text[k]) && (k == position || !IsNumeric(text[k - 1])) &&
+                RunReaches(text, k, length, kDigitClass, toNumeric))
+                break;
+        }
+        break;
+    }
+    case MODE_NUMERIC:
+        while (k < length && !KanjiAt(text, k, length) && IsNumeric(text[k])) ++k;
+        break;
+    case MODE_KANJI: k = position + CountRun(text, position, length - position, MODE_KANJI); break;
+    }
+    return k == position ? k + 1 : k; // every mode choice opens a non-empty segment; never stall
+}
+
+void CQRcodeEncoder::AppendSegment(const uint8_t* text, int position, int end, Mode mode, int group) {
+    const int count = end - position;
+    AppendBits(kModeIndicator[mode], 4);
+    const int widthBits = ModeTable[kCountWidthRow[mode]][group];
+    switch (mode) {
+    case MODE_BYTE:
+        AppendBits(count, widthBits);
+        for (int i = position; i < end && m_bitCount != -1; ++i) AppendBits(text[i], 8);
+        break;
+    case MODE_ALPHANUMERIC: {
+        AppendBits(count, widthBits);
+        int i = position;
+        for (; i + 1 < end && m_bitCount != -1; i += 2)
+            AppendBits(45 * AlphanumericValue(text[i]) + AlphanumericValue(text[i + 1]), 11);
+        if (i < end) AppendBits(AlphanumericValue(text[i]), 6);
+        break;
+    }
+    case MODE_NUMERIC: {
+        AppendBits(count, widthBits);
+        int i = position;
+        for (; i + 2 < end && m_bitCount != -1; i += 3)
+            AppendBits((text[i] - '0') * 100 + (text[i + 1] - '0') * 10 + (text[i + 2] - '0'), 10);
+        if (end - i == 2)
+            AppendBits((text[i] - '0') * 10 + (text[i + 1] - '0'), 7);
+        else if (end - i == 1)
+            AppendBits(text[i] - '0', 4);
+        break;
+    }
+    case MODE_KANJI:
+        AppendBits(count / 2, widthBits);
+        for (int i = position; i < end && m_bitCount != -1; i += 2)
+            AppendBits(KanjiValue(text[i] * 256u + text[i + 1]), 13);
+        break;
+    }
+}
+
 int CQRcodeEncoder::EncodeBitStream(const uint8_t* text, int length, int group) {
     m_bitCount = 0;
     std::memset(m_data, 0, sizeof m_data);
-    const int byteToNumeric = ModeTable[MT_BYTE_TO_NUMERIC_RUN][group];
-    const int byteToAlnum = ModeTable[MT_BYTE_TO_ALNUM_RUN][group];
-    const int alnumToNumeric = ModeTable[MT_ALNUM_TO_NUMERIC_RUN][group];
-
     int p = 0;
     Mode mode = ChooseMode(text, 0, length, group);
     while (p < length && m_bitCount != -1) {
-        int k = p;
-        switch (mode) {
-        case MODE_BYTE:
-            for (; k < length; ++k) {
-                if (KanjiAt(text, k, length)) break;
-                // Runs are only worth counting where one starts.
-                if (IsAlphanumeric(text[k]) && (k == p || !IsAlphanumeric(text[k - 1]) ||
-                                                (IsNumeric(text[k]) && !IsNumeric(text[k - 1])))) {
-                    if (RunReaches(text, k, length, 1, byteToNumeric)) break;
-                    if (RunReaches(text, k, length, 2, byteToAlnum)) break;
-                }
-            }
-            break;
-        case MODE_ALPHANUMERIC:
-            for (; k < length; ++k) {
-                if (KanjiAt(text, k, length) || !IsAlphanumeric(text[k])) break;
-                if (IsNumeric(text[k]) && (k == p || !IsNumeric(text[k - 1])) &&
-                    RunReaches(text, k, length, 1, alnumToNumeric))
-                    break;
-            }
-            break;
-        case MODE_NUMERIC:
-            while (k < length && !KanjiAt(text, k, length) && IsNumeric(text[k])) ++k;
-            break;
-        case MODE_KANJI: k = p + CountRun(text, p, length - p, MODE_KANJI); break;
-        }
-        if (k == p) ++k; // every mode choice opens a non-empty segment; never stall
-        const int count = k - p;
-        AppendBits(kModeIndicator[mode], 4);
-        const int widthBits = ModeTable[kCountWidthRow[mode]][group];
-        switch (mode) {
-        case MODE_BYTE:
-            AppendBits(count, widthBits);
-            for (int i = p; i < k && m_bitCount != -1; ++i) AppendBits(text[i], 8);
-            break;
-        case MODE_ALPHANUMERIC: {
-            AppendBits(count, widthBits);
-            int i = p;
-            for (; i + 1 < k && m_bitCount != -1; i += 2)
-                AppendBits(45 * AlphanumericValue(text[i]) + AlphanumericValue(text[i + 1]), 11);
-            if (i < k) AppendBits(AlphanumericValue(text[i]), 6);
-            break;
-        }
-        case MODE_NUMERIC: {
-            AppendBits(count, widthBits);
-            int i = p;
-            for (; i + 2 < k && m_bitCount != -1; i += 3)
-                AppendBits((text[i] - '0') * 100 + (text[i + 1] - '0') * 10 + (text[i + 2] - '0'), 10);
-            if (k - i == 2)
-                AppendBits((text[i] - '0') * 10 + (text[i + 1] - '0'), 7);
-            else if (k - i == 1)
-                AppendBits(text[i] - '0', 4);
-            break;
-        }
-        case MODE_KANJI:
-            AppendBits(count / 2, widthBits);
-            for (int i = p; i < k && m_bitCount != -1; i += 2)
-                AppendBits(KanjiValue(text[i] * 256u + text[i + 1]), 13);
-            break;
-        }
-        p = k;
+        const int end = SegmentEnd(text, p, length, mode, group);
+        AppendSegment(text, p, end, mode, group);
+        p = end;
+        // whichever condition ended the segment, the next mode is chosen afresh
         if (p < length) mode = ChooseMode(text, p, length - p, group);
     }
     return m_bitCount != -1;
 }
 
 int CQRcodeEncoder::SelectVersion(int requestedVersion, const uint8_t* text, int length) {
-    const int firstGroup = requestedVersion >= 27 ? 2 : requestedVersion >= 10 ? 1 : 0;
-    static constexpr int kGroupFirst[3] = {1, 10, 27};
-    static constexpr int kGroupLast[3] = {9, 26, 40};
-    for (int g = firstGroup; g <= 2; ++g) {
+    for (int g = VersionGroup(requestedVersion); g <= 2; ++g) {
         if (!EncodeBitStream(text, length, g)) continue;
         const int need = (m_bitCount + 7) / 8;
-        for (int v = kGroupFirst[g]; v <= kGroupLast[g]; ++v)
-            if (VersionTable[v][VT_DATA_CODEWORDS + m_level] >= need) return v;
+        for (int v = kGroupFirstVersion[g]; v <= kGroupLastVersion[g]; ++v)
+            if (VersionRecord(v).DataCodewords(m_level) >= need) return v;
     }
     return 0;
 }
 
 void CQRcodeEncoder::AppendTerminatorAndPad() {
-    const int cap = VersionTable[m_version][VT_DATA_CODEWORDS + m_level];
+    const int cap = VersionRecord(m_version).DataCodewords(m_level);
     const int room = cap * 8 - m_bitCount;
     const int t = room < 4 ? room : 4;
     if (t > 0) AppendBits(0, t);

@@ -31,17 +31,17 @@ void CQRcodeEncoder::ComputeEcc(uint8_t* work, int dataCount, int eccCount) {
 }
 
 void CQRcodeEncoder::InterleaveCodewords() {
-    const int32_t* rec = VersionTable[m_version];
-    const int b1 = rec[VT_GROUP1 + 3 * m_level];
-    const int c1 = rec[VT_GROUP1 + 3 * m_level + 1];
-    const int d1 = rec[VT_GROUP1 + 3 * m_level + 2];
-    const int b2 = rec[VT_GROUP2 + 3 * m_level];
+    const VersionRecord record(m_version);
+    const BlockGroup first = record.FirstGroup(m_level);
+    const int b1 = first.blocks;
+    const int d1 = first.dataCodewords;
+    const int b2 = record.SecondGroup(m_level).blocks;
     const int d2 = d1 + 1;
     const int blocks = b1 + b2;
-    const int ecc = c1 - d1;
-    const int dataTotal = rec[VT_DATA_CODEWORDS + m_level];
+    const int ecc = first.EccPerBlock();
+    const int dataTotal = record.DataCodewords(m_level);
 
-    m_totalCodewords = rec[VT_TOTAL_CODEWORDS];
+    m_totalCodewords = record.TotalCodewords();
     std::memset(m_codewords, 0, m_totalCodewords);
 
     const uint8_t* data = m_data;

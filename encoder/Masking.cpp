@@ -24,6 +24,24 @@ constexpr bool MaskCondition(int mask, int i, int j) {
     }
 }
 
+// Penalty weights: a run of kRunLength or more modules of one colour adds
+// kRunBase plus one per module beyond kRunLength; each 2 x 2 block of one
+// colour adds kBlockWeight; each finder-like pattern kFinderWeight; and every
+// full kBalanceStep percent that the light share lies off 50 % adds
+// kBalanceWeight.
+constexpr int kRunLength = 5;
+constexpr int kRunBase = 3;
+constexpr int kBlockWeight = 3;
+constexpr int kFinderWeight = 40;
+constexpr int kBalanceStep = 5;
+constexpr int kBalanceWeight = 10;
+
+constexpr int BalancePenalty(int light, int total) {
+    const int q = 100 * light / total;
+    const int off = q > 50 ? q - 50 : 50 - q;
+    return off / kBalanceStep * kBalanceWeight;
+}
+
 constexpr unsigned kFormatGenerator = 0x537;
 constexpr unsigned kFormatXor = 0x5412;
 constexpr unsigned kLevelBits[4] = {1, 0, 3, 2}; // L, M, Q, H
@@ -85,7 +103,6 @@ struct Bits {
         for (int i = 0; i < W; ++i) n += PopCount(w[i]);
         return n;
     }
-    MOSAIKON_INLINE void Set(int k) { w[k >> 6] |= uint64_t{1} << (k & 63); }
 };
 
 template <int W>
@@ -119,8 +136,8 @@ constexpr MaskLines MakeMaskLines() {
 
 constexpr MaskLines kMaskLines = MakeMaskLines();
 
-// Runs of five or more: each window of five equal modules adds 1 and each run
-// start adds 2 more, which sums to length - 2 per run.
+// Runs: each window of kRunLength equal modules adds 1 and each run start adds
+// kRunBase - 1 more, which sums to kRunBase + (length - kRunLength) per run.
 // Finder-like: 1011101 with a light module (or the edge) on both sides.
 template <int W>
 MOSAIKON_INLINE int LineScore(const Bits<W>& r, const Bits<W>& pairValid) {
@@ -130,13 +147,13 @@ MOSAIKON_INLINE int LineScore(const Bits<W>& r, const Bits<W>& pairValid) {
     const Bits<W> nr = ~r;
     const Bits<W> finder =
         r & nr.Down(1) & r.Down(2) & r.Down(3) & r.Down(4) & nr.Down(5) & r.Down(6) & nr.Down(7) & ~r.UpOne();
-    return w5.Count() + 2 * starts.Count() + 40 * finder.Count();
+    return w5.Count() + (kRunBase - 1) * starts.Count() + kFinderWeight * finder.Count();
 }
 
 template <int W>
 MOSAIKON_INLINE int BlockScore(const Bits<W>& a, const Bits<W>& b, const Bits<W>& pairValid) {
     const Bits<W> same = ~(a ^ a.Down(1)) & ~(b ^ b.Down(1)) & ~(a ^ b) & pairValid;
-    return 3 * same.Count();
+    return kBlockWeight * same.Count();
 }
 
 template <int W>
@@ -154,9 +171,9 @@ MOSAIKON_INLINE void ScoreAllMasks(const CQRcodeEncoder& enc, int scores[8]) {
         const int word = x >> 6, shift = x & 63;
         for (int y = 0; y < s; ++y) {
             const uint64_t m = column[y];
-            const uint64_t func = (m >> 5) & 1;
-            const uint64_t funcDark = (m >> 4) & 1;
-            const uint64_t data = (m >> 1) & ~func & 1;
+            const uint64_t func = (m & CQRcodeEncoder::MOD_FUNCTION) != 0;
+            const uint64_t funcDark = (m & CQRcodeEncoder::MOD_FUNCTION_DARK) != 0;
+            const uint64_t data = !func && (m & CQRcodeEncoder::MOD_DATA) != 0;
             d.w[y >> 6] |= data << (y & 63);
             f.w[y >> 6] |= func << (y & 63);
             k.w[y >> 6] |= funcDark << (y & 63);
@@ -190,9 +207,7 @@ MOSAIKON_INLINE void ScoreAllMasks(const CQRcodeEncoder& enc, int scores[8]) {
             const B c = (((colData[x] ^ pattern) & ~colFunc[x]) | colDark[x]) & valid;
             score += LineScore(c, pairValid);
         }
-        const int q = 100 * (total - dark) / total;
-        const int off = q > 50 ? q - 50 : 50 - q;
-        scores[m] = score + off / 5 * 10;
+        scores[m] = score + BalancePenalty(total - dark, total);
     }
 }
 
@@ -215,11 +230,11 @@ void CQRcodeEncoder::ApplyMask(int mask) {
         const uint64_t* condition = kMaskLines.col[mask][x % 12]; // bit y: the condition at (x, y)
         uint8_t* column = m_modules[x];
         for (int y = 0; y < s; ++y) {
-            const unsigned m = column[y];
-            const unsigned cond = static_cast<unsigned>(condition[y >> 6] >> (y & 63));
-            // function modules (0x20, 0x30) keep their byte: the new bit is 0 there
-            const unsigned bit = ((m >> 1) ^ cond) & ~(m >> 5) & 1;
-            column[y] = static_cast<uint8_t>((m & ~unsigned{MOD_MASKED}) | bit);
+            const uint8_t m = column[y];
+            if (m & MOD_FUNCTION) continue;
+            const bool cond = (condition[y >> 6] >> (y & 63)) & 1;
+            const bool masked = ((m & MOD_DATA) != 0) != cond;
+            column[y] = static_cast<uint8_t>((m & ~MOD_MASKED) | (masked ? MOD_MASKED : 0));
         }
     }
 }
@@ -237,27 +252,26 @@ int CQRcodeEncoder::Penalty() const {
                     ++run;
                     continue;
                 }
-                if (run >= 5) score += run - 2;
+                if (run >= kRunLength) score += kRunBase + (run - kRunLength);
                 run = 1;
             }
             static constexpr bool kFinder[7] = {true, false, true, true, true, false, true};
             for (int b = 0; b + 7 <= s; ++b) {
                 bool match = (b == 0 || !dark(b - 1)) && (b + 7 == s || !dark(b + 7));
                 for (int k = 0; k < 7 && match; ++k) match = dark(b + k) == kFinder[k];
-                if (match) score += 40;
+                if (match) score += kFinderWeight;
             }
         }
     for (int x = 0; x + 1 < s; ++x)
         for (int y = 0; y + 1 < s; ++y) {
             const bool c = IsDark(x, y);
-            if (IsDark(x + 1, y) == c && IsDark(x, y + 1) == c && IsDark(x + 1, y + 1) == c) score += 3;
+            if (IsDark(x + 1, y) == c && IsDark(x, y + 1) == c && IsDark(x + 1, y + 1) == c)
+                score += kBlockWeight;
         }
     int light = 0;
     for (int x = 0; x < s; ++x)
         for (int y = 0; y < s; ++y) light += !IsDark(x, y);
-    const int q = 100 * light / (s * s);
-    const int off = q > 50 ? q - 50 : 50 - q;
-    return score + off / 5 * 10;
+    return score + BalancePenalty(light, s * s);
 }
 
 void CQRcodeEncoder::MaskPenalties(int scores[8]) const {
@@ -300,7 +314,6 @@ void CQRcodeEncoder::PlaceFormatInfo(int mask) {
 
 void CQRcodeEncoder::FinishMatrix() {
     const int s = m_size;
-    static_assert(MOD_FUNCTION_DARK == 0x10 && MOD_MASKED == 0x01);
     for (int x = 0; x < s; ++x)
-        for (int y = 0; y < s; ++y) m_modules[x][y] = ((m_modules[x][y] >> 4) | m_modules[x][y]) & 1;
+        for (int y = 0; y < s; ++y) m_modules[x][y] = IsDark(x, y) ? 1 : 0;
 }

@@ -69,13 +69,13 @@ void CQRcodeEncoder::PlaceFunctionPatterns() {
 
     if (m_version >= 7) PlaceVersionInfo();
 
-    const int32_t* rec = VersionTable[m_version];
-    const int count = rec[VT_ALIGN_COUNT];
+    const VersionRecord record(m_version);
+    const int count = record.AlignmentCount();
     for (int ia = 0; ia < count; ++ia) {
-        const int a = rec[VT_ALIGN_COORDS + ia];
+        const int a = record.AlignmentCoordinate(ia);
         PlaceAlignment(a, 6);
         PlaceAlignment(6, a);
-        for (int ib = 0; ib < count; ++ib) PlaceAlignment(a, rec[VT_ALIGN_COORDS + ib]);
+        for (int ib = 0; ib < count; ++ib) PlaceAlignment(a, record.AlignmentCoordinate(ib));
     }
 
     for (int i = 8; i <= s - 9; ++i) { // timing

@@ -20,6 +20,37 @@ enum VersionField {
 
 extern const int32_t VersionTable[41][VT_FIELDS];
 
+// n blocks of `codewords` codewords each, `dataCodewords` of them data.
+struct BlockGroup {
+    int blocks;
+    int codewords;
+    int dataCodewords;
+    int EccPerBlock() const { return codewords - dataCodewords; }
+};
+
+// The record of one version, read by name.
+class VersionRecord {
+public:
+    explicit VersionRecord(int version) : m_fields(VersionTable[version]) {}
+
+    int Version() const { return m_fields[VT_VERSION]; }
+    int TotalCodewords() const { return m_fields[VT_TOTAL_CODEWORDS]; }
+    int DataCodewords(int level) const { return m_fields[VT_DATA_CODEWORDS + level]; }
+    // Alignment centre coordinates other than 6, ascending.
+    int AlignmentCount() const { return m_fields[VT_ALIGN_COUNT]; }
+    int AlignmentCoordinate(int i) const { return m_fields[VT_ALIGN_COORDS + i]; }
+    // The second group is all zero where the level has a single one.
+    BlockGroup FirstGroup(int level) const { return Group(VT_GROUP1, level); }
+    BlockGroup SecondGroup(int level) const { return Group(VT_GROUP2, level); }
+
+private:
+    BlockGroup Group(int first, int level) const {
+        const int32_t* g = m_fields + first + 3 * level;
+        return {g[0], g[1], g[2]};
+    }
+    const int32_t* m_fields;
+};
+
 // ModeTable rows; one value per version group (1-9, 10-26, 27-40).
 enum ModeRow {
     MT_NUMERIC_COUNT_BITS = 0,
@@ -37,6 +68,9 @@ enum ModeRow {
 
 extern const int32_t ModeTable[MT_ROWS][3];
 
+inline constexpr int kGroupFirstVersion[3] = {1, 10, 27};
+inline constexpr int kGroupLastVersion[3] = {9, 26, 40};
+// The group of a version; 0 (no version asked for) lies in the first.
 inline int VersionGroup(int version) { return version >= 27 ? 2 : version >= 10 ? 1 : 0; }
 
 // GF(256) with x^8 + x^4 + x^3 + x^2 + 1, alpha = 2.

@@ -59,6 +59,10 @@ public:
     void AppendBits(unsigned value, int count);
     int CountRun(const uint8_t* text, int position, int remaining, Mode kind) const;
     Mode ChooseMode(const uint8_t* text, int position, int remaining, int group) const;
+    // One segment: where the segment of that mode starting at position ends
+    // (one past its last byte), then its indicator, count and data bits.
+    int SegmentEnd(const uint8_t* text, int position, int length, Mode mode, int group) const;
+    void AppendSegment(const uint8_t* text, int position, int end, Mode mode, int group);
     int EncodeBitStream(const uint8_t* text, int length, int group);
     int SelectVersion(int requestedVersion, const uint8_t* text, int length);
     void AppendTerminatorAndPad();

@@ -81,44 +81,48 @@ int FormatBitsSecondCopy(const CQRcodeEncoder& e) {
 } // namespace
 
 TEST(VersionTable, TellingRowsAndBlockStructure) {
-    const auto& v7 = VersionTable[7];
-    EXPECT_EQ(v7[VT_TOTAL_CODEWORDS], 196);
-    EXPECT_EQ(v7[VT_ALIGN_COUNT], 2);
-    EXPECT_EQ(v7[VT_ALIGN_COORDS], 22);
-    EXPECT_EQ(v7[VT_ALIGN_COORDS + 1], 38);
+    const VersionRecord v7(7);
+    EXPECT_EQ(v7.TotalCodewords(), 196);
+    EXPECT_EQ(v7.AlignmentCount(), 2);
+    EXPECT_EQ(v7.AlignmentCoordinate(0), 22);
+    EXPECT_EQ(v7.AlignmentCoordinate(1), 38);
     // Q: 2 x (32, 14) + 4 x (33, 15)
-    EXPECT_EQ(v7[VT_GROUP1 + 6], 2);
-    EXPECT_EQ(v7[VT_GROUP1 + 7], 32);
-    EXPECT_EQ(v7[VT_GROUP1 + 8], 14);
-    EXPECT_EQ(v7[VT_GROUP2 + 6], 4);
-    EXPECT_EQ(v7[VT_GROUP2 + 7], 33);
-    EXPECT_EQ(v7[VT_GROUP2 + 8], 15);
+    const BlockGroup q1 = v7.FirstGroup(CQRcodeEncoder::LEVEL_Q);
+    const BlockGroup q2 = v7.SecondGroup(CQRcodeEncoder::LEVEL_Q);
+    EXPECT_EQ(q1.blocks, 2);
+    EXPECT_EQ(q1.codewords, 32);
+    EXPECT_EQ(q1.dataCodewords, 14);
+    EXPECT_EQ(q2.blocks, 4);
+    EXPECT_EQ(q2.codewords, 33);
+    EXPECT_EQ(q2.dataCodewords, 15);
     const int data40[4] = {2956, 2334, 1666, 1276};
-    for (int l = 0; l < 4; ++l) EXPECT_EQ(VersionTable[40][VT_DATA_CODEWORDS + l], data40[l]);
+    for (int l = 0; l < 4; ++l) EXPECT_EQ(VersionRecord(40).DataCodewords(l), data40[l]);
     const int data1[4] = {19, 16, 13, 9};
-    for (int l = 0; l < 4; ++l) EXPECT_EQ(VersionTable[1][VT_DATA_CODEWORDS + l], data1[l]);
+    for (int l = 0; l < 4; ++l) EXPECT_EQ(VersionRecord(1).DataCodewords(l), data1[l]);
 
     for (int v = 1; v <= 40; ++v) {
-        const auto& r = VersionTable[v];
-        ASSERT_EQ(r[VT_VERSION], v);
+        const VersionRecord r(v);
+        ASSERT_EQ(r.Version(), v);
         // data and error-correction codewords of the symbol's modules
         const int s = 4 * v + 17;
         const int align = v == 1 ? 0 : (v / 7 + 2);
         int modules = s * s - 3 * 64 - 2 * 15 - 1 - 2 * (s - 16);
         if (align) modules -= 25 * (align * align - 3) - 10 * (align - 2); // less their overlap with timing
         if (v >= 7) modules -= 36;
-        EXPECT_EQ(r[VT_TOTAL_CODEWORDS], modules / 8) << "version " << v;
-        EXPECT_EQ(r[VT_ALIGN_COUNT], align ? align - 1 : 0);
+        EXPECT_EQ(r.TotalCodewords(), modules / 8) << "version " << v;
+        EXPECT_EQ(r.AlignmentCount(), align ? align - 1 : 0);
         for (int l = 0; l < 4; ++l) {
-            const int* g1 = &r[VT_GROUP1 + 3 * l];
-            const int* g2 = &r[VT_GROUP2 + 3 * l];
-            EXPECT_EQ(g1[0] * g1[1] + g2[0] * g2[1], r[VT_TOTAL_CODEWORDS]) << v << "/" << l;
-            EXPECT_EQ(g1[0] * g1[2] + g2[0] * g2[2], r[VT_DATA_CODEWORDS + l]) << v << "/" << l;
-            if (g2[0]) {
-                EXPECT_EQ(g2[1], g1[1] + 1);
-                EXPECT_EQ(g2[2], g1[2] + 1);
+            const BlockGroup g1 = r.FirstGroup(l);
+            const BlockGroup g2 = r.SecondGroup(l);
+            EXPECT_EQ(g1.blocks * g1.codewords + g2.blocks * g2.codewords, r.TotalCodewords())
+                << v << "/" << l;
+            EXPECT_EQ(g1.blocks * g1.dataCodewords + g2.blocks * g2.dataCodewords, r.DataCodewords(l))
+                << v << "/" << l;
+            if (g2.blocks) {
+                EXPECT_EQ(g2.codewords, g1.codewords + 1);
+                EXPECT_EQ(g2.dataCodewords, g1.dataCodewords + 1);
             }
-            EXPECT_LE(g1[1] - g1[2], 30);
+            EXPECT_LE(g1.EccPerBlock(), 30);
         }
     }
 }
