@@ -1,6 +1,7 @@
 // mosaikon-cli batch: the batch run of the main program from the shell. It
 // writes the same files and log as the dialog; the messages go to standard
 // error and the closing question is answered No (its text names the log).
+#include "Args.h"
 #include "Commands.h"
 
 #include "BatchEngine.h"
@@ -8,11 +9,8 @@
 #include "MonoBitmap.h"
 #include "Settings.h"
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,27 +18,23 @@
 
 namespace {
 
-void PrintBatchUsage(FILE* out) {
-    std::fprintf(out, "usage: mosaikon-cli batch [-s N] [--replace-newline] [-j N] TEXTFILE OUTDIR\n"
-                      "\n"
-                      "Writes one BMP file per line of TEXTFILE into OUTDIR (000001.bmp, 000002.bmp, ...)\n"
-                      "and lists the lines that gave no file in OUTDIR/mosaikon.log.\n"
-                      "\n"
-                      "  -s N               pixel size 0..300 (default: BmpSize of Mosaikon.ini, else 150)\n"
-                      "  --replace-newline  replace the four characters \\r\\n in a line by CR LF\n"
-                      "  -j N               worker threads (default: one per core)\n"
-                      "\n"
-                      "exit status: 0 every line written, 3 lines skipped (log written),\n"
-                      "             1 text file or folder missing, or the log could not be written\n");
-}
+const cli::CommandSpec kBatch = {
+    "batch",
+    "TEXTFILE OUTDIR",
+    "Writes one BMP file per line of TEXTFILE into OUTDIR (000001.bmp, 000002.bmp, ...)\n"
+    "and lists the lines that gave no file in OUTDIR/mosaikon.log.\n",
+    {
+        {"-s", "N", "pixel size 0-300 (default: BmpSize of Mosaikon.ini, else 150)"},
+        {"--replace-newline", "", "replace the four characters \\r\\n in a line by CR LF"},
+        {"-j", "N", "worker threads (default: one per core)"},
+        {"-h,--help", "", "this text"},
+    },
+    "exit status: 0 every line written, 3 lines skipped (log written),\n"
+    "             1 text file or folder missing, or the log could not be written, 2 usage error\n",
+};
 
-std::optional<int> ParseInt(const char* text) {
-    char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol(text, &end, 10);
-    if (!*text || *end || errno || value < -1000000 || value > 1000000) return std::nullopt;
-    return static_cast<int>(value);
-}
+// More threads than this only wait for the disk.
+constexpr int kMaxThreads = 1024;
 
 // The desktop of a terminal: messages on standard error, no dialogs, every
 // question answered No.
@@ -107,38 +101,25 @@ private:
 int cli::RunBatch(int argc, char** argv) {
     image::BatchOptions options;
     std::optional<int> pixelSize;
-    std::vector<std::string> positional;
-    for (int i = 0; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (!std::strcmp(arg, "-h") || !std::strcmp(arg, "--help")) {
-            PrintBatchUsage(stdout);
-            return EXIT_OK;
-        } else if (!std::strcmp(arg, "--replace-newline")) {
-            options.m_bReplaceNewline = true;
-        } else if (!std::strcmp(arg, "-s") || !std::strcmp(arg, "-j")) {
-            const std::optional<int> value = i + 1 < argc ? ParseInt(argv[i + 1]) : std::nullopt;
-            if (!value || (arg[1] == 'j' && *value < 1)) {
-                std::fprintf(stderr, "mosaikon-cli batch: %s needs a number%s\n", arg,
-                             arg[1] == 'j' ? " of at least 1" : "");
-                return EXIT_USAGE;
-            }
-            ++i;
-            if (arg[1] == 's')
-                pixelSize = *value;
-            else
-                options.m_nThreads = *value;
-        } else if (arg[0] == '-' && arg[1] != '\0') {
-            std::fprintf(stderr, "mosaikon-cli batch: unknown option '%s'\n", arg);
-            PrintBatchUsage(stderr);
-            return EXIT_USAGE;
-        } else {
-            positional.emplace_back(arg);
-        }
+    cli::Args args;
+    if (!args.Parse(kBatch, argc, argv)) return cli::UsageError(kBatch, args.Problem());
+    if (args.WantsHelp()) {
+        std::fputs(cli::UsageText(kBatch).c_str(), stdout);
+        return EXIT_OK;
     }
-    if (positional.size() != 2) {
-        PrintBatchUsage(stderr);
-        return EXIT_USAGE;
+    options.m_bReplaceNewline = args.Has("--replace-newline");
+    if (auto v = args.Value("-s")) {
+        pixelSize = cli::ParseNumber(*v, image::BMP_MIN_SIZE, image::BMP_MAX_SIZE);
+        if (!pixelSize) return cli::UsageError(kBatch, "-s takes a pixel size from 0 to 300");
     }
+    if (auto v = args.Value("-j")) {
+        const auto threads = cli::ParseNumber(*v, 1, kMaxThreads);
+        if (!threads)
+            return cli::UsageError(kBatch, "-j needs a number from 1 to " + std::to_string(kMaxThreads));
+        options.m_nThreads = *threads;
+    }
+    const auto& positional = args.Operands();
+    if (positional.size() != 2) return cli::UsageError(kBatch, "give TEXTFILE and OUTDIR");
     options.m_strTextFile = positional[0];
     options.m_strFolder = positional[1];
     if (!pixelSize)

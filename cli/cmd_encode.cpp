@@ -1,5 +1,6 @@
 // mosaikon-cli encode: one text to a symbol, printed as a 0/1 matrix, drawn for
 // a terminal, or written as a monochrome BMP file.
+#include "Args.h"
 #include "Commands.h"
 
 #include "Files.h"
@@ -22,39 +23,37 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: mosaikon-cli encode [-l L|M|Q|H] [-v N] [--strict] [-m 0-7] [-t matrix|utf8|bmp]\n"
-    "                           [-o FILE] [-s N] [-i FILE|-] [TEXT]\n"
-    "  -l LEVEL   error-correction level (default L)\n"
-    "  -v N       version 1-40; grows when the text needs more, unless --strict\n"
-    "  -m MASK    force mask 0-7 (default: the lowest penalty)\n"
-    "  -t TYPE    matrix: one line of 0/1 per row; utf8: drawn for a terminal;\n"
-    "             bmp: monochrome BMP (the default with -o)\n"
-    "  -o FILE    write to FILE instead of standard output\n"
-    "  -s N       BMP side in pixels, 0-300 (default: BmpSize of Mosaikon.ini, else 150)\n"
-    "  -i FILE    read the text as raw bytes from FILE ('-': standard input)\n"
-    "  TEXT       UTF-8 text, converted to CP932 (kept as UTF-8 where CP932 lacks a character)\n";
+const cli::CommandSpec kEncode = {
+    "encode",
+    "[TEXT]",
+    "",
+    {
+        {"-l", "LEVEL", "error-correction level L, M, Q or H (default L)"},
+        {"-v", "N", "version 1-40; grows when the text needs more, unless --strict"},
+        {"--strict", "", "keep the version given by -v"},
+        {"-m", "MASK", "force mask 0-7 (default: the lowest penalty)"},
+        {"-t", "TYPE",
+         "matrix: one line of 0/1 per row; utf8: drawn for a terminal;\n"
+         "bmp: monochrome BMP (the default with -o)"},
+        {"-o", "FILE", "write to FILE instead of standard output"},
+        {"-s", "N", "BMP side in pixels, 0-300 (default: BmpSize of Mosaikon.ini, else 150)"},
+        {"-i", "FILE", "read the text as raw bytes from FILE ('-': standard input)"},
+        {"-h,--help", "", "this text"},
+    },
+    "TEXT is UTF-8, converted to CP932 (kept as UTF-8 where CP932 lacks a character);\n"
+    "after -- it may start with '-'.\n"
+    "\n"
+    "exit status: 0 written, 1 the text gives no symbol or a file error, 2 usage error\n",
+};
 
 // Inputs beyond this cannot fit any symbol; reading stops there.
 constexpr size_t kMaxInputBytes = 64u << 20;
 
-int Usage(const char* problem) {
-    if (problem) std::fprintf(stderr, "mosaikon-cli encode: %s\n", problem);
-    std::fputs(kUsage, stderr);
-    return cli::EXIT_USAGE;
-}
+int Usage(const std::string& problem) { return cli::UsageError(kEncode, problem); }
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "mosaikon-cli encode: %s\n", message.c_str());
     return cli::EXIT_FAILURE_;
-}
-
-bool ParseInt(const char* s, int lo, int hi, int& out) {
-    char* end = nullptr;
-    const long v = std::strtol(s, &end, 10);
-    if (!*s || *end || v < lo || v > hi) return false;
-    out = static_cast<int>(v);
-    return true;
 }
 
 std::optional<std::string> ReadAll(const std::string& path, bool& tooLong) {
@@ -124,55 +123,51 @@ int cli::RunEncode(int argc, char** argv) {
     std::string type, output, input;
     std::optional<std::string> text;
 
-    for (int i = 0; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        if (a == "-h" || a == "--help") {
-            std::fputs(kUsage, stdout);
-            return EXIT_OK;
-        } else if (a == "--strict") {
-            strict = true;
-        } else if (a == "-l") {
-            const char* v = value();
-            const char* levels = "LMQH";
-            if (!v || std::strlen(v) != 1 ||
-                !std::strchr(levels, std::toupper(static_cast<unsigned char>(*v))))
-                return Usage("-l takes L, M, Q or H");
-            level =
-                static_cast<int>(std::strchr(levels, std::toupper(static_cast<unsigned char>(*v))) - levels);
-        } else if (a == "-v") {
-            const char* v = value();
-            if (!v || !ParseInt(v, 1, 40, version)) return Usage("-v takes a version from 1 to 40");
-        } else if (a == "-m") {
-            const char* v = value();
-            if (!v || !ParseInt(v, 0, 7, mask)) return Usage("-m takes a mask from 0 to 7");
-        } else if (a == "-s") {
-            const char* v = value();
-            if (!v || !ParseInt(v, image::BMP_MIN_SIZE, image::BMP_MAX_SIZE, size))
-                return Usage("-s takes a pixel size from 0 to 300");
-        } else if (a == "-t") {
-            const char* v = value();
-            if (!v || (std::strcmp(v, "matrix") && std::strcmp(v, "utf8") && std::strcmp(v, "bmp")))
-                return Usage("-t takes matrix, utf8 or bmp");
-            type = v;
-        } else if (a == "-o") {
-            const char* v = value();
-            if (!v || !*v) return Usage("-o takes a file name");
-            output = v;
-        } else if (a == "-i") {
-            const char* v = value();
-            if (!v || !*v) return Usage("-i takes a file name or -");
-            input = v;
-        } else if (a == "--") { // the TEXT follows, even when it starts with '-'
-            if (text || i + 2 != argc) return Usage("give one TEXT after --");
-            text = platform::Utf8ToCp932(argv[++i]);
-        } else if (a.size() > 1 && a[0] == '-') {
-            return Usage(("unknown option " + a).c_str());
-        } else {
-            if (text) return Usage("give one TEXT (quote it when it has spaces)");
-            text = platform::Utf8ToCp932(a);
-        }
+    cli::Args args;
+    if (!args.Parse(kEncode, argc, argv)) return Usage(args.Problem());
+    if (args.WantsHelp()) {
+        std::fputs(cli::UsageText(kEncode).c_str(), stdout);
+        return EXIT_OK;
     }
+    strict = args.Has("--strict");
+    if (auto v = args.Value("-l")) {
+        const char* levels = "LMQH";
+        const char* at =
+            v->size() == 1 ? std::strchr(levels, std::toupper(static_cast<unsigned char>((*v)[0]))) : nullptr;
+        if (!at || !*at) return Usage("-l takes L, M, Q or H");
+        level = static_cast<int>(at - levels);
+    }
+    if (auto v = args.Value("-v")) {
+        const auto n = cli::ParseNumber(*v, 1, CQRcodeEncoder::MAX_VERSION);
+        if (!n) return Usage("-v takes a version from 1 to 40");
+        version = *n;
+    }
+    if (auto v = args.Value("-m")) {
+        const auto n = cli::ParseNumber(*v, 0, 7);
+        if (!n) return Usage("-m takes a mask from 0 to 7");
+        mask = *n;
+    }
+    if (auto v = args.Value("-s")) {
+        const auto n = cli::ParseNumber(*v, image::BMP_MIN_SIZE, image::BMP_MAX_SIZE);
+        if (!n) return Usage("-s takes a pixel size from 0 to 300");
+        size = *n;
+    }
+    if (auto v = args.Value("-t")) {
+        if (*v != "matrix" && *v != "utf8" && *v != "bmp") return Usage("-t takes matrix, utf8 or bmp");
+        type = *v;
+    }
+    if (auto v = args.Value("-o")) {
+        if (v->empty()) return Usage("-o takes a file name");
+        output = *v;
+    }
+    if (auto v = args.Value("-i")) {
+        if (v->empty()) return Usage("-i takes a file name or -");
+        input = *v;
+    }
+    const auto& operands = args.Operands();
+    if (args.SawSeparator() && operands.size() != 1) return Usage("give one TEXT after --");
+    if (operands.size() > 1) return Usage("give one TEXT (quote it when it has spaces)");
+    if (operands.size() == 1) text = platform::Utf8ToCp932(operands.front());
     if (text && !input.empty()) return Usage("give either TEXT or -i, not both");
     if (!text && input.empty()) return Usage("no text given");
     if (type.empty()) type = output.empty() ? "utf8" : "bmp";

@@ -1,4 +1,5 @@
 // mosaikon-cli payload: the wizard's payloads from the shell.
+#include "Args.h"
 #include "Commands.h"
 
 #include "Payload.h"
@@ -16,29 +17,48 @@ namespace {
 using payload::Carrier;
 using payload::PayloadKind;
 
-constexpr const char* kUsage =
-    "usage: mosaikon-cli payload address|mail|bookmark|free [options] [ARGUMENT]\n"
-    "\n"
-    "Writes the payload text (CP932 bytes, no trailing newline) to standard output.\n"
-    "ARGUMENT is the wizard's wire form, in UTF-8 (converted to CP932): the fields joined\n"
-    "by the four characters \\r\\n (backslash r backslash n), spaces optionally as %20.\n"
-    "  address   name, kana, tel1, tel2, mail1, mail2, memo\n"
-    "  mail      to, subject, body\n"
-    "  bookmark  title, url\n"
-    "  free      the text; each \\r\\n becomes a line break\n"
-    "\n"
-    "options:\n"
-    "  --carrier docomo|au|vodafone   dialect of address and mail (default docomo);\n"
-    "                                 not accepted for bookmark and free\n"
-    "  -i FILE|-                      read ARGUMENT from FILE (- standard input) as raw\n"
-    "                                 bytes, unchanged (no UTF-8 conversion)\n"
-    "  --FIELD VALUE                  instead of ARGUMENT, give fields one by one (UTF-8);\n"
-    "                                 FIELD is one of the names listed above for the kind\n"
-    "  --                             the next word is ARGUMENT even if it starts with -\n"
-    "  -h, --help                     this text\n"
-    "\n"
-    "exit status: 0 written, 1 empty free text or I/O error, 2 usage error\n"
-    "example: mosaikon-cli payload address --carrier au 'Taro\\r\\n\\r\\n110\\r\\n\\r\\n\\r\\n\\r\\n'\n";
+// The field options of every kind; each kind takes its own (see Kinds()).
+const cli::CommandSpec& PayloadCommand() {
+    static const cli::CommandSpec command = {
+        "payload",
+        "address|mail|bookmark|free [ARGUMENT]",
+        "Writes the payload text (CP932 bytes, no trailing newline) to standard output.\n"
+        "ARGUMENT is the wizard's wire form, in UTF-8 (converted to CP932): the fields joined\n"
+        "by the four characters \\r\\n (backslash r backslash n), spaces optionally as %20.\n"
+        "  address   name, kana, tel1, tel2, mail1, mail2, memo\n"
+        "  mail      to, subject, body\n"
+        "  bookmark  title, url\n"
+        "  free      the text; each \\r\\n becomes a line break\n",
+        {
+            {"--carrier", "docomo|au|vodafone",
+             "dialect of address and mail (default docomo);\n"
+             "not accepted for bookmark and free"},
+            {"-i", "FILE|-",
+             "read ARGUMENT from FILE (- standard input) as raw\n"
+             "bytes, unchanged (no UTF-8 conversion)"},
+            {"-h,--help", "", "this text"},
+            {"--name", "VALUE", ""},
+            {"--kana", "VALUE", ""},
+            {"--tel1", "VALUE", ""},
+            {"--tel2", "VALUE", ""},
+            {"--mail1", "VALUE", ""},
+            {"--mail2", "VALUE", ""},
+            {"--memo", "VALUE", ""},
+            {"--to", "VALUE", ""},
+            {"--subject", "VALUE", ""},
+            {"--body", "VALUE", ""},
+            {"--title", "VALUE", ""},
+            {"--url", "VALUE", ""},
+        },
+        "  --FIELD VALUE     instead of ARGUMENT, give fields one by one (UTF-8);\n"
+        "                    FIELD is one of the names listed above for the kind\n"
+        "  --                the next word is ARGUMENT even if it starts with -\n"
+        "\n"
+        "exit status: 0 written, 1 empty free text or I/O error, 2 usage error\n"
+        "example: mosaikon-cli payload address --carrier au 'Taro\\r\\n\\r\\n110\\r\\n\\r\\n\\r\\n\\r\\n'\n",
+    };
+    return command;
+}
 
 struct KindInfo {
     const char* name;
@@ -69,10 +89,7 @@ std::optional<Carrier> ParseCarrier(std::string_view name) {
     return std::nullopt;
 }
 
-int UsageError(const std::string& message) {
-    std::fprintf(stderr, "mosaikon-cli payload: %s\n\n%s", message.c_str(), kUsage);
-    return cli::EXIT_USAGE;
-}
+int PayloadUsageError(const std::string& message) { return cli::UsageError(PayloadCommand(), message); }
 
 bool ReadAll(const std::string& path, std::string& out) {
     FILE* in = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
@@ -95,44 +112,27 @@ struct Options {
 
 // Fills options; an error message when the words do not parse.
 std::optional<std::string> ParseWords(int argc, char** argv, Options& o, bool& help) {
-    std::vector<std::string> positional;
-    bool optionsEnded = false;
-    for (int i = 0; i < argc; ++i) {
-        std::string word = argv[i];
-        if (optionsEnded || word.empty() || word[0] != '-' || word == "-") {
-            positional.push_back(word);
-            continue;
-        }
-        if (word == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (word == "-h" || word == "--help") {
-            help = true;
-            return std::nullopt;
-        }
-        // "--name VALUE", "--name=VALUE" or "-i VALUE".
-        std::string name, value;
-        std::size_t eq = word.find('=');
-        if (word.starts_with("--") && eq != std::string::npos) {
-            name = word.substr(2, eq - 2);
-            value = word.substr(eq + 1);
-        } else {
-            name = word == "-i" ? "i" : word.starts_with("--") ? word.substr(2) : "";
-            if (name.empty()) return "unknown option '" + word + "'";
-            if (i + 1 >= argc) return "option '" + word + "' needs a value";
-            value = argv[++i];
-        }
-        if (name == "carrier") {
-            if (o.carrier) return "--carrier given twice";
-            o.carrier = value;
-        } else if (name == "i") {
-            if (o.inputFile) return "-i given twice";
-            o.inputFile = value;
-        } else {
-            o.fieldOptions.emplace_back(name, value);
-        }
+    cli::Args args;
+    if (!args.Parse(PayloadCommand(), argc, argv)) return args.Problem();
+    if (args.WantsHelp()) {
+        help = true;
+        return std::nullopt;
     }
+    for (const auto& option : PayloadCommand().options) {
+        if (option.value.empty()) continue;
+        const std::string name(option.names.substr(option.names.find_first_not_of('-')));
+        const int count = args.Count(option.names);
+        if (count > 1) return "'" + std::string(option.names) + "' given twice";
+        if (!count) continue;
+        const std::string value = *args.Value(option.names);
+        if (name == "carrier")
+            o.carrier = value;
+        else if (name == "i")
+            o.inputFile = value;
+        else
+            o.fieldOptions.emplace_back(name, value);
+    }
+    const auto& positional = args.Operands();
     if (positional.empty()) return "missing kind (address, mail, bookmark or free)";
     o.kind = FindKind(positional[0]);
     if (!o.kind) return "unknown kind '" + positional[0] + "'";
@@ -171,24 +171,26 @@ std::optional<std::string> JoinFields(const Options& o, std::string& error) {
 int cli::RunPayload(int argc, char** argv) {
     Options o;
     bool help = false;
-    if (auto error = ParseWords(argc, argv, o, help)) return UsageError(*error);
+    if (auto error = ParseWords(argc, argv, o, help)) return PayloadUsageError(*error);
     if (help) {
-        std::fputs(kUsage, stdout);
+        std::fputs(cli::UsageText(PayloadCommand()).c_str(), stdout);
         return EXIT_OK;
     }
 
     Carrier carrier = Carrier::DoCoMo;
     if (o.carrier) {
         if (o.kind->kind != PayloadKind::AddressBook && o.kind->kind != PayloadKind::Mail)
-            return UsageError(std::string("--carrier is only for address and mail, not ") + o.kind->name);
+            return PayloadUsageError(std::string("--carrier is only for address and mail, not ") +
+                                     o.kind->name);
         auto parsed = ParseCarrier(*o.carrier);
-        if (!parsed) return UsageError("unknown carrier '" + *o.carrier + "' (docomo, au or vodafone)");
+        if (!parsed)
+            return PayloadUsageError("unknown carrier '" + *o.carrier + "' (docomo, au or vodafone)");
         carrier = *parsed;
     }
 
     int sources = (o.argument ? 1 : 0) + (o.inputFile ? 1 : 0) + (o.fieldOptions.empty() ? 0 : 1);
-    if (sources == 0) return UsageError("missing ARGUMENT (or -i FILE, or field options)");
-    if (sources > 1) return UsageError("give only one of ARGUMENT, -i FILE and field options");
+    if (sources == 0) return PayloadUsageError("missing ARGUMENT (or -i FILE, or field options)");
+    if (sources > 1) return PayloadUsageError("give only one of ARGUMENT, -i FILE and field options");
 
     std::string argument; // CP932
     if (o.inputFile) {
@@ -201,7 +203,7 @@ int cli::RunPayload(int argc, char** argv) {
     } else {
         std::string error;
         auto joined = JoinFields(o, error);
-        if (!joined) return UsageError(error);
+        if (!joined) return PayloadUsageError(error);
         argument = platform::Utf8ToCp932(*joined);
     }
 

@@ -19,7 +19,8 @@ const Subcommand kSubcommands[] = {
 };
 
 void PrintUsage(FILE* out) {
-    std::fprintf(out, "usage: mosaikon-cli <command> [options]\n\ncommands:\n");
+    std::fprintf(out, "usage: mosaikon-cli <command> [options]\n"
+                      "       mosaikon-cli --help | --version\n\ncommands:\n");
     for (const auto& s : kSubcommands) std::fprintf(out, "  %-8s %s\n", s.name, s.summary);
     std::fprintf(out, "\n'mosaikon-cli <command> --help' shows the options of a command.\n");
 }
@@ -33,6 +34,10 @@ int main(int argc, char** argv) {
     }
     if (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
         PrintUsage(stdout);
+        return cli::EXIT_OK;
+    }
+    if (!std::strcmp(argv[1], "--version")) {
+        std::printf("mosaikon-cli %s\n", MOSAIKON_VERSION);
         return cli::EXIT_OK;
     }
     for (const auto& s : kSubcommands)

@@ -132,4 +132,15 @@ TEST_F(BatchCli, UsageErrorsExitTwo) {
     EXPECT_EQ(Batch("--bogus a b"), 2);
 }
 
+// Pixel sizes outside 0-300 are refused before anything is written, as encode -s does.
+TEST_F(BatchCli, PixelSizeOutOfRangeIsAUsageError) {
+    Write("in.txt", "A\n");
+    for (const std::string size : {"-5", "301", "1000000"}) {
+        EXPECT_EQ(Batch("-s " + size + " " + Quoted("in.txt") + " " + Quoted("out")), 2) << size;
+        EXPECT_NE(m_stderr.find("-s takes a pixel size from 0 to 300"), std::string::npos) << m_stderr;
+    }
+    EXPECT_TRUE(fs::is_empty(Out()));
+    EXPECT_EQ(Batch("-s 300 " + Quoted("in.txt") + " " + Quoted("out")), 0);
+}
+
 } // namespace
