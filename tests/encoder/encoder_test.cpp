@@ -2,6 +2,7 @@
 // Whole symbols are checked by the independent readers in roundtrip_test.cpp.
 #include "QRTables.h"
 #include "QRcodeEncoder.h"
+#include "SegmentReader.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <vector>
 
 using namespace qrtables;
+using namespace segment_reader;
 
 namespace {
 
@@ -22,42 +24,6 @@ int EncodeText(CQRcodeEncoder& e, int level, const std::string& text, int versio
                int mask = -1) {
     return e.Encode(level, version, allowLarger, mask, text.data(), static_cast<int>(text.size()));
 }
-
-// Reads the segments back out of m_data: (mode indicator, character count).
-struct Segment {
-    int indicator;
-    int count;
-    bool operator==(const Segment&) const = default;
-};
-
-std::vector<Segment> ParseSegments(const CQRcodeEncoder& e, int group) {
-    int pos = 0;
-    auto read = [&](int n) {
-        int v = 0;
-        for (int i = 0; i < n; ++i, ++pos) v = (v << 1) | ((e.m_data[pos >> 3] >> (7 - (pos & 7))) & 1);
-        return v;
-    };
-    const int widths[3][4] = {{10, 9, 8, 8}, {12, 11, 16, 10}, {14, 13, 16, 12}};
-    std::vector<Segment> out;
-    while (pos + 4 <= e.m_bitCount) {
-        const int ind = read(4);
-        const int idx = ind == 1 ? 0 : ind == 2 ? 1 : ind == 4 ? 2 : ind == 8 ? 3 : -1;
-        if (idx < 0) break;
-        const int count = read(widths[group][idx]);
-        out.push_back({ind, count});
-        if (idx == 0)
-            pos += count / 3 * 10 + (count % 3 == 2 ? 7 : count % 3 == 1 ? 4 : 0);
-        else if (idx == 1)
-            pos += count / 2 * 11 + (count % 2) * 6;
-        else if (idx == 2)
-            pos += count * 8;
-        else
-            pos += count * 13;
-    }
-    return out;
-}
-
-constexpr int N = 1, A = 2, B = 4, K = 8;
 
 int FormatBitsFirstCopy(const CQRcodeEncoder& e) {
     int code = 0;
