@@ -79,6 +79,12 @@ QByteArray Answer(std::uint8_t status) {
 
 SingleInstance::SingleInstance(const QString& name, QObject* parent) : QObject(parent), m_strName(name) {
     connect(&m_server, &QLocalServer::newConnection, this, &SingleInstance::OnNewConnection);
+    // QLocalServer closes itself (and removes its socket file) when an accept
+    // fails, for instance when descriptors run out; later starts would then
+    // find nobody. It is re-created as soon as it can be.
+    m_pRelistenTimer = new QTimer(this);
+    m_pRelistenTimer->setInterval(RELISTEN_INTERVAL_MS);
+    connect(m_pRelistenTimer, &QTimer::timeout, this, &SingleInstance::KeepListening);
 }
 
 SingleInstance::~SingleInstance() {
@@ -176,9 +182,15 @@ void SingleInstance::Listen() {
     // We hold the lock, so a socket file there is a dead instance's.
     QLocalServer::removeServer(path);
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    // Should this fail, the instance still runs; later starts cannot reach
-    // it and end silently after their timeout.
+    // Should this fail, the instance still runs and tries again shortly;
+    // later starts retry meanwhile.
     m_server.listen(path);
+    m_bWantListening = true;
+    m_pRelistenTimer->start();
+}
+
+void SingleInstance::KeepListening() {
+    if (m_bWantListening && !m_server.isListening()) Listen();
 }
 
 bool SingleInstance::HandOver(const QByteArray& textCp932, int timeoutMs) {
@@ -223,6 +235,8 @@ void SingleInstance::StartDelivering() {
 }
 
 void SingleInstance::StopListening() {
+    m_bWantListening = false;
+    if (m_pRelistenTimer) m_pRelistenTimer->stop();
     m_server.close();
     // Half-read messages are dropped; their senders retry and take over.
     while (!m_clients.isEmpty()) Drop(m_clients.first().socket);
@@ -246,7 +260,10 @@ void SingleInstance::OnNewConnection() {
         m_clients.append(client);
         client.timer->start();
         OnReadyRead(socket);
+        // The oldest connections have had the longest time to send.
+        while (m_clients.size() > MAX_CLIENTS) Drop(m_clients.first().socket);
     }
+    KeepListening();
 }
 
 SingleInstance::Client* SingleInstance::Find(QLocalSocket* socket) {

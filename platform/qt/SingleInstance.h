@@ -45,6 +45,7 @@ public:
     void StopListening();
 
     bool IsListening() const { return m_server.isListening(); }
+    int ClientCount() const { return static_cast<int>(m_clients.size()); }
 
     // The private directory for name ("" when none can be trusted or made),
     // the lock file and the socket inside it.
@@ -65,6 +66,11 @@ public:
     static constexpr std::uint32_t MAX_TEXT_LENGTH = 1u << 20;
     // A connection that has not sent a whole message by then is dropped.
     static constexpr int CLIENT_TIMEOUT_MS = 2000;
+    // At most this many connections are read at once; a newer one pushes the
+    // oldest out, so idle connections cannot use up the process's descriptors.
+    static constexpr int MAX_CLIENTS = 64;
+    // How often a listener that has closed (an accept failed) is re-created.
+    static constexpr int RELISTEN_INTERVAL_MS = 250;
     static QByteArray EncodeMessage(const QByteArray& textCp932);
 
 signals:
@@ -81,6 +87,7 @@ private:
 
     bool TryLock();
     void Listen();
+    void KeepListening();
     bool HandOver(const QByteArray& textCp932, int timeoutMs);
     void OnNewConnection();
     void OnReadyRead(QLocalSocket* socket);
@@ -95,6 +102,8 @@ private:
     bool m_bAcquired = false;
     Role m_role = Role::Failed;
     QLocalServer m_server;
+    QTimer* m_pRelistenTimer = nullptr;
+    bool m_bWantListening = false;
     QList<Client> m_clients;
     QList<QByteArray> m_queue;
     bool m_bDelivering = false;

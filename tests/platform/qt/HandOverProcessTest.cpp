@@ -9,8 +9,14 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <poll.h>
 #include <string>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -121,6 +127,50 @@ private:
     QList<QByteArray> m_lines;
 };
 
+// Connections that connect and then say nothing, as many idle clients would.
+class IdleConnections {
+public:
+    ~IdleConnections() {
+        for (int fd : m_fds) ::close(fd);
+    }
+    // Opens up to count connections to the socket at path, waiting while the
+    // listener's queue is full; stops early when the listener is gone.
+    // The number that stand.
+    int Open(const std::string& path, int count) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (path.size() >= sizeof address.sun_path) return 0;
+        path.copy(address.sun_path, path.size());
+        for (int tries = 0; static_cast<int>(m_fds.size()) < count && tries < 20000;) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            if (fd < 0) break;
+            if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+                m_fds.push_back(fd);
+                continue;
+            }
+            const int error = errno;
+            ::close(fd);
+            if (error != EAGAIN) break; // refused or no socket: nobody listens
+            ++tries;
+            ::poll(nullptr, 0, 1); // the listener's queue is full: let it accept
+        }
+        return static_cast<int>(m_fds.size());
+    }
+
+private:
+    std::vector<int> m_fds;
+};
+
+// Room for count more descriptors in this process.
+void MakeRoomForDescriptors(rlim_t count) {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    if (limit.rlim_cur < count + 64) {
+        limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, count + 64);
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
 class HandOverProcessTest : public ::testing::Test {
 protected:
     // A later start with text, run to its end.
@@ -216,6 +266,45 @@ TEST_F(HandOverProcessTest, StartWhileTheInstanceIsClosingTakesOver) {
     // And it is the instance now.
     RunSecond("third");
     EXPECT_TRUE(second.WaitFor(TextLine("third")));
+}
+
+TEST_F(HandOverProcessTest, ManyIdleConnectionsDoNotStopTheHandOver) {
+    // As on a machine with "ulimit -n 256": without a cap the listener runs
+    // out of descriptors after some 250 connections.
+    constexpr int IDLE = 1050;
+    MakeRoomForDescriptors(IDLE);
+    Probe first(runtime.Path());
+    first.Start({QStringLiteral("--fd-limit"), QStringLiteral("256")});
+    ASSERT_TRUE(first.WaitFor("role primary"));
+
+    const std::string socketPath =
+        platform::SingleInstance::ServerPath(QStringLiteral("Mosaikon")).toStdString();
+    IdleConnections idle;
+    EXPECT_EQ(idle.Open(socketPath, IDLE), IDLE);
+    // The idle connections stay open while a real later start hands over.
+    RunSecond("after the flood");
+    EXPECT_TRUE(first.WaitFor(TextLine("after the flood")));
+    EXPECT_EQ(first.Events(), (QList<QByteArray>{"activate", TextLine("after the flood")}));
+}
+
+TEST_F(HandOverProcessTest, ListenerClosedByAFailedAcceptIsCreatedAgain) {
+    // So few descriptors that accepting fails long before the cap on
+    // connections is reached; Qt then closes the listener.
+    Probe first(runtime.Path());
+    first.Start({QStringLiteral("--fd-limit"), QStringLiteral("40")});
+    ASSERT_TRUE(first.WaitFor("role primary"));
+
+    const std::string socketPath =
+        platform::SingleInstance::ServerPath(QStringLiteral("Mosaikon")).toStdString();
+    {
+        IdleConnections idle;
+        const int opened = idle.Open(socketPath, 200);
+        EXPECT_LT(opened, 200); // the listener went away on the way
+        EXPECT_GT(opened, 0);
+    }
+    // Once the idle connections are gone the listener is back.
+    RunSecond("after the failed accept");
+    EXPECT_TRUE(first.WaitFor(TextLine("after the failed accept")));
 }
 
 TEST_F(HandOverProcessTest, KilledInstanceDoesNotBlockTheNextStart) {

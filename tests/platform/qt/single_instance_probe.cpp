@@ -11,10 +11,11 @@
 // "quit"; end of input quits too.
 //
 // single_instance_probe [--name N] [--timeout MS] [--hold] [--queue]
-//                       [--spawn PROGRAM] [--hex HEX | TEXT]
+//                       [--spawn PROGRAM] [--fd-limit N] [--hex HEX | TEXT]
 //   --hold   after Acquire, block without an event loop until "go" (a window
 //            being built)
 //   --queue  deliver only after "deliver" (the window does not exist yet)
+//   --fd-limit N  at most N open descriptors (as a small ulimit -n would)
 #include "SingleInstance.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,7 @@
 
 #include <cstdio>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -85,7 +87,12 @@ int main(int argc, char** argv) {
             queue = true;
         else if (arg == QLatin1String("--spawn") && i + 1 < args.size())
             spawn = args[++i];
-        else if (arg == QLatin1String("--hex") && i + 1 < args.size())
+        else if (arg == QLatin1String("--fd-limit") && i + 1 < args.size()) {
+            rlimit limit{};
+            ::getrlimit(RLIMIT_NOFILE, &limit);
+            limit.rlim_cur = static_cast<rlim_t>(args[++i].toLongLong());
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        } else if (arg == QLatin1String("--hex") && i + 1 < args.size())
             text = QByteArray::fromHex(args[++i].toLatin1());
         else
             text = arg.toLocal8Bit();
