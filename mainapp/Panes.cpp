@@ -15,7 +15,21 @@
 
 #include <algorithm>
 
-QString DisplayText(std::string_view cp932) { return QString::fromStdString(platform::Cp932ToUtf8(cp932)); }
+QString DisplayText(std::string_view cp932) {
+    // A CP932 character takes one or two bytes: the first MAX_DISPLAY_CHARACTERS
+    // characters lie within twice as many bytes (and one more), whatever is cut
+    // off at that end lies beyond them.
+    const std::size_t enough = 2 * static_cast<std::size_t>(MAX_DISPLAY_CHARACTERS) + 1;
+    QString shown = QString::fromStdString(platform::Cp932ToUtf8(cp932.substr(0, enough)));
+    if (shown.size() <= MAX_DISPLAY_CHARACTERS && cp932.size() <= enough) return shown;
+    // Count characters, not UTF-16 units, and never split a surrogate pair.
+    qsizetype end = 0;
+    for (int characters = 0; end < shown.size() && characters < MAX_DISPLAY_CHARACTERS; ++characters)
+        end += (shown.at(end).isHighSurrogate() && end + 1 < shown.size()) ? 2 : 1;
+    if (end == shown.size() && cp932.size() <= enough) return shown;
+    shown.truncate(end);
+    return shown + QChar(0x2026); // "…"
+}
 
 std::string ItemText(const QTreeWidgetItem* item) {
     const QByteArray bytes = item->data(0, TEXT_BYTES_ROLE).toByteArray();
@@ -24,7 +38,9 @@ std::string ItemText(const QTreeWidgetItem* item) {
 
 static QTreeWidgetItem* NewTextItem(std::string_view text) {
     auto* item = new QTreeWidgetItem;
-    item->setText(0, DisplayText(text));
+    const QString shown = DisplayText(text);
+    item->setText(0, shown);
+    item->setToolTip(0, shown);
     item->setData(0, TEXT_BYTES_ROLE, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
     return item;
 }

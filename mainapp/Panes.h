@@ -19,6 +19,10 @@ class CSymbolState;
 // Role under which tree items and list rows keep their CP932 text.
 inline constexpr int TEXT_BYTES_ROLE = Qt::UserRole + 1;
 
+// Labels and tool tips show at most this many characters of a text, then "…":
+// laying out a text of a megabyte would hold the window (and a hand-over) for
+// seconds. The item keeps the whole text for encoding and saving.
+inline constexpr int MAX_DISPLAY_CHARACTERS = 1000;
 QString DisplayText(std::string_view cp932);
 std::string ItemText(const QTreeWidgetItem* item);
 

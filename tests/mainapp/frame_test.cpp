@@ -106,6 +106,46 @@ TEST_F(FrameTest, StartWithTextShowsItAsTheFirstHistoryItem) {
     }
 }
 
+TEST_F(FrameTest, LongTextsAreShownCutButKeptWhole) {
+    const QString ellipsis(QChar(0x2026));
+    const std::string a1000(1000, 'a');
+    std::string kana1000, kana1001;
+    for (int i = 0; i < 1000; ++i) kana1000 += Sjis("あ");
+    kana1001 = kana1000 + Sjis("い");
+    std::string huge(1 << 20, 'x');
+    huge.replace(999, 2, Sjis("字")); // a double-byte character across the cut
+    struct Case {
+        std::string text;
+        QString shown;
+    } cases[] = {
+        {a1000, QString(1000, QLatin1Char('a'))},
+        {a1000 + "b", QString(1000, QLatin1Char('a')) + ellipsis},
+        {kana1000, QString(1000, QChar(0x3042))},
+        {kana1001, QString(1000, QChar(0x3042)) + ellipsis},
+        {huge, QString(999, QLatin1Char('x')) + QChar(0x5B57) + ellipsis},
+    };
+    CMainFrame& frame = Start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.size());
+        frame.ShowText(c.text);
+        QTreeWidgetItem* item = frame.LeftTree()->currentItem();
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->text(0), c.shown);
+        EXPECT_EQ(item->toolTip(0), c.shown);
+        EXPECT_EQ(ItemText(item), c.text); // the whole text for encoding and saving
+        QTreeWidgetItem* row = frame.ListView()->topLevelItem(0);
+        EXPECT_EQ(row->text(0), c.shown);
+        EXPECT_EQ(row->toolTip(0), c.shown);
+        EXPECT_EQ(ListTexts(frame), std::vector<std::string>{c.text});
+    }
+    // A click on a cut item puts the whole text into the list again.
+    QTreeWidgetItem* kanaItem = frame.LeftTree()->RootItem()->child(3);
+    frame.LeftTree()->scrollToItem(kanaItem);
+    ClickItem(frame.LeftTree(), kanaItem);
+    EXPECT_EQ(ListTexts(frame), std::vector<std::string>{kana1001});
+    EXPECT_EQ(frame.ListView()->topLevelItem(0)->text(0), QString(1000, QChar(0x3042)) + ellipsis);
+}
+
 TEST_F(FrameTest, DefaultPaneSizesWithoutSettingsFile) {
     CMainFrame& frame = Start();
     EXPECT_EQ(frame.geometry(), QRect(150, 150, 360, 300));

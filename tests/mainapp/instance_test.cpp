@@ -104,6 +104,20 @@ TEST_F(InstanceTest, SecondStartHandsItsTextToTheRunningWindow) {
     }
 }
 
+TEST_F(InstanceTest, LongTextOfASecondStartArrivesWhole) {
+    m_app = std::make_unique<CMosaikonApp>(m_desktop);
+    ASSERT_EQ(m_app->AcquireInstance({}), platform::SingleInstance::Role::Primary);
+    CMainFrame* frame = m_app->InitInstance({});
+    m_app->StartDelivering();
+    // Near the longest argument a process may be given.
+    const std::string text(120000, 'w');
+    QProcess* second = StartMosaikon({QString::fromStdString(text)});
+    EXPECT_EQ(WaitForExit(second), 0);
+    EXPECT_EQ(HistoryTexts(*frame), std::vector<std::string>{text});
+    EXPECT_EQ(ListTexts(*frame), std::vector<std::string>{text});
+    EXPECT_EQ(frame->LeftTree()->currentItem()->text(0), QString(1000, QLatin1Char('w')) + QChar(0x2026));
+}
+
 TEST_F(InstanceTest, TextOfASecondStartWhileTheFirstIsStartingIsNotLost) {
     const std::string first = Sjis("起動中のテキスト");
     m_app = std::make_unique<CMosaikonApp>(m_desktop);
