@@ -2,11 +2,17 @@
 // home buttons.
 #include "HelpTexts.h"
 #include "MainFrame.h"
+#include "ProgramVersion.h"
 #include "ResourcePages.h"
 
 #include <QApplication>
+#include <cstdio>
 
 int main(int argc, char** argv) {
+    if (platform::AsksForVersion(argc, argv)) {
+        std::fputs(platform::VersionLine(help::PROGRAM_NAME).c_str(), stdout);
+        return 0;
+    }
     htmlhost::PrepareWebEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(help::PROGRAM_NAME));

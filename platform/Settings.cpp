@@ -226,15 +226,24 @@ std::string UserSettingsDirectory() {
     return home + PATH_SEPARATOR + ".config" + PATH_SEPARATOR + "mosaikon";
 }
 
+bool KeepsFilesBesideItself(const std::string& executableDirectory) {
+    const std::string folder = executableDirectory == "/" ? std::string() : executableDirectory;
+    return FileExists(folder + PATH_SEPARATOR + std::string(SETTINGS_FILE_NAME)) ||
+           FileExists(folder + PATH_SEPARATOR + BUILD_TREE_MARKER);
+}
+
+std::string ProgramFilesDirectoryFor(const std::string& executableDirectory) {
+    if (KeepsFilesBesideItself(executableDirectory)) return executableDirectory;
+    const std::string user = UserSettingsDirectory();
+    return user.empty() ? executableDirectory : user; // no home at all: the last place left
+}
+
+std::string ProgramFilesDirectory() { return ProgramFilesDirectoryFor(ExecutableDirectory()); }
+
 std::string SettingsFilePath() {
     if (const char* named = std::getenv("MOSAIKON_INI"); named && *named) return named;
-    const std::string folder = ExecutableDirectory();
-    const std::string beside =
-        (folder == "/" ? std::string() : folder) + PATH_SEPARATOR + std::string(SETTINGS_FILE_NAME);
-    if (FileExists(beside) || ::access(folder.c_str(), W_OK) == 0) return beside;
-    const std::string user = UserSettingsDirectory();
-    if (user.empty()) return beside;
-    return user + PATH_SEPARATOR + std::string(SETTINGS_FILE_NAME);
+    const std::string folder = ProgramFilesDirectory();
+    return (folder == "/" ? std::string() : folder) + PATH_SEPARATOR + std::string(SETTINGS_FILE_NAME);
 }
 
 int ProfileSettings::GetProfileInt(const std::string& section, const std::string& key,

@@ -9,12 +9,26 @@ namespace platform {
 // Directory of the running executable, with no trailing separator.
 std::string ExecutableDirectory();
 
-// Where Mosaikon.ini lives: $MOSAIKON_INI when set; else beside the executable
-// when that directory is writable or already holds the file; else
-// $XDG_CONFIG_HOME/mosaikon/Mosaikon.ini (default ~/.config/mosaikon/).
+// The file the build leaves beside the programs it makes: programs started
+// from a build tree keep their files beside themselves.
+inline constexpr const char* BUILD_TREE_MARKER = MOSAIKON_BUILD_TREE_MARKER;
+
+// Where the programs keep Mosaikon.ini and every other file they write for
+// themselves (the browser-menu pages, the registry file): beside the
+// executable when that folder already holds a Mosaikon.ini (a portable copy)
+// or is a build tree; otherwise the per-user folder below, also for root, so
+// that an installed program never writes into a system folder.
+std::string ProgramFilesDirectory();
+// The same rule for a program in executableDirectory.
+std::string ProgramFilesDirectoryFor(const std::string& executableDirectory);
+// Whether a program in executableDirectory keeps its files beside itself.
+bool KeepsFilesBesideItself(const std::string& executableDirectory);
+
+// Where Mosaikon.ini lives: $MOSAIKON_INI when set, else in
+// ProgramFilesDirectory().
 std::string SettingsFilePath();
-// The per-user settings folder used when the executable's directory is not
-// writable ($XDG_CONFIG_HOME/mosaikon or ~/.config/mosaikon), without creating it.
+// The per-user settings folder ($XDG_CONFIG_HOME/mosaikon, default
+// ~/.config/mosaikon), without creating it.
 std::string UserSettingsDirectory();
 
 class ProfileSettings {

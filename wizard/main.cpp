@@ -2,13 +2,19 @@
 // free-text symbol and saves it as a monochrome BMP file.
 #include "MainFrame.h"
 #include "MosaigenApp.h"
+#include "ProgramVersion.h"
 #include "QtDesktopServices.h"
 #include "ResourcePages.h"
 #include "WizardTexts.h"
 
 #include <QApplication>
+#include <cstdio>
 
 int main(int argc, char** argv) {
+    if (platform::AsksForVersion(argc, argv)) {
+        std::fputs(platform::VersionLine(wizard::PROGRAM_NAME).c_str(), stdout);
+        return 0;
+    }
     htmlhost::PrepareWebEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(wizard::PROGRAM_NAME));

@@ -62,6 +62,7 @@ BrowserMenuPlaces RunningProgramPlaces() {
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
     places.m_strExecutablePath =
         (!error && exe.is_absolute()) ? exe.string() : Join(places.m_strExecutableDirectory, "Mosaikon");
+    places.m_bBesideExecutable = platform::KeepsFilesBesideItself(places.m_strExecutableDirectory);
     const std::string settings = platform::SettingsFilePath();
     const auto slash = settings.find_last_of(platform::PATH_SEPARATOR);
     places.m_strSettingsDirectory = slash == std::string::npos ? std::string(".")
@@ -71,8 +72,9 @@ BrowserMenuPlaces RunningProgramPlaces() {
 }
 
 std::string ScriptPageDirectory(const BrowserMenuPlaces& places) {
-    return IsWritableDirectory(places.m_strExecutableDirectory) ? places.m_strExecutableDirectory
-                                                                : places.m_strSettingsDirectory;
+    return places.m_bBesideExecutable && IsWritableDirectory(places.m_strExecutableDirectory)
+               ? places.m_strExecutableDirectory
+               : places.m_strSettingsDirectory;
 }
 
 std::string ScriptPageAddress(const BrowserMenuEntry& entry, const std::string& folder) {

@@ -78,15 +78,19 @@ inline constexpr std::string_view SCRIPT_ERROR_TEXT = "HTMファイルの出力�
 struct BrowserMenuPlaces {
     std::string m_strExecutablePath; // Mosaikon's executable file
     std::string m_strExecutableDirectory; // its folder
-    std::string m_strSettingsDirectory; // for the pages when the executable's folder is not writable
+    std::string m_strSettingsDirectory; // for the pages when they do not go beside the executable
+    // A portable copy or a build tree keeps its pages beside itself; an
+    // installed program never writes into its system folder.
+    bool m_bBesideExecutable = true;
 };
 
 // The running program's places: its own executable and folder, and the folder
 // of the settings file.
 BrowserMenuPlaces RunningProgramPlaces();
 
-// The folder the script pages go to: the executable's folder when it is a
-// writable folder, else the settings folder.
+// The folder the script pages go to: the executable's folder when the program
+// keeps its files beside itself and that folder is writable, else the
+// settings folder.
 std::string ScriptPageDirectory(const BrowserMenuPlaces& places);
 
 // The key's default value: "file://" and the page's path in CP932, with

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 using namespace platform;
 
@@ -216,12 +217,50 @@ TEST(SettingsPath, MosaikonIniIsHonoured) {
     EXPECT_EQ(SettingsFilePath(), "/some/where/else.ini");
 }
 
-TEST(SettingsPath, BesideTheExecutableWhenWritable) {
+TEST(SettingsPath, BesideTheExecutableInTheBuildTree) {
     ScopedEnv ini("MOSAIKON_INI", nullptr);
-    // The test program lives in the build's writable bin folder.
+    // The test program lives in the build's bin folder, which carries the marker.
     const std::filesystem::path path = SettingsFilePath();
     EXPECT_EQ(path.filename(), "Mosaikon.ini");
     EXPECT_TRUE(std::filesystem::equivalent(path.parent_path(), MOSAIKON_BIN_DIR));
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(MOSAIKON_BIN_DIR) / BUILD_TREE_MARKER));
+}
+
+// Which folder a program keeps its files in, by what lies beside it.
+struct PlaceCase {
+    const char* name;
+    std::vector<std::string> besideProgram; // files made in the program's folder
+    bool beside; // expected: beside the program, else the user's folder
+};
+
+class FilesPlace : public testing::TestWithParam<PlaceCase> {};
+
+TEST_P(FilesPlace, FollowsWhatLiesBesideTheProgram) {
+    TempFolder folder;
+    const std::string bin = folder / "bin";
+    std::filesystem::create_directory(bin);
+    for (const std::string& name : GetParam().besideProgram) WriteFile(bin + "/" + name, "");
+    ScopedEnv xdg("XDG_CONFIG_HOME", (folder / "config").c_str());
+
+    EXPECT_EQ(KeepsFilesBesideItself(bin), GetParam().beside);
+    EXPECT_EQ(ProgramFilesDirectoryFor(bin), GetParam().beside ? bin : folder / "config/mosaikon");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SettingsPath, FilesPlace,
+    testing::Values(
+        // an installed program: its folder is writable (we run as root), and still not used
+        PlaceCase{"Installed", {"Mosaikon"}, false},
+        PlaceCase{"PortableCopy", {"Mosaikon", "Mosaikon.ini"}, true},
+        PlaceCase{"BuildTree", {"Mosaikon", BUILD_TREE_MARKER}, true},
+        PlaceCase{"OtherFilesDoNotCount", {"Mosaikon", "mosaikon.ini.bak", "Mosaikon.reg"}, false}),
+    [](const testing::TestParamInfo<PlaceCase>& info) { return std::string(info.param.name); });
+
+TEST(SettingsPath, AFolderNamedLikeTheFileIsNoPortableCopy) {
+    TempFolder folder;
+    std::filesystem::create_directories(folder / "bin/Mosaikon.ini");
+    ScopedEnv xdg("XDG_CONFIG_HOME", (folder / "config").c_str());
+    EXPECT_EQ(ProgramFilesDirectoryFor(folder / "bin"), folder / "config/mosaikon");
 }
 
 TEST(SettingsPath, ExecutableDirectoryIsTheBinFolder) {

@@ -296,6 +296,21 @@ TEST_F(ApplyEntries, UnwritableExecutableFolderSendsThePagesToTheSettingsFolder)
     EXPECT_TRUE(m_desktop.Events().empty());
 }
 
+TEST_F(ApplyEntries, InstalledProgramWritesItsPagesIntoTheSettingsFolderOnly) {
+    // The executable's folder is writable (we run as root), yet an installed
+    // program leaves it alone.
+    m_places.m_bBesideExecutable = false;
+    EXPECT_EQ(ScriptPageDirectory(m_places), m_places.m_strSettingsDirectory);
+
+    EXPECT_TRUE(Apply(true, true, true));
+    EXPECT_TRUE(PageFiles().empty());
+    EXPECT_EQ(EntriesOf(m_places.m_strSettingsDirectory),
+              (std::vector<std::string>{"Mosaikon.reg", "mosaikon1.htm", "mosaikon2.htm", "mosaikon3.htm"}));
+    const BrowserMenuEntry& image = BrowserMenuEntryOf(BrowserMenuKind::Image);
+    EXPECT_EQ(m_registry.GetStringValue(MenuExtKeyPath(image), ""),
+              platform::Utf8ToCp932("file://" + m_places.m_strSettingsDirectory + "/mosaikon3.htm"));
+}
+
 TEST_F(ApplyEntries, WriteMenuScriptReplacesThePage) {
     const BrowserMenuEntry& image = BrowserMenuEntryOf(BrowserMenuKind::Image);
     WriteFile(m_places.m_strExecutableDirectory + "/mosaikon3.htm", "old page, longer than nothing at all");
@@ -313,6 +328,7 @@ TEST(BrowserMenuPlaces, RunningProgramUsesItsExecutableAndTheSettingsFolder) {
     const ScopedEnv ini("MOSAIKON_INI", (folder / "Mosaikon.ini").c_str());
     const BrowserMenuPlaces places = RunningProgramPlaces();
     EXPECT_EQ(places.m_strSettingsDirectory, folder.Path());
+    EXPECT_TRUE(places.m_bBesideExecutable); // the test program runs from the build tree
     EXPECT_EQ(places.m_strExecutableDirectory,
               std::filesystem::path(places.m_strExecutablePath).parent_path().string());
     EXPECT_TRUE(std::filesystem::equivalent(places.m_strExecutablePath, "/proc/self/exe"));
