@@ -1,5 +1,6 @@
 // mosaikon-cli: the suite's encoder, BMP writer, batch run and payloads from the shell.
 #include "Commands.h"
+#include "ProgramVersion.h"
 
 #include <cstdio>
 #include <cstring>
@@ -37,7 +38,7 @@ int main(int argc, char** argv) {
         return cli::EXIT_OK;
     }
     if (!std::strcmp(argv[1], "--version")) {
-        std::printf("mosaikon-cli %s\n", MOSAIKON_VERSION);
+        std::fputs(platform::VersionLine("mosaikon-cli").c_str(), stdout);
         return cli::EXIT_OK;
     }
     for (const auto& s : kSubcommands)
