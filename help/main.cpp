@@ -5,6 +5,8 @@
 #include "ProgramVersion.h"
 #include "ResourcePages.h"
 
+#include "QtTranslations.h"
+
 #include <QApplication>
 #include <cstdio>
 
@@ -16,6 +18,7 @@ int main(int argc, char** argv) {
     htmlhost::PrepareWebEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(help::PROGRAM_NAME));
+    platform::InstallQtTranslations(app);
 
     CMainFrame frame;
     if (!frame.Create()) return 1;

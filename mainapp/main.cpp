@@ -2,6 +2,8 @@
 #include "MosaikonApp.h"
 #include "ProgramVersion.h"
 
+#include "QtTranslations.h"
+
 #include <QApplication>
 #include <cstdio>
 
@@ -18,6 +20,7 @@ int main(int argc, char** argv) {
     char* qtArgv[] = {argv[0], nullptr};
     QApplication app(qtArgc, qtArgv);
     QApplication::setApplicationName(QStringLiteral("Mosaikon"));
+    platform::InstallQtTranslations(app);
     CMosaikonApp mosaikon;
     return mosaikon.Run(argc, argv);
 }

@@ -7,6 +7,8 @@
 #include "ResourcePages.h"
 #include "WizardTexts.h"
 
+#include "QtTranslations.h"
+
 #include <QApplication>
 #include <cstdio>
 
@@ -18,6 +20,7 @@ int main(int argc, char** argv) {
     htmlhost::PrepareWebEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(wizard::PROGRAM_NAME));
+    platform::InstallQtTranslations(app);
 
     platform::QtDesktopServices desktop;
     desktop.SetCaption(QString::fromLatin1(wizard::PROGRAM_NAME));

@@ -3,6 +3,7 @@
 // message boxes show. The dialogs' flows are tested through the scripted double.
 #include "QtDesktopServices.h"
 #include "Clipboard.h"
+#include "QtTranslations.h"
 #include "TempFolder.h"
 
 #include <filesystem>
@@ -11,9 +12,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QDir>
 #include <QMessageBox>
 #include <QTimer>
+#include <QTranslator>
 #include <QUrl>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -183,6 +187,52 @@ TEST(QtDesktopServices, MessageBoxesShowTextIconAndCaption) {
         EXPECT_TRUE(seen.buttons.contains(QMessageBox::No));
     }
     QCoreApplication::setApplicationName(savedName);
+}
+
+// The save dialog and its replace question as a Japanese desktop shows them.
+TEST(QtTranslations, FileDialogAndReplaceQuestionSpeakJapanese) {
+    QTranslator* translator =
+        platform::InstallQtTranslations(*qApp, QLocale(QLocale::Japanese, QLocale::Japan));
+    ASSERT_NE(translator, nullptr) << "Qt's Japanese catalogue (qt6-translations-l10n) is not installed";
+    TempFolder folder;
+    WriteFile(folder / "existing.bmp", "BM");
+
+    QStringList dialogButtons;
+    QString question;
+    QStringList questionButtons;
+    bool answered = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        for (QAbstractButton* b : dialog->findChildren<QDialogButtonBox*>().value(0)->buttons())
+            dialogButtons << b->text();
+        // answer the replace question once it is up, then leave the dialog
+        auto* poll = new QTimer(dialog);
+        QObject::connect(poll, &QTimer::timeout, [&, dialog, poll] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            poll->stop();
+            question = box->text();
+            for (QAbstractButton* b : box->buttons()) questionButtons << b->text();
+            box->button(QMessageBox::No)->click();
+            answered = true;
+            QTimer::singleShot(0, dialog, &QFileDialog::reject);
+        });
+        poll->start(10);
+        dialog->selectFile(QString::fromStdString(folder / "existing.bmp"));
+        static_cast<QDialog*>(dialog)->accept(); // asks the replace question
+    });
+    QtDesktopServices services;
+    EXPECT_EQ(services.GetSaveFileName({{"モノクロ ビットマップ (*.bmp)", "*.bmp"}}, "bmp"), std::nullopt);
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+
+    EXPECT_TRUE(dialogButtons.contains(QStringLiteral("保存(&S)"))) << dialogButtons.join(u'|').toStdString();
+    EXPECT_TRUE(dialogButtons.contains(QStringLiteral("キャンセル"))) << dialogButtons.join(u'|').toStdString();
+    ASSERT_TRUE(answered) << "no replace question was asked";
+    EXPECT_TRUE(question.contains(QStringLiteral("は既に存在します。"))) << question.toStdString();
+    EXPECT_TRUE(questionButtons.contains(QStringLiteral("はい(&Y)"))) << questionButtons.join(u'|').toStdString();
+    EXPECT_TRUE(questionButtons.contains(QStringLiteral("いいえ(&N)"))) << questionButtons.join(u'|').toStdString();
 }
 
 } // namespace
