@@ -246,6 +246,13 @@ void CMainFrame::ActivateFromOutside() {
     if (!isVisible()) show();
     raise();
     activateWindow();
+    // An open dialog is what the user has to answer first: it comes to the
+    // front, not the frame it blocks.
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != this && modal->isVisible()) {
+        modal->raise();
+        modal->activateWindow();
+    }
 }
 
 void CMainFrame::UpdateCommandUI() {

@@ -89,6 +89,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // No menu of Qt's own (it would offer to hide the toolbar, in English).
+    QMenu* createPopupMenu() override { return nullptr; }
 
 private:
     void CreateCommands();

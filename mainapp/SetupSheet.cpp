@@ -41,7 +41,10 @@ void LayOutPage(QWidget& page, const CDialogUnits& units) {
 
 QLabel* AddLabel(QWidget& page, const CDialogUnits& units, const char* text, int x, int y, int w, int h) {
     auto* label = new QLabel(QString::fromUtf8(text), &page);
-    label->setGeometry(units.Rect(x, y, w, h));
+    QRect r = units.Rect(x, y, w, h);
+    // as for the check boxes: the font may be wider than the one the units were made for
+    r.setSize(r.size().expandedTo(label->sizeHint()));
+    label->setGeometry(r);
     return label;
 }
 

@@ -158,6 +158,22 @@ TEST_F(SetupSheetTest, HasTwoTabsAndOkAndCancelOnly) {
     EXPECT_FALSE(m_bAccepted);
 }
 
+TEST_F(SetupSheetTest, EveryLabelShowsItsWholeText) {
+    ASSERT_TRUE(RunSheet([](CSetupSheet& sheet) {
+        for (int tab = 0; tab < 2; ++tab) {
+            ClickTab(sheet, tab);
+            QWidget* page = sheet.Tabs()->widget(tab);
+            for (QLabel* label : page->findChildren<QLabel*>()) {
+                SCOPED_TRACE(label->text().toStdString());
+                EXPECT_GE(label->width(), label->sizeHint().width());
+                EXPECT_GE(label->height(), label->sizeHint().height());
+                EXPECT_TRUE(page->rect().contains(label->geometry()));
+            }
+        }
+        QTest::mouseClick(sheet.CancelButton(), Qt::LeftButton);
+    }));
+}
+
 TEST_F(SetupSheetTest, BitmapSizeFromSliderAndLabel) {
     struct Row {
         const char* name;
