@@ -167,7 +167,7 @@ int cli::RunEncode(int argc, char** argv) {
     const auto& operands = args.Operands();
     if (args.SawSeparator() && operands.size() != 1) return Usage("give one TEXT after --");
     if (operands.size() > 1) return Usage("give one TEXT (quote it when it has spaces)");
-    if (operands.size() == 1) text = platform::Utf8ToCp932(operands.front());
+    if (operands.size() == 1) text = platform::NativeToCp932(operands.front());
     if (text && !input.empty()) return Usage("give either TEXT or -i, not both");
     if (!text && input.empty()) return Usage("no text given");
     if (type.empty()) type = output.empty() ? "utf8" : "bmp";

@@ -199,12 +199,12 @@ int cli::RunPayload(int argc, char** argv) {
             return EXIT_FAILURE_;
         }
     } else if (o.argument) {
-        argument = platform::Utf8ToCp932(*o.argument);
+        argument = platform::NativeToCp932(*o.argument);
     } else {
         std::string error;
         auto joined = JoinFields(o, error);
         if (!joined) return PayloadUsageError(error);
-        argument = platform::Utf8ToCp932(*joined);
+        argument = platform::NativeToCp932(*joined);
     }
 
     auto text = payload::BuildPayload(o.kind->kind, carrier, argument);

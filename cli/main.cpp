@@ -5,6 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 namespace {
 
 struct Subcommand {
@@ -29,6 +34,11 @@ void PrintUsage(FILE* out) {
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // Bytes out as they are: a BMP or a CP932 text must not gain a CR before each LF.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stdin), _O_BINARY);
+#endif
     if (argc < 2) {
         PrintUsage(stderr);
         return cli::EXIT_USAGE;

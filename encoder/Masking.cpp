@@ -52,7 +52,7 @@ constexpr unsigned kLevelBits[4] = {1, 0, 3, 2}; // L, M, Q, H
 // target has no popcnt instruction, so the scoring is also built for CPUs that
 // have it, and the loader picks the clone that fits.
 #if defined(__GNUC__) && defined(__x86_64__) && !defined(__POPCNT__) && !defined(__clang__) && \
-    !defined(__SANITIZE_THREAD__)
+    !defined(__SANITIZE_THREAD__) && !defined(_WIN32) // the clones need ELF's ifunc
 #define MOSAIKON_SCORING_CLONES __attribute__((target_clones("popcnt", "default")))
 #else
 #define MOSAIKON_SCORING_CLONES

@@ -37,6 +37,10 @@ bool FileExists(const std::string& path); // exists and is not a directory
 bool DirectoryExists(const std::string& path); // exists and is a directory
 
 // The separator written between a folder and a file name.
+#ifdef _WIN32
+constexpr char PATH_SEPARATOR = '\\';
+#else
 constexpr char PATH_SEPARATOR = '/';
+#endif
 
 } // namespace platform

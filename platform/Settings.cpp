@@ -14,19 +14,21 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <optional>
-#include <pwd.h>
 #include <string_view>
+#include <vector>
+
+#ifndef _WIN32 // where the file lives; the Windows answers are in win/SettingsPaths.cpp
+#include <fcntl.h>
+#include <pwd.h>
 #include <sys/auxv.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 namespace platform {
 namespace {
 
-constexpr std::string_view SETTINGS_FILE_NAME = "Mosaikon.ini";
 constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
 constexpr std::string_view BLANKS = " \t\r\f\v";
 
@@ -182,6 +184,7 @@ bool IsWithin(const std::string& path, const std::string& folder) {
     return path.size() == folder.size() || path[folder.size()] == PATH_SEPARATOR;
 }
 
+#ifndef _WIN32
 std::string HomeDirectory() {
     if (const char* home = std::getenv("HOME"); home && *home) return home;
     if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir && *entry->pw_dir)
@@ -201,9 +204,11 @@ std::string StripToDirectory(std::string file) {
     file.erase(slash == 0 ? 1 : slash);
     return file;
 }
+#endif
 
 } // namespace
 
+#ifndef _WIN32
 std::string ExecutableDirectory() {
     std::error_code error;
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -245,6 +250,8 @@ std::string SettingsFilePath() {
     const std::string folder = ProgramFilesDirectory();
     return (folder == "/" ? std::string() : folder) + PATH_SEPARATOR + std::string(SETTINGS_FILE_NAME);
 }
+
+#endif
 
 int ProfileSettings::GetProfileInt(const std::string& section, const std::string& key,
                                    int defaultValue) const {

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace platform {
+
+inline constexpr std::string_view SETTINGS_FILE_NAME = "Mosaikon.ini";
 
 // Directory of the running executable, with no trailing separator.
 std::string ExecutableDirectory();

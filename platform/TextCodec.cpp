@@ -174,6 +174,8 @@ std::string Utf8ToCp932(std::string_view utf8) {
     return cp932;
 }
 
+std::string NativeToCp932(std::string_view native) { return Utf8ToCp932(native); }
+
 std::string Cp932ToUtf8(std::string_view cp932) {
     if (IsAscii(cp932)) return std::string(cp932);
     std::string utf8;

@@ -31,7 +31,7 @@ bool WritePageInto(const BrowserMenuEntry& entry, const std::string& folder, con
         std::error_code error;
         std::filesystem::create_directories(folder, error);
     }
-    const std::string page = MenuScriptText(entry, platform::Utf8ToCp932(places.m_strExecutablePath));
+    const std::string page = MenuScriptText(entry, platform::NativeToCp932(places.m_strExecutablePath));
     if (!platform::WriteFileAtomically(Join(folder, entry.scriptFile), page)) {
         desktop.ShowMessage(std::string(SCRIPT_ERROR_TEXT), platform::MessageIcon::Warning);
         return false;
@@ -78,7 +78,7 @@ std::string ScriptPageDirectory(const BrowserMenuPlaces& places) {
 }
 
 std::string ScriptPageAddress(const BrowserMenuEntry& entry, const std::string& folder) {
-    return "file://" + platform::Utf8ToCp932(Join(folder, entry.scriptFile));
+    return "file://" + platform::NativeToCp932(Join(folder, entry.scriptFile));
 }
 
 bool IsBrowserMenuEntryPresent(const BrowserMenuEntry& entry, const platform::RegistryStore& registry) {

@@ -7,8 +7,41 @@
 #include <iterator>
 #include <stdexcept>
 
+#ifdef _WIN32
+#include <random>
+#include <stdlib.h>
+
+namespace {
+// The Windows C runtime has neither mkdtemp nor setenv.
+char* mkdtemp(char* pattern) {
+    std::string name(pattern);
+    static std::mt19937 generator{std::random_device{}()};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        for (std::size_t i = name.size() - 6; i < name.size(); ++i)
+            name[i] = "abcdefghijklmnopqrstuvwxyz0123456789"[generator() % 36];
+        std::error_code error;
+        if (std::filesystem::create_directory(name, error)) {
+            name.copy(pattern, name.size());
+            return pattern;
+        }
+        if (error) return nullptr;
+    }
+    return nullptr;
+}
+int setenv(const char* name, const char* value, int) { return _putenv_s(name, value); }
+int unsetenv(const char* name) { return _putenv_s(name, ""); }
+std::string TempPattern() {
+    return (std::filesystem::temp_directory_path() / "mosaikon-test-XXXXXX").string();
+}
+} // namespace
+#else
+namespace {
+std::string TempPattern() { return "/tmp/mosaikon-test-XXXXXX"; }
+} // namespace
+#endif
+
 TempFolder::TempFolder() {
-    std::string name = "/tmp/mosaikon-test-XXXXXX";
+    std::string name = TempPattern();
     if (!::mkdtemp(name.data())) throw std::runtime_error("mkdtemp failed");
     m_strPath = name;
 }

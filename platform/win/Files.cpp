@@ -1,0 +1,189 @@
+// The file helpers on Windows, through the ANSI calls: paths are code page
+// 932 byte strings, as everywhere in the suite.
+
+#include "Files.h"
+
+#include "WinPaths.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <random>
+#include <windows.h>
+
+namespace platform {
+namespace {
+
+using win::ErrnoOf;
+using win::NameOf;
+using win::ParentOf;
+
+void SetError(std::string* errorText, const std::string& what, DWORD error) {
+    if (errorText) *errorText = what + ": Windows error " + std::to_string(error);
+    errno = ErrnoOf(error);
+}
+
+std::string RandomPart() {
+    static const char alphabet[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    thread_local std::mt19937_64 generator{std::random_device{}() ^
+                                           (static_cast<std::uint64_t>(::GetCurrentProcessId()) << 32) ^
+                                           ::GetTickCount64()};
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof alphabet - 2);
+    std::string part(8, '0');
+    for (char& c : part) c = alphabet[pick(generator)];
+    return part;
+}
+
+// A new file that nobody else can have opened or be about to open: created
+// only if the name is free, and shared with nobody while it is open.
+HANDLE CreateExclusively(const std::string& path) {
+    return ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+bool IsNameTaken(DWORD error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
+
+bool WriteAll(HANDLE file, const char* data, std::size_t size) {
+    while (size > 0) {
+        const DWORD chunk = static_cast<DWORD>(size < (1u << 30) ? size : (1u << 30));
+        DWORD written = 0;
+        if (!::WriteFile(file, data, chunk, &written, nullptr)) return false;
+        if (written == 0) {
+            ::SetLastError(ERROR_WRITE_FAULT);
+            return false;
+        }
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+std::string Join(const std::string& folder, const std::string& name) {
+    if (!folder.empty() && folder.back() != '\\' && folder.back() != '/' && folder.back() != ':')
+        return folder + PATH_SEPARATOR + name;
+    return folder + name;
+}
+
+DWORD Attributes(const std::string& path) { return ::GetFileAttributesA(path.c_str()); }
+
+} // namespace
+
+bool WriteFileAtomically(const std::string& path, std::string_view data, std::string* errorText,
+                         Durability durability) {
+    return WriteFileAtomically(path, data.data(), data.size(), errorText, durability);
+}
+
+bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size, std::string* errorText,
+                         Durability durability) {
+    if (path.empty() || NameOf(path).empty()) {
+        SetError(errorText, "no file name", ERROR_INVALID_NAME);
+        return false;
+    }
+    const std::string folder = ParentOf(path);
+    const std::string hiddenBase = Join(folder, "." + NameOf(path) + ".");
+
+    std::string tempPath;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    for (int attempt = 0; attempt < 100 && file == INVALID_HANDLE_VALUE; ++attempt) {
+        tempPath = hiddenBase + RandomPart() + ".tmp";
+        file = CreateExclusively(tempPath);
+        if (file == INVALID_HANDLE_VALUE && !IsNameTaken(::GetLastError())) {
+            SetError(errorText, "cannot create " + tempPath, ::GetLastError());
+            return false;
+        }
+    }
+    if (file == INVALID_HANDLE_VALUE) {
+        SetError(errorText, "cannot create a temporary file in " + folder, ERROR_FILE_EXISTS);
+        return false;
+    }
+
+    const auto fail = [&](const std::string& what) {
+        const DWORD error = ::GetLastError();
+        ::DeleteFileA(tempPath.c_str());
+        SetError(errorText, what, error);
+        return false;
+    };
+    const auto closeAndFail = [&](const std::string& what) {
+        const DWORD error = ::GetLastError();
+        ::CloseHandle(file);
+        ::SetLastError(error);
+        return fail(what);
+    };
+
+    if (!WriteAll(file, static_cast<const char*>(data), size))
+        return closeAndFail("cannot write " + tempPath);
+    if (durability == Durability::Flush && !::FlushFileBuffers(file))
+        return closeAndFail("cannot flush " + tempPath);
+    if (!::CloseHandle(file)) return fail("cannot close " + tempPath);
+    // Replaces the old file in one step; write-through returns only when the
+    // new name is on the disk.
+    if (!::MoveFileExA(tempPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return fail("cannot replace " + path);
+    return true;
+}
+
+void FlushFileSystemOf(const std::string& folder) {
+    // Flushing a whole volume needs rights a user seldom has; when it cannot
+    // be opened the files stay with the system's lazy writer.
+    char volume[MAX_PATH];
+    if (!::GetVolumePathNameA(folder.c_str(), volume, sizeof volume)) return;
+    std::string device(volume);
+    if (device.size() < 2 || device[1] != ':') return;
+    device = "\\\\.\\" + device.substr(0, 2);
+    const HANDLE handle = ::CreateFileA(device.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        nullptr, OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return;
+    ::FlushFileBuffers(handle);
+    ::CloseHandle(handle);
+}
+
+std::string CreateUniqueTempFile(const std::string& prefix, const std::string& suffix) {
+    char folder[MAX_PATH + 1];
+    const DWORD length = ::GetTempPathA(sizeof folder, folder);
+    if (length == 0 || length > sizeof folder) return {};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string path = Join(folder, prefix + RandomPart() + suffix);
+        const HANDLE file = CreateExclusively(path);
+        if (file != INVALID_HANDLE_VALUE) {
+            ::CloseHandle(file);
+            return path;
+        }
+        if (!IsNameTaken(::GetLastError())) return {};
+    }
+    return {};
+}
+
+bool FileExists(const std::string& path) {
+    const DWORD attributes = Attributes(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool DirectoryExists(const std::string& path) {
+    const DWORD attributes = Attributes(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    const HANDLE file =
+        ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        errno = ErrnoOf(::GetLastError());
+        return std::nullopt;
+    }
+    std::string content;
+    char buffer[8192];
+    for (;;) {
+        DWORD got = 0;
+        if (!::ReadFile(file, buffer, sizeof buffer, &got, nullptr)) {
+            const DWORD error = ::GetLastError();
+            ::CloseHandle(file);
+            errno = ErrnoOf(error);
+            return std::nullopt;
+        }
+        if (got == 0) break;
+        content.append(buffer, got);
+    }
+    ::CloseHandle(file);
+    return content;
+}
+
+} // namespace platform

@@ -1,0 +1,224 @@
+// The browser-menu entries in the registry of Windows (here Wine's): the keys
+// that ApplyBrowserMenuEntries leaves are read back with the registry's own
+// calls, not through RegistryStore, and the pages are compared with the
+// Linux fixtures, the executable's path replaced by a Windows path.
+
+#include "BrowserMenu.h"
+#include "RegistryStore.h"
+#include "ScriptedDesktopServices.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+#include <windows.h>
+
+using namespace browsermenu;
+
+namespace {
+
+// The executable path the page fixtures were made for (CP932 bytes of
+// "/opt/Mosaikon ソフト/表示 ツール/Mosaikon").
+const std::string FIXTURE_EXECUTABLE = "/opt/Mosaikon \x83\x5C\x83\x74\x83\x67/\x95\x5C\x8E\xA6 "
+                                       "\x83\x63\x81\x5B\x83\x8B/Mosaikon";
+// The folders of the Windows executable: blanks, and "ソフト" and "表示",
+// whose first characters end in the byte 0x5C, the backslash.
+const std::string SOFT = "Mosaikon \x83\x5C\x83\x74\x83\x67";
+const std::string SHOW = "\x95\x5C\x8E\xA6 \x83\x63\x81\x5B\x83\x8B";
+
+std::string ReadAnsiFile(const std::string& path) {
+    const HANDLE file =
+        ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "<missing " + path + ">";
+    std::string content;
+    char buffer[4096];
+    DWORD got = 0;
+    while (::ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) content.append(buffer, got);
+    ::CloseHandle(file);
+    return content;
+}
+
+std::string Fixture(const std::string& name) {
+    return ReadAnsiFile(std::string(MOSAIKON_TEST_DATA) + "/browsermenu/" + name);
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+std::string KeyPath(const BrowserMenuEntry& entry) {
+    return "SoftWare\\Microsoft\\Internet Explorer\\MenuExt\\" + std::string(entry.keyName);
+}
+
+struct KeyValues {
+    DWORD defaultType = 0;
+    std::string defaultData; // with its terminating zero, as stored
+    DWORD contextsType = 0;
+    DWORD contextsSize = 0;
+    DWORD contexts = 0;
+};
+
+std::optional<KeyValues> ReadKey(const BrowserMenuEntry& entry) {
+    HKEY key = nullptr;
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, KeyPath(entry).c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return std::nullopt;
+    KeyValues values;
+    char data[1024];
+    DWORD size = sizeof data;
+    if (::RegQueryValueExA(key, nullptr, nullptr, &values.defaultType, reinterpret_cast<BYTE*>(data),
+                           &size) == ERROR_SUCCESS)
+        values.defaultData.assign(data, size);
+    values.contextsSize = sizeof values.contexts;
+    ::RegQueryValueExA(key, "contexts", nullptr, &values.contextsType,
+                       reinterpret_cast<BYTE*>(&values.contexts), &values.contextsSize);
+    ::RegCloseKey(key);
+    return values;
+}
+
+bool KeyOpens(const std::string& path) {
+    HKEY key = nullptr;
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    ::RegCloseKey(key);
+    return true;
+}
+
+class WindowsBrowserMenu : public testing::Test {
+protected:
+    WindowsBrowserMenu() {
+        // Made with the ANSI call: the folder names are CP932 bytes.
+        const std::string soft = m_folder.Path() + "\\" + SOFT;
+        m_places.m_strExecutableDirectory = soft + "\\" + SHOW;
+        m_places.m_strExecutablePath = m_places.m_strExecutableDirectory + "\\Mosaikon.exe";
+        m_places.m_strSettingsDirectory = m_folder.Path();
+        ::CreateDirectoryA(soft.c_str(), nullptr);
+        ::CreateDirectoryA(m_places.m_strExecutableDirectory.c_str(), nullptr);
+        Clear();
+    }
+    ~WindowsBrowserMenu() override { Clear(); }
+
+    static void Clear() {
+        for (const BrowserMenuEntry& entry : BROWSER_MENU_ENTRIES)
+            ::RegDeleteKeyA(HKEY_CURRENT_USER, KeyPath(entry).c_str());
+    }
+    bool Apply(bool link, bool selection, bool image) {
+        return ApplyBrowserMenuEntries(link, selection, image, m_registry, m_places, m_desktop);
+    }
+    std::string PagePath(const BrowserMenuEntry& entry) const {
+        return m_places.m_strExecutableDirectory + "\\" + std::string(entry.scriptFile);
+    }
+    std::vector<bool> Presence() const {
+        std::vector<bool> present;
+        for (const BrowserMenuEntry& entry : BROWSER_MENU_ENTRIES)
+            present.push_back(IsBrowserMenuEntryPresent(entry, m_registry));
+        return present;
+    }
+
+    TempFolder m_folder;
+    BrowserMenuPlaces m_places;
+    platform::RegistryStore m_registry;
+    platform::ScriptedDesktopServices m_desktop;
+};
+
+TEST_F(WindowsBrowserMenu, WritesTheThreeKeysReadBackWithTheRegistryCalls) {
+    ASSERT_TRUE(Apply(true, true, true));
+    EXPECT_TRUE(m_desktop.Messages().empty());
+    for (const BrowserMenuEntry& entry : BROWSER_MENU_ENTRIES) {
+        SCOPED_TRACE(entry.scriptFile);
+        const std::optional<KeyValues> values = ReadKey(entry);
+        ASSERT_TRUE(values);
+        // "file://" and the page's Windows path, no separator in between,
+        // stored with its terminating zero.
+        EXPECT_EQ(values->defaultType, static_cast<DWORD>(REG_SZ));
+        EXPECT_EQ(values->defaultData, "file://" + PagePath(entry) + std::string(1, '\0'));
+        EXPECT_EQ(values->defaultData.substr(0, 9), "file://C:");
+        EXPECT_EQ(values->contextsType, static_cast<DWORD>(REG_DWORD));
+        EXPECT_EQ(values->contextsSize, 4u);
+        EXPECT_EQ(values->contexts, entry.contexts);
+    }
+    EXPECT_EQ(ReadKey(BrowserMenuEntryOf(BrowserMenuKind::Link))->contexts, 0x20u);
+    EXPECT_EQ(ReadKey(BrowserMenuEntryOf(BrowserMenuKind::Selection))->contexts, 0x10u);
+    EXPECT_EQ(ReadKey(BrowserMenuEntryOf(BrowserMenuKind::Image))->contexts, 0x02u);
+    // The registry compares names without regard to case.
+    EXPECT_TRUE(KeyOpens("software\\microsoft\\internet explorer\\menuext\\" +
+                         std::string(BrowserMenuEntryOf(BrowserMenuKind::Link).keyName)));
+    EXPECT_EQ(Presence(), (std::vector<bool>{true, true, true}));
+}
+
+TEST_F(WindowsBrowserMenu, PagesMatchTheLinuxFixturesWithTheWindowsPath) {
+    ASSERT_TRUE(Apply(true, true, true));
+    for (const BrowserMenuEntry& entry : BROWSER_MENU_ENTRIES) {
+        SCOPED_TRACE(entry.scriptFile);
+        const std::string fixture = Fixture(std::string(entry.scriptFile));
+        ASSERT_NE(fixture.find(FIXTURE_EXECUTABLE), std::string::npos);
+        const std::string expected = Replaced(fixture, FIXTURE_EXECUTABLE, m_places.m_strExecutablePath);
+        const std::string page = ReadAnsiFile(PagePath(entry));
+        EXPECT_EQ(page, expected);
+        EXPECT_EQ(page.find('\r'), std::string::npos);
+    }
+}
+
+TEST_F(WindowsBrowserMenu, OnlySelectionLeavesExactlyItsKey) {
+    ASSERT_TRUE(Apply(true, true, true));
+    ASSERT_TRUE(Apply(false, true, false));
+    EXPECT_EQ(Presence(), (std::vector<bool>{false, true, false}));
+    EXPECT_FALSE(ReadKey(BrowserMenuEntryOf(BrowserMenuKind::Link)));
+    EXPECT_FALSE(ReadKey(BrowserMenuEntryOf(BrowserMenuKind::Image)));
+    const std::optional<KeyValues> selection = ReadKey(BrowserMenuEntryOf(BrowserMenuKind::Selection));
+    ASSERT_TRUE(selection);
+    EXPECT_EQ(selection->contexts, 16u);
+    EXPECT_NE(selection->defaultData.find("\\mosaikon2.htm"), std::string::npos);
+}
+
+TEST_F(WindowsBrowserMenu, AllClearedDeletesTheKeysAndLeavesThePages) {
+    ASSERT_TRUE(Apply(true, true, true));
+    ASSERT_TRUE(Apply(false, false, false));
+    EXPECT_EQ(Presence(), (std::vector<bool>{false, false, false}));
+    for (const BrowserMenuEntry& entry : BROWSER_MENU_ENTRIES) {
+        EXPECT_FALSE(KeyOpens(KeyPath(entry))) << entry.scriptFile;
+        EXPECT_NE(::GetFileAttributesA(PagePath(entry).c_str()), INVALID_FILE_ATTRIBUTES) << entry.scriptFile;
+    }
+    // The menu-extension key itself stays; only the entries go.
+    EXPECT_TRUE(KeyOpens("SoftWare\\Microsoft\\Internet Explorer\\MenuExt"));
+}
+
+TEST_F(WindowsBrowserMenu, TwiceTheSameGivesTheSameKeysAndPages) {
+    ASSERT_TRUE(Apply(true, false, true));
+    const std::string first = ReadAnsiFile(PagePath(BrowserMenuEntryOf(BrowserMenuKind::Image)));
+    const std::optional<KeyValues> before = ReadKey(BrowserMenuEntryOf(BrowserMenuKind::Link));
+    ASSERT_TRUE(Apply(true, false, true));
+    EXPECT_EQ(ReadAnsiFile(PagePath(BrowserMenuEntryOf(BrowserMenuKind::Image))), first);
+    ASSERT_TRUE(before);
+    EXPECT_EQ(ReadKey(BrowserMenuEntryOf(BrowserMenuKind::Link))->defaultData, before->defaultData);
+    EXPECT_EQ(Presence(), (std::vector<bool>{true, false, true}));
+}
+
+TEST_F(WindowsBrowserMenu, KeyNamesAreStoredAsJapaneseText) {
+    // With code page 932 the ANSI name turns into the Unicode name of the
+    // table, which the wide call finds.
+    ASSERT_TRUE(Apply(false, true, false));
+    HKEY key = nullptr;
+    ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER,
+                              L"SoftWare\\Microsoft\\Internet Explorer\\MenuExt\\Mosaikon\u3067\u9078\u629E"
+                              L"\u7BC4\u56F2\u3092\u8868\u793A(&Q)",
+                              0, KEY_READ, &key),
+              ERROR_SUCCESS);
+    ::RegCloseKey(key);
+}
+
+TEST_F(WindowsBrowserMenu, PageThatCannotBeWrittenIsReportedAndTheKeyStays) {
+    // A folder where the page should be: the page cannot replace it.
+    const BrowserMenuEntry& link = BrowserMenuEntryOf(BrowserMenuKind::Link);
+    ASSERT_TRUE(::CreateDirectoryA(PagePath(link).c_str(), nullptr));
+    EXPECT_TRUE(Apply(true, true, false));
+    EXPECT_EQ(m_desktop.Messages().size(), 1u);
+    EXPECT_EQ(Presence(), (std::vector<bool>{true, true, false}));
+    EXPECT_NE(ReadAnsiFile(PagePath(BrowserMenuEntryOf(BrowserMenuKind::Selection))).find("</SCRIPT>\n"),
+              std::string::npos);
+}
+
+} // namespace

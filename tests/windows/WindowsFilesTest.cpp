@@ -1,0 +1,154 @@
+// The Windows file helpers and settings paths: ANSI (code page 932) paths
+// with backslashes and drive letters.
+
+#include "Files.h"
+#include "Settings.h"
+#include "TempFolder.h"
+#include "TextCodec.h"
+#include "WinPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <windows.h>
+#undef GetProfileInt // the system's macro for GetProfileIntA, not our member
+
+using namespace platform;
+
+namespace {
+
+// "表示" and "ソフト": their first characters end in the byte 0x5C.
+const std::string SHOW = "\x95\x5C\x8E\xA6";
+const std::string SOFT = "\x83\x5C\x83\x74\x83\x67";
+
+std::string ReadAnsi(const std::string& path) { return ReadWholeFile(path).value_or("<unreadable>"); }
+
+TEST(WindowsPaths, SecondByteOfADoubleByteCharacterIsNoSeparator) {
+    struct Case {
+        std::string path, parent, name;
+    };
+    const Case cases[] = {
+        {"C:\\Tools\\Mosaikon.ini", "C:\\Tools", "Mosaikon.ini"},
+        {"C:\\Mosaikon.ini", "C:\\", "Mosaikon.ini"},
+        {"C:Mosaikon.ini", "C:", "Mosaikon.ini"},
+        {"Mosaikon.ini", ".", "Mosaikon.ini"},
+        {"\\\\server\\share\\a.bmp", "\\\\server\\share", "a.bmp"},
+        {"Z:/work/tests/a.txt", "Z:/work/tests", "a.txt"},
+        {"C:\\" + SOFT + "\\" + SHOW, "C:\\" + SOFT, SHOW},
+        {"C:\\" + SHOW + "\\a" + SOFT, "C:\\" + SHOW, "a" + SOFT},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(win::ParentOf(c.path), c.parent) << c.path;
+        EXPECT_EQ(win::NameOf(c.path), c.name) << c.path;
+    }
+    EXPECT_EQ(PATH_SEPARATOR, '\\');
+}
+
+TEST(WindowsFiles, AtomicWriteReplacesAndLeavesNoTemporaryFile) {
+    TempFolder folder;
+    const std::string folderPath = folder.Path() + "\\" + SHOW;
+    ASSERT_TRUE(::CreateDirectoryA(folderPath.c_str(), nullptr));
+    const std::string path = folderPath + "\\" + SOFT + ".bmp";
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(path, std::string("first\n"), &error)) << error;
+    EXPECT_EQ(ReadAnsi(path), "first\n");
+    ASSERT_TRUE(WriteFileAtomically(path, std::string("second\r\n\0x", 10), &error)) << error;
+    EXPECT_EQ(ReadAnsi(path), std::string("second\r\n\0x", 10));
+    ASSERT_TRUE(WriteFileAtomically(path, std::string(), &error, Durability::Deferred)) << error;
+    EXPECT_EQ(ReadAnsi(path), "");
+    EXPECT_TRUE(FileExists(path));
+    EXPECT_TRUE(DirectoryExists(folderPath));
+    EXPECT_FALSE(FileExists(folderPath));
+    // Only the file itself is in the folder.
+    WIN32_FIND_DATAA found;
+    const HANDLE search = ::FindFirstFileA((folderPath + "\\*").c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    int files = 0;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            ++files;
+            EXPECT_EQ(std::string(found.cFileName), SOFT + ".bmp");
+        }
+    } while (::FindNextFileA(search, &found));
+    ::FindClose(search);
+    EXPECT_EQ(files, 1);
+}
+
+TEST(WindowsFiles, FailedWriteKeepsTheOldFile) {
+    TempFolder folder;
+    const std::string path = folder.Path() + "\\kept.txt";
+    ASSERT_TRUE(WriteFileAtomically(path, std::string("good")));
+    // An open handle that shares nothing: the replacement cannot take its place.
+    const HANDLE held = ::CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    std::string error;
+    EXPECT_FALSE(WriteFileAtomically(path, std::string("bad"), &error));
+    EXPECT_NE(error.find("cannot replace"), std::string::npos) << error;
+    ::CloseHandle(held);
+    EXPECT_EQ(ReadAnsi(path), "good");
+    EXPECT_EQ(EntriesOf(folder.Path()), std::vector<std::string>{"kept.txt"});
+    // No folder, no file.
+    EXPECT_FALSE(WriteFileAtomically(folder.Path() + "\\missing\\a.txt", std::string("x"), &error));
+    EXPECT_FALSE(WriteFileAtomically(folder.Path() + "\\", std::string("x"), &error));
+}
+
+TEST(WindowsFiles, ReadingAMissingFileSaysSo) {
+    TempFolder folder;
+    errno = 0;
+    EXPECT_FALSE(ReadWholeFile(folder.Path() + "\\none.ini"));
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_FALSE(ReadWholeFile(folder.Path() + "\\no\\none.ini"));
+    EXPECT_EQ(errno, ENOENT);
+}
+
+TEST(WindowsFiles, TemporaryFilesAreNewEmptyAndDistinct) {
+    const std::string first = CreateUniqueTempFile("mkn", ".tmp");
+    const std::string second = CreateUniqueTempFile("mkn", ".tmp");
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    EXPECT_NE(first, second);
+    for (const std::string& path : {first, second}) {
+        EXPECT_TRUE(FileExists(path)) << path;
+        EXPECT_EQ(ReadAnsi(path), "");
+        EXPECT_EQ(win::NameOf(path).substr(0, 3), "mkn");
+        EXPECT_TRUE(path.ends_with(".tmp"));
+        EXPECT_EQ(path[1], ':') << "a drive letter: " << path;
+        // Exclusive creation: the name cannot be created once more.
+        EXPECT_EQ(::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr),
+                  INVALID_HANDLE_VALUE);
+        ::DeleteFileA(path.c_str());
+    }
+}
+
+TEST(WindowsSettingsPath, LiesBesideTheExecutable) {
+    ScopedEnv noIni("MOSAIKON_INI", nullptr);
+    char module[MAX_PATH];
+    const DWORD length = ::GetModuleFileNameA(nullptr, module, sizeof module);
+    ASSERT_GT(length, 0u);
+    const std::string exe(module, length);
+    const std::string folder = exe.substr(0, exe.find_last_of('\\'));
+    EXPECT_EQ(ExecutableDirectory(), folder);
+    EXPECT_EQ(SettingsFilePath(), folder + "\\Mosaikon.ini");
+    ScopedEnv named("MOSAIKON_INI", "C:\\elsewhere\\Mosaikon.ini");
+    EXPECT_EQ(SettingsFilePath(), "C:\\elsewhere\\Mosaikon.ini");
+}
+
+TEST(WindowsSettings, ReadsAndWritesThroughWindowsPaths) {
+    TempFolder folder;
+    const std::string path = folder.Path() + "\\" + SHOW + ".ini";
+    ProfileSettings settings(path);
+    EXPECT_EQ(settings.GetProfileInt("Setting", "BmpSize", 150), 150);
+    ASSERT_TRUE(settings.WriteProfileInt("Setting", "BmpSize", 200));
+    ASSERT_TRUE(settings.WriteProfileInt("Setting", "WinPosX", -3));
+    EXPECT_EQ(ReadAnsi(path), "[Setting]\r\nBmpSize=200\r\nWinPosX=-3\r\n");
+    EXPECT_EQ(settings.GetProfileInt("setting", "bmpsize", 150), 200);
+    // The system's own reader agrees.
+    EXPECT_EQ(::GetPrivateProfileIntA("Setting", "WinPosX", 150, path.c_str()), -3);
+}
+
+TEST(WindowsTextCodec, NativeTextIsCp932Already) {
+    EXPECT_EQ(NativeToCp932("C:\\" + SHOW), "C:\\" + SHOW);
+    EXPECT_EQ(::GetACP(), 932u) << "the tests run with the Japanese ANSI code page";
+}
+
+} // namespace
