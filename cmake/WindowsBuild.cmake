@@ -1,0 +1,17 @@
+# The Windows build (cmake/mingw-w64-x86_64.cmake). Qt for Windows is not
+# packaged, so it is the Qt-free suite: the core, the platform layer, the
+# browser-menu entries, the CLI and their tests.
+set(MOSAIKON_CORE_ONLY ON CACHE BOOL "" FORCE)
+set(MOSAIKON_BENCH OFF CACHE BOOL "" FORCE)
+
+# CLI11 is header-only: the build machine's package serves the target too.
+# Only its own folder is put on the include path, never the rest of the
+# machine's /usr/include.
+set(HOST_HEADERS ${CMAKE_BINARY_DIR}/host-headers)
+file(MAKE_DIRECTORY ${HOST_HEADERS})
+if(NOT EXISTS ${HOST_HEADERS}/CLI)
+  file(CREATE_LINK /usr/include/CLI ${HOST_HEADERS}/CLI SYMBOLIC)
+endif()
+add_library(CLI11::CLI11 INTERFACE IMPORTED)
+set_target_properties(CLI11::CLI11 PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${HOST_HEADERS})
+set(CLI11_DIR /usr/share/cmake/CLI11 CACHE PATH "")
