@@ -230,6 +230,7 @@ std::string UserSettingsDirectory() {
     if (home.empty()) return {};
     return home + PATH_SEPARATOR + ".config" + PATH_SEPARATOR + "mosaikon";
 }
+#endif
 
 bool KeepsFilesBesideItself(const std::string& executableDirectory) {
     const std::string folder = executableDirectory == "/" ? std::string() : executableDirectory;
@@ -250,8 +251,6 @@ std::string SettingsFilePath() {
     const std::string folder = ProgramFilesDirectory();
     return (folder == "/" ? std::string() : folder) + PATH_SEPARATOR + std::string(SETTINGS_FILE_NAME);
 }
-
-#endif
 
 int ProfileSettings::GetProfileInt(const std::string& section, const std::string& key,
                                    int defaultValue) const {

@@ -1,6 +1,5 @@
-// Where the settings file lives on Windows: beside the executable, as the
-// program has always kept it, unless MOSAIKON_INI names another file or the
-// program's folder is read-only (then the user's application-data folder).
+// The places the settings rules of Settings.cpp start from, on Windows: the
+// executable's folder and the per-user folder (%APPDATA%\Mosaikon).
 
 #include "Files.h"
 #include "Settings.h"
@@ -11,12 +10,6 @@
 
 namespace platform {
 namespace {
-
-bool IsWritableDirectory(const std::string& folder) {
-    const DWORD attributes = ::GetFileAttributesA(folder.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
-           !(attributes & FILE_ATTRIBUTE_READONLY);
-}
 
 std::string WithName(const std::string& folder, std::string_view name) {
     if (!folder.empty() && folder.back() == PATH_SEPARATOR) return folder + std::string(name);
@@ -44,16 +37,6 @@ std::string ExecutableDirectory() {
 std::string UserSettingsDirectory() {
     if (const char* data = std::getenv("APPDATA"); data && *data) return WithName(data, "Mosaikon");
     return {};
-}
-
-std::string SettingsFilePath() {
-    if (const char* named = std::getenv("MOSAIKON_INI"); named && *named) return named;
-    const std::string folder = ExecutableDirectory();
-    const std::string beside = WithName(folder, SETTINGS_FILE_NAME);
-    if (FileExists(beside) || IsWritableDirectory(folder)) return beside;
-    const std::string user = UserSettingsDirectory();
-    if (user.empty()) return beside;
-    return WithName(user, SETTINGS_FILE_NAME);
 }
 
 } // namespace platform
