@@ -195,6 +195,8 @@ private:
         }
         if (m_options.m_bReplaceNewline) ReplaceNewlineMarks(text, cp932);
         if (worker.m_state.ShowSymbol(text, *worker.m_pEncoder) != 1) return;
+        // A picture too small to be read is not generated: the line is logged.
+        if (!worker.m_state.IsReadableAt(m_nPixelSize)) return;
         // The bytes the save command would write for this text.
         const std::vector<uint8_t> file = BuildMonochromeBmp(worker.m_state.m_symbolImage, m_nPixelSize);
         job.m_status = platform::WriteFileAtomically(

@@ -41,6 +41,15 @@ bool CSymbolState::WriteSymbolBitmap(const std::string& path, int n, std::string
     return platform::WriteFileAtomically(path, file.data(), file.size(), errorText);
 }
 
+int CSymbolState::SmallestReadableSide() const {
+    return m_bHasSymbol ? image::SmallestReadableSide(m_nImageSize - 2 * QUIET_ZONE) : 0;
+}
+
+std::string TooSmallSizeText(int smallestSide) {
+    return "サイズが小さすぎるため、このQRコードは読み取れません。\n" + std::to_string(smallestSide) +
+           "ピクセル以上のサイズを設定してください。";
+}
+
 int CSymbolState::SaveSymbolBitmap(const std::string& path, int n, platform::DesktopServices& desktop) const {
     if (!m_bHasSymbol) return 0;
     if (!WriteSymbolBitmap(path, n)) {

@@ -41,6 +41,12 @@ public:
     // SaveSymbolBitmap without the message; errorText receives the reason.
     bool WriteSymbolBitmap(const std::string& path, int n, std::string* errorText = nullptr) const;
 
+    // The smallest side a written or drawn picture of the current symbol may
+    // have and stay readable; 0 when there is no symbol.
+    int SmallestReadableSide() const;
+    // Whether an n x n picture of the current symbol can be read.
+    bool IsReadableAt(int n) const { return m_bHasSymbol && n >= SmallestReadableSide(); }
+
     bool m_bHasText = false;
     bool m_bHasSymbol = false;
     int m_nImageSize = 0;
@@ -50,5 +56,9 @@ public:
 
 // The message shown when a BMP file cannot be created.
 inline constexpr const char* FILE_OPEN_ERROR_TEXT = "ファイルオープンエラー";
+
+// The message shown when a size is asked for that is too small for the
+// symbol to be read; it names the smallest size that works.
+std::string TooSmallSizeText(int smallestSide);
 
 } // namespace image

@@ -33,6 +33,11 @@ private:
 
 constexpr int QUIET_ZONE = 4;
 
+// The smallest picture side at which a symbol of this many modules per side
+// can still be read: one pixel per module, quiet zone included (W). Below it
+// several modules merge into one pixel and no reader finds the symbol.
+constexpr int SmallestReadableSide(int modules) { return modules + 2 * QUIET_ZONE; }
+
 // The encoder's finished matrix as a (size + 8)-pixel image with the quiet zone.
 MonoImage RenderSymbol(const CQRcodeEncoder& encoder);
 

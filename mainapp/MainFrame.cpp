@@ -7,6 +7,7 @@
 #include "DesktopServices.h"
 #include "FixedSplitterWnd.h"
 #include "LockIndicators.h"
+#include "MonoBitmap.h"
 #include "Panes.h"
 #include "RegistryStore.h"
 #include "Settings.h"
@@ -17,6 +18,7 @@
 #include <QBitmap>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -164,6 +166,11 @@ void CMainFrame::CreateToolBar() {
 
 void CMainFrame::CreateStatusBar() {
     QStatusBar* bar = statusBar(); // its message area shows the highlighted item's prompt
+    // what the user should know about the symbol on screen, while it holds
+    m_pSymbolNotice = new QLabel(bar);
+    m_pSymbolNotice->setObjectName(QStringLiteral("symbolNotice"));
+    m_pSymbolNotice->hide();
+    bar->addWidget(m_pSymbolNotice, 1);
     m_pLockIndicators = new CLockIndicators(bar);
 }
 
@@ -193,7 +200,9 @@ void CMainFrame::CreateClient(const WindowRect& rect) {
     m_pWndSplitter3->setFrameStyle(QFrame::Panel | QFrame::Sunken);
 
     m_pViewHeader = new CRightViewHeader(m_pWndSplitter3);
-    m_pSymbolView = new CRightView(m_symbolState, m_pWndSplitter3);
+    m_pSymbolPane = new CSymbolPane(m_symbolState, m_pWndSplitter3);
+    m_pSymbolView = m_pSymbolPane->View();
+    connect(m_pSymbolPane, &CSymbolPane::enlargedChanged, this, &CMainFrame::UpdateSymbolNotice);
 
     // The first pane of each splitter keeps its size; the second takes the rest.
     m_pWndSplitter->setStretchFactor(0, 0);
@@ -220,7 +229,8 @@ bool CMainFrame::ShowText(std::string_view text) {
 
 int CMainFrame::ShowSymbol(std::string_view text) {
     const int result = m_symbolState.ShowSymbol(text);
-    m_pSymbolView->SymbolChanged();
+    m_pSymbolPane->SymbolChanged();
+    UpdateSymbolNotice();
     UpdateCommandUI();
     return result;
 }
@@ -255,6 +265,14 @@ void CMainFrame::ActivateFromOutside() {
     }
 }
 
+void CMainFrame::UpdateSymbolNotice() {
+    QString notice;
+    if (m_pSymbolPane && m_pSymbolPane->IsEnlarged()) notice = QString::fromUtf8(ENLARGED_SYMBOL_NOTICE);
+    m_pSymbolNotice->setText(notice);
+    m_pSymbolNotice->setToolTip(notice);
+    m_pSymbolNotice->setVisible(!notice.isEmpty());
+}
+
 void CMainFrame::UpdateCommandUI() {
     m_commands[ID_FILE_SAVE_AS]->setEnabled(m_symbolState.m_bHasText);
     m_commands[ID_EDIT_PASTE]->setEnabled(platform::ClipboardHasText());
@@ -268,12 +286,24 @@ void CMainFrame::OnFileSaveAs() {
         m_desktop.ShowMessage(TEXT_TOO_LONG_MESSAGE, platform::MessageIcon::Information);
         return;
     }
+    // A size too small to read is refused before a name is asked for, and
+    // again after the dialog in case the setting changed meanwhile.
+    if (!CheckReadableSize()) return;
     const std::optional<std::string> path =
         m_desktop.GetSaveFileName({{"モノクロ ビットマップ (*.bmp)", "*.bmp"}}, "bmp");
     if (!path || path->empty()) return;
     // read now: the settings sheet (or another program) may have changed it
     const int n = m_settings.GetProfileInt(settings::SECTION, "BmpSize", settings::DEFAULT_BMP_SIZE);
+    if (!CheckReadableSize(n)) return;
     SaveSymbolBitmap(*path, n);
+}
+
+bool CMainFrame::CheckReadableSize(std::optional<int> size) {
+    const int n =
+        size ? *size : m_settings.GetProfileInt(settings::SECTION, "BmpSize", settings::DEFAULT_BMP_SIZE);
+    if (m_symbolState.IsReadableAt(image::ClampBmpSize(n))) return true;
+    m_desktop.ShowMessage(image::TooSmallSizeText(m_symbolState.SmallestReadableSide()));
+    return false;
 }
 
 void CMainFrame::OnEditPaste() {

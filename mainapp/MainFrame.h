@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QMap>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,8 @@ class CLeftTree;
 class CRightListView;
 class CRightViewHeader;
 class CRightView;
+class CSymbolPane;
+class QLabel;
 class CLockIndicators;
 
 namespace platform {
@@ -73,6 +76,9 @@ public:
     CRightListView* ListView() const { return m_pListView; }
     CRightViewHeader* ViewHeader() const { return m_pViewHeader; }
     CRightView* SymbolView() const { return m_pSymbolView; }
+    CSymbolPane* SymbolPane() const { return m_pSymbolPane; }
+    // The status bar's notice about the symbol on screen; hidden when empty.
+    QLabel* SymbolNotice() const { return m_pSymbolNotice; }
     CLockIndicators* LockIndicators() const { return m_pLockIndicators; }
 
     // Re-evaluates the enable rules of save and paste.
@@ -98,9 +104,14 @@ private:
     void CreateToolBar();
     void CreateStatusBar();
     void CreateClient(const WindowRect& rect);
+    void UpdateSymbolNotice();
     void SaveSettings();
 
     void OnFileSaveAs();
+    // true when the pixel size (the setting when none is given) gives a
+    // readable picture of the current symbol; otherwise says which size
+    // would and returns false.
+    bool CheckReadableSize(std::optional<int> size = std::nullopt);
     void OnEditPaste();
     void OnToolBatch();
     void OnToolSetting();
@@ -117,6 +128,8 @@ private:
     CRightListView* m_pListView = nullptr;
     CRightViewHeader* m_pViewHeader = nullptr;
     CRightView* m_pSymbolView = nullptr;
+    CSymbolPane* m_pSymbolPane = nullptr;
+    QLabel* m_pSymbolNotice = nullptr;
     CLockIndicators* m_pLockIndicators = nullptr;
 
     QMap<int, QAction*> m_commands;
@@ -131,6 +144,11 @@ inline constexpr int DEFAULT_LIST_HEIGHT = 100;
 inline constexpr int DEFAULT_BMP_SIZE = 150;
 WindowRect ReadWindowRect(const platform::ProfileSettings& settings);
 } // namespace mosaikon::settings
+
+// The status bar's notice while the symbol view scrolls.
+inline constexpr const char* ENLARGED_SYMBOL_NOTICE =
+    "ウィンドウが小さいため、QRコードを読み取れる大きさ(1モジュール2ピクセル)"
+    "で表示しています。スクロールすると全体を見られます。";
 
 // Shown instead of the save dialog when the current text has no symbol.
 inline constexpr const char* TEXT_TOO_LONG_MESSAGE = "このテキストは長すぎるため、QRコードを作成できません。";

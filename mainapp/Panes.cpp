@@ -12,6 +12,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
+#include <QScrollBar>
 
 #include <algorithm>
 
@@ -207,4 +209,43 @@ void CRightView::paintEvent(QPaintEvent*) {
     }
     QPainter painter(this);
     painter.drawImage(QPoint(0, 0), m_scaled); // top-left, not centred
+}
+
+// --- symbol pane ---
+
+CSymbolPane::CSymbolPane(const image::CSymbolState& state, QWidget* parent)
+    : QScrollArea(parent), m_state(state) {
+    setFrameStyle(QFrame::NoFrame); // without scroll bars the view is the whole pane
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    viewport()->setBackgroundRole(QPalette::Window);
+    m_pView = new CRightView(state);
+    setWidget(m_pView);
+    setWidgetResizable(true);
+}
+
+void CSymbolPane::SymbolChanged() {
+    UpdateLayout();
+    m_pView->SymbolChanged();
+}
+
+void CSymbolPane::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    UpdateLayout();
+}
+
+void CSymbolPane::UpdateLayout() {
+    const int enlargedSide = m_state.m_bHasSymbol ? PIXELS_PER_MODULE * m_state.m_symbolImage.Side() : 0;
+    // The pane's own square, scroll bars or not, decides.
+    const bool enlarged = enlargedSide > 0 && std::min(width(), height()) < enlargedSide;
+    if (enlarged) {
+        setWidgetResizable(false);
+        m_pView->resize(enlargedSide, enlargedSide);
+    } else if (!widgetResizable()) {
+        setWidgetResizable(true);
+        horizontalScrollBar()->setValue(0);
+        verticalScrollBar()->setValue(0);
+    }
+    if (enlarged == m_bEnlarged) return;
+    m_bEnlarged = enlarged;
+    emit enlargedChanged(enlarged);
 }

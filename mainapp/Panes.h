@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QImage>
+#include <QScrollArea>
 #include <QTreeWidget>
 #include <QWidget>
 
@@ -96,4 +97,38 @@ private:
     const image::CSymbolState& m_state;
     QImage m_scaled; // m_symbolImage at the last painted side
     bool m_bScaledValid = false;
+};
+
+// The pane that holds the symbol view. While the pane's square is at least
+// two pixels per module the view fills it and draws the largest square that
+// fits; when it is smaller the view draws the symbol at two pixels per module
+// (one pixel per module is too few for some readers) and the pane scrolls,
+// so that what is on screen can always be read.
+class CSymbolPane : public QScrollArea {
+    Q_OBJECT
+public:
+    CSymbolPane(const image::CSymbolState& state, QWidget* parent = nullptr);
+    CRightView* View() const { return m_pView; }
+    // The symbol changed: choose the drawing size again and repaint.
+    void SymbolChanged();
+    // The symbol is drawn at two pixels per module and the pane scrolls.
+    bool IsEnlarged() const { return m_bEnlarged; }
+    // Two pixels per module, quiet zone included.
+    static constexpr int PIXELS_PER_MODULE = 2;
+    // The splitter may make the pane as small as it likes, as before.
+    QSize minimumSizeHint() const override { return {0, 0}; }
+    QSize sizeHint() const override { return {0, 0}; }
+
+signals:
+    void enlargedChanged(bool enlarged);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void UpdateLayout();
+
+    const image::CSymbolState& m_state;
+    CRightView* m_pView = nullptr;
+    bool m_bEnlarged = false;
 };

@@ -59,13 +59,20 @@ void CSaveView::SetSize(std::string_view text) {
         ReloadResourcePage(*this);
         return;
     }
-    m_pFrame->m_nBitmapSize = static_cast<int>(size);
     m_pFrame->ShowSymbol(m_pFrame->m_strPayload);
     if (!m_pFrame->m_symbol.m_bHasSymbol) {
         // Too long for any symbol: no picture to write, not even an earlier one.
         desktop.ShowMessage(wizard::MSG_TOO_LONG);
         return;
     }
+    if (!m_pFrame->m_symbol.IsReadableAt(static_cast<int>(size))) {
+        // No reader could find the symbol at this size: ask again, as for a
+        // size out of range, and write nothing.
+        desktop.ShowMessage(image::TooSmallSizeText(m_pFrame->m_symbol.SmallestReadableSide()));
+        ReloadResourcePage(*this);
+        return;
+    }
+    m_pFrame->m_nBitmapSize = static_cast<int>(size);
     m_pFrame->SaveSymbolBitmap(m_pFrame->m_strTempBitmap, m_pFrame->m_nBitmapSize);
     LoadFromResource(QString::fromLatin1(wizard::PAGE_PREVIEW));
 }

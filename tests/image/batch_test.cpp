@@ -333,11 +333,20 @@ TEST(Batch, FrameEndsWithoutASymbol) {
 }
 
 TEST(Batch, PixelSizeApplies) {
-    for (int n : {0, 29, 57, 300}) {
+    for (int n : {29, 57, 300}) {
         Batch b("A\n");
         b.options.m_nPixelSize = n;
         b.Run();
         EXPECT_EQ(ReadFile(b.Bmp(1)), BmpOf("A", n));
+    }
+    // Below one pixel per module (29 for "A") nothing could read the file:
+    // the line is logged as not generated.
+    for (int n : {0, 28}) {
+        Batch b("A\n");
+        b.options.m_nPixelSize = n;
+        EXPECT_EQ(b.Run().m_outcome, BatchOutcome::LinesLogged);
+        EXPECT_FALSE(ReadFile(b.Bmp(1)));
+        EXPECT_EQ(b.Log(), kLogHead + "000001\r\n");
     }
 }
 

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QToolBar>
@@ -213,22 +214,52 @@ TEST_F(FrameTest, SymbolIsTheLargestSquareAtTheTopLeft) {
         QApplication::processEvents();
         ExpectSymbolDrawn(text);
     }
-    // smaller than the symbol image: black wins where dark and light meet
+    EXPECT_FALSE(frame.SymbolPane()->IsEnlarged());
+    EXPECT_FALSE(frame.SymbolNotice()->isVisible());
+    // A pane smaller than two pixels per module: the symbol is drawn at two
+    // pixels per module, the pane scrolls and the status bar says so.
     frame.resize(200, 130);
     QApplication::processEvents();
-    const int side = std::min(frame.SymbolView()->width(), frame.SymbolView()->height());
-    ASSERT_LT(side, frame.SymbolState().m_nImageSize);
+    const int w = frame.SymbolState().m_nImageSize;
+    CSymbolPane* pane = frame.SymbolPane();
+    ASSERT_LT(std::min(pane->width(), pane->height()), 2 * w);
+    EXPECT_TRUE(pane->IsEnlarged());
+    EXPECT_EQ(frame.SymbolView()->size(), QSize(2 * w, 2 * w));
+    EXPECT_GT(pane->verticalScrollBar()->maximum(), 0);
+    ExpectSymbolDrawn(text);
+    EXPECT_TRUE(frame.SymbolNotice()->isVisible());
+    EXPECT_EQ(frame.SymbolNotice()->text().toStdString(), ENLARGED_SYMBOL_NOTICE);
+    // scrolling shows the rest of the same picture
+    pane->verticalScrollBar()->setValue(pane->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    EXPECT_EQ(frame.SymbolView()->mapTo(pane->viewport(), QPoint(0, 0)).y(),
+              -pane->verticalScrollBar()->maximum());
+    // large enough again: as before, no notice
+    frame.resize(420, 470);
+    QApplication::processEvents();
+    EXPECT_FALSE(pane->IsEnlarged());
+    EXPECT_FALSE(frame.SymbolNotice()->isVisible());
+    ExpectSymbolDrawn(text);
+}
+
+// The default window (360 x 300) and the largest symbol: what the view holds
+// is a picture both readers take.
+TEST_F(FrameTest, LargestSymbolInTheDefaultWindowCanBeRead) {
+    const std::string text = std::string(7089, '8');
+    CMainFrame& frame = Start(text);
+    QApplication::processEvents();
+    ASSERT_EQ(frame.SymbolState().m_nVersion, 40);
+    EXPECT_EQ(frame.size(), QSize(360, 300));
+    EXPECT_TRUE(frame.SymbolPane()->IsEnlarged());
+    EXPECT_TRUE(frame.SymbolNotice()->isVisible());
     const QImage grab = GrabSymbolView();
-    const image::MonoImage& source = frame.SymbolState().m_symbolImage;
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) {
-            const image::SourceSpan sx = image::ScaleSpan(x, source.Side(), side);
-            const image::SourceSpan sy = image::ScaleSpan(y, source.Side(), side);
-            bool anyBlack = false;
-            for (int v = sy.first; v <= sy.last; ++v)
-                for (int u = sx.first; u <= sx.last; ++u) anyBlack = anyBlack || source.IsBlack(u, v);
-            ASSERT_EQ(qGray(grab.pixel(x, y)) == 0, anyBlack) << x << "," << y;
-        }
+    ASSERT_EQ(grab.width(), 2 * 185);
+    const auto zxing = qroracle::DecodeWithZxing(ToGray(grab));
+    const auto zbar = qroracle::DecodeWithZbar(ToGray(grab));
+    ASSERT_TRUE(zxing);
+    ASSERT_TRUE(zbar);
+    EXPECT_EQ(zxing->bytes, text);
+    EXPECT_EQ(zbar->bytes, text);
 }
 
 TEST_F(FrameTest, PasteTakesTheWholeClipboardText) {

@@ -42,21 +42,29 @@ TEST_F(WizardTest, FreeTextEmptyOrOneSpace) {
 
 struct SizeCase {
     const char* typed;
-    int pixels; // 0: refused
+    int pixels; // 0: out of range; negative: too small to read
 };
 
 TEST_F(WizardTest, SizeIsReadAsAtoiAndKeptInRange) {
     ASSERT_TRUE(Choose("kind_free", wizard::PAGE_FREE_INPUT));
-    Fill("text", "Mosaikon");
+    Fill("text", "Mosaikon"); // version 1: 29 pixels at least
     ASSERT_TRUE(NextToSizeStep());
-    const SizeCase cases[] = {{"0", 0}, {"301", 0}, {"12a", 12}, {"a12", 0},   {" 12", 0},
-                              {"", 0},  {"-5", 0},  {"1", 1},    {"300", 300}, {"150", 150}};
+    const SizeCase cases[] = {{"0", 0},   {"301", 0},   {"29a", 29}, {"a12", 0},  {" 12", 0},
+                              {"", 0},    {"-5", 0},    {"1", -1},   {"12a", -1}, {"28", -1},
+                              {"29", 29}, {"300", 300}, {"150", 150}};
     for (const SizeCase& c : cases) {
         SCOPED_TRACE(c.typed);
         m_desktop.ClearRecord();
-        if (c.pixels == 0) {
+        if (c.pixels <= 0) {
+            const int before = m_frame->m_nBitmapSize;
+            const std::string written = ReadFile(m_frame->m_strTempBitmap);
             ASSERT_TRUE(EnterSize(c.typed, wizard::PAGE_SIZE));
-            EXPECT_EQ(m_desktop.Messages(), Messages({wizard::MSG_SIZE_RANGE}));
+            if (c.pixels == 0)
+                EXPECT_EQ(m_desktop.Messages(), Messages({wizard::MSG_SIZE_RANGE}));
+            else
+                EXPECT_EQ(m_desktop.Messages(), Messages({image::TooSmallSizeText(29).c_str()}));
+            EXPECT_EQ(m_frame->m_nBitmapSize, before);
+            EXPECT_EQ(ReadFile(m_frame->m_strTempBitmap), written); // nothing written
             continue;
         }
         ASSERT_TRUE(EnterSize(c.typed, wizard::PAGE_PREVIEW));

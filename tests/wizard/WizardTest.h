@@ -11,6 +11,7 @@
 #include "WizardTexts.h"
 
 #include "QrReaders.h"
+#include "ReadableSizes.h"
 
 #include <QTemporaryDir>
 
@@ -34,31 +35,9 @@ inline std::string ReadFile(const std::string& path) {
 
 inline bool Exists(const std::string& path) { return std::ifstream(path).good(); }
 
-inline uint32_t Le32(const std::string& data, std::size_t at) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<uint8_t>(data[at + i]);
-    return v;
-}
-
-// A monochrome BMP as a gray image: 1 bit per pixel, rows bottom-up, bit 0 is
-// colour 0 (black). Nothing when the file is not such a BMP.
+// A monochrome BMP file as a gray image; nothing when it is not one.
 inline std::optional<qroracle::GrayImage> ReadMonochromeBmp(const std::string& path) {
-    const std::string data = ReadFile(path);
-    if (data.size() < 62 || data.compare(0, 2, "BM") != 0) return std::nullopt;
-    const int width = static_cast<int>(Le32(data, 18));
-    const int height = static_cast<int>(Le32(data, 22));
-    const uint32_t offset = Le32(data, 10);
-    const std::size_t stride = (static_cast<std::size_t>(width) + 31) / 32 * 4;
-    if (width <= 0 || height <= 0 || data.size() < offset + stride * height) return std::nullopt;
-    qroracle::GrayImage image(width, height);
-    for (int row = 0; row < height; ++row) {
-        const std::size_t start = offset + stride * static_cast<std::size_t>(height - 1 - row);
-        for (int x = 0; x < width; ++x) {
-            const bool one = (static_cast<uint8_t>(data[start + x / 8]) >> (7 - x % 8)) & 1;
-            image.at(x, row) = one ? 255 : 0;
-        }
-    }
-    return image;
+    return qroracle::MonochromeBmpImage(ReadFile(path));
 }
 
 class WizardTest : public ::testing::Test {
