@@ -2,7 +2,8 @@
 # Encoder benchmark: builds encoder_bench and mosaikon-cli (Release, in
 # build-bench/), runs the benchmark with repetitions and prints the median
 # time per input for ours, libqrencode and qrcodegen, with the ratio of ours
-# to the faster peer. Target: ours at most 1/3 of the faster peer everywhere.
+# to the faster peer. Target: ours at most 1/6 of the faster peer everywhere,
+# without allocation (tests/encoder/allocation_test.cpp).
 # Then measures the peak memory of `mosaikon-cli encode` on the largest
 # symbol (version 40) against the 8 MB limit.
 #
@@ -61,7 +62,7 @@ for b in data["benchmarks"]:
 print()
 order = sorted(rank, key=rank.get)
 print("median CPU time per encode, microseconds (version in brackets)")
-head = f"{'input':<11}" + "".join(f"{l:>17}" for l in libs) + f"{'ours/peer':>11}  target 1/3"
+head = f"{'input':<11}" + "".join(f"{l:>17}" for l in libs) + f"{'ours/peer':>11}  target 1/6"
 print(head)
 print("-" * len(head))
 failed = False
@@ -77,7 +78,7 @@ for inp in order:
     peers = [med[(l, inp)] for l in libs[1:] if (l, inp) in med]
     if ("ours", inp) in med and peers:
         ratio = med[("ours", inp)] / min(peers)
-        verdict = "PASS" if ratio <= 1 / 3 else f"FAIL ({(ratio * 3 - 1) * 100:.1f}% over)"
+        verdict = "PASS" if ratio <= 1 / 6 else f"FAIL ({(ratio * 6 - 1) * 100:.1f}% over)"
         tail = f"{ratio:>11.3f}  {verdict}"
     else:
         tail = f"{'-':>11}  FAIL (no result)"

@@ -77,11 +77,14 @@ void CQRcodeEncoder::AppendBits(unsigned value, int count) {
     if (count <= 0) return;
     // Up to 16 bits at a bit offset of up to 7 span at most three bytes.
     const uint32_t bits = (value & 0xFFFF & ((1u << count) - 1)) << (24 - (m_bitCount & 7) - count);
-    uint8_t* out = m_data + (m_bitCount >> 3);
+    // A byte is first written when the stream reaches it, with its later bits
+    // 0, so the buffer is never cleared beforehand.
+    const int firstByte = m_bitCount >> 3;
     const int lastByte = (m_bitCount + count - 1) >> 3;
-    out[0] |= static_cast<uint8_t>(bits >> 16);
-    if (lastByte > (m_bitCount >> 3)) out[1] |= static_cast<uint8_t>(bits >> 8);
-    if (lastByte > (m_bitCount >> 3) + 1) out[2] |= static_cast<uint8_t>(bits);
+    uint8_t* out = m_data + firstByte;
+    out[0] = static_cast<uint8_t>(((m_bitCount & 7) ? out[0] : 0) | (bits >> 16));
+    if (lastByte > firstByte) out[1] = static_cast<uint8_t>(bits >> 8);
+    if (lastByte > firstByte + 1) out[2] = static_cast<uint8_t>(bits);
     m_bitCount += count;
 }
 
@@ -197,7 +200,6 @@ void CQRcodeEncoder::AppendSegment(const uint8_t* text, int position, int end, M
 
 int CQRcodeEncoder::EncodeBitStream(const uint8_t* text, int length, int group) {
     m_bitCount = 0;
-    std::memset(m_data, 0, sizeof m_data);
     int p = 0;
     Mode mode = ChooseMode(text, 0, length, group);
     while (p < length && m_bitCount != -1) {

@@ -7,6 +7,28 @@
 
 using namespace qrtables;
 
+namespace {
+
+// alpha^i for i = 0 .. 508: a log plus a generator exponent needs no mod 255.
+struct ExpTwice {
+    uint8_t of[510];
+};
+
+constexpr ExpTwice MakeExpTwice() {
+    ExpTwice t{};
+    unsigned v = 1;
+    for (int i = 0; i < 510; ++i) {
+        t.of[i] = static_cast<uint8_t>(v);
+        v <<= 1;
+        if (v & 0x100) v ^= 0x11D;
+    }
+    return t;
+}
+
+constexpr ExpTwice kExpTwice = MakeExpTwice();
+
+} // namespace
+
 // Divides the block (first dataCount bytes, the rest of the area zero) times
 // x^eccCount by the generator polynomial, one step per data codeword, in place.
 void CQRcodeEncoder::ComputeEcc(uint8_t* work, int dataCount, int eccCount) {
@@ -20,12 +42,8 @@ void CQRcodeEncoder::ComputeEcc(uint8_t* work, int dataCount, int eccCount) {
             std::memmove(work, work + 1, span);
             continue;
         }
-        const int e = GfLog[c];
-        for (int j = 0; j < eccCount; ++j) {
-            int k = e + gen[j];
-            if (k >= 255) k -= 255;
-            work[j] = work[j + 1] ^ GfExp[k];
-        }
+        const uint8_t* exp = kExpTwice.of + GfLog[c];
+        for (int j = 0; j < eccCount; ++j) work[j] = work[j + 1] ^ exp[gen[j]];
         if (dataCount > eccCount) std::memmove(work + eccCount, work + eccCount + 1, dataCount - eccCount);
     }
 }
@@ -41,8 +59,8 @@ void CQRcodeEncoder::InterleaveCodewords() {
     const int ecc = first.EccPerBlock();
     const int dataTotal = record.DataCodewords(m_level);
 
+    // Every position of m_codewords is written below, so it is not cleared.
     m_totalCodewords = record.TotalCodewords();
-    std::memset(m_codewords, 0, m_totalCodewords);
 
     const uint8_t* data = m_data;
     for (int j = 0; j < blocks; ++j) {
@@ -51,8 +69,9 @@ void CQRcodeEncoder::InterleaveCodewords() {
         for (int i = 0; i < d1; ++i) m_codewords[blocks * i + j] = data[i];
         if (second) m_codewords[blocks * d1 + (j - b1)] = data[d1];
 
-        std::memset(m_work, 0, sizeof m_work);
+        // The division reads the area up to one byte past the larger count.
         std::memcpy(m_work, data, count);
+        std::memset(m_work + count, 0, (count > ecc ? count : ecc) + 1 - count);
         ComputeEcc(m_work, count, ecc);
         for (int i = 0; i < ecc; ++i) m_codewords[dataTotal + blocks * i + j] = m_work[i];
         data += count;

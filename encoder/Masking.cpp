@@ -4,6 +4,8 @@
 // automatic choice scores all eight masks on packed bit rows and columns
 // instead (word operations for runs, 2 x 2 blocks and finder-like patterns),
 // with exactly the same scores, because that is most of an encode's work.
+// The columns are packed eight modules per load and transposed into rows as
+// 64 x 64 bit blocks; small symbols put two lines into one word.
 #include "QRcodeEncoder.h"
 
 #include <bit>
@@ -136,17 +138,37 @@ constexpr MaskLines MakeMaskLines() {
 
 constexpr MaskLines kMaskLines = MakeMaskLines();
 
+// Byte b spread over eight byte lanes: bit k of b becomes bit 0 of lane k.
+struct LaneSpread {
+    uint64_t of[256];
+    constexpr const uint64_t& operator[](uint64_t b) const { return of[b]; }
+};
+
+constexpr LaneSpread MakeLaneSpread() {
+    LaneSpread t{};
+    for (int b = 0; b < 256; ++b)
+        for (int k = 0; k < 8; ++k)
+            if (b >> k & 1) t.of[b] |= uint64_t{1} << (8 * k);
+    return t;
+}
+
+constexpr LaneSpread kSpreadToLanes = MakeLaneSpread();
+
 // Runs: each window of kRunLength equal modules adds 1 and each run start adds
 // kRunBase - 1 more, which sums to kRunBase + (length - kRunLength) per run.
-// Finder-like: 1011101 with a light module (or the edge) on both sides.
+// Finder-like: 1011101 with a light module (or the edge) on both sides, read
+// as the pairs 10, 11, 10, 10 from its first module on.
 template <int W>
 MOSAIKON_INLINE int LineScore(const Bits<W>& r, const Bits<W>& pairValid) {
-    const Bits<W> eq = ~(r ^ r.Down(1)) & pairValid;
-    const Bits<W> w5 = eq & eq.Down(1) & eq.Down(2) & eq.Down(3);
+    static_assert(kRunLength == 5, "the run windows below are five modules wide");
+    const Bits<W> next = r.Down(1);
+    const Bits<W> eq = ~(r ^ next) & pairValid;
+    const Bits<W> eq2 = eq & eq.Down(1);
+    const Bits<W> w5 = eq2 & eq2.Down(2);
     const Bits<W> starts = w5 & ~eq.UpOne();
-    const Bits<W> nr = ~r;
-    const Bits<W> finder =
-        r & nr.Down(1) & r.Down(2) & r.Down(3) & r.Down(4) & nr.Down(5) & r.Down(6) & nr.Down(7) & ~r.UpOne();
+    const Bits<W> oneZero = r & ~next;
+    const Bits<W> oneOne = r & next;
+    const Bits<W> finder = oneZero & oneOne.Down(2) & oneZero.Down(4) & oneZero.Down(6) & ~r.UpOne();
     return w5.Count() + (kRunBase - 1) * starts.Count() + kFinderWeight * finder.Count();
 }
 
@@ -156,37 +178,87 @@ MOSAIKON_INLINE int BlockScore(const Bits<W>& a, const Bits<W>& b, const Bits<W>
     return kBlockWeight * same.Count();
 }
 
+// Bit k of each byte lane of v, moved to bit 0 of the lane; flag is one bit.
+constexpr uint64_t kLaneLowBits = 0x0101010101010101;
+MOSAIKON_INLINE uint64_t LaneFlag(uint64_t v, uint8_t flag) { return (v / flag) & kLaneLowBits; }
+// The low bits of the eight lanes as one byte, lane k to bit k.
+MOSAIKON_INLINE uint64_t GatherLanes(uint64_t lanes) { return (lanes * 0x0102040810204080) >> 56; }
+
+// in[x] bit y becomes out[y] bit x, for an n x n block (n = 32 or 64), in
+// place; the halves of the block are swapped at ever smaller scales.
+template <int N>
+MOSAIKON_INLINE void TransposeBlock(uint64_t* a) {
+    uint64_t m = N == 64 ? 0x00000000FFFFFFFF : (uint64_t{1} << (N / 2)) - 1;
+    for (int j = N / 2; j; j >>= 1, m ^= m << j)
+        for (int k = 0; k < N; k = ((k | j) + 1) & ~j) {
+            const uint64_t t = ((a[k] >> j) ^ a[k | j]) & m;
+            a[k | j] ^= t;
+            a[k] ^= t << j;
+        }
+}
+
+// Each column of the flag matrix as two bit lines: the modules that are dark
+// before masking (dark function modules and 1 data bits), and the modules that
+// a mask may invert (the non-function ones). m_modules is stored by column, so
+// eight modules of a column are one 64-bit load.
+template <int W>
+MOSAIKON_INLINE void PackColumns(const CQRcodeEncoder& enc, Bits<W>* dark, Bits<W>* free) {
+    const int s = enc.m_size;
+    for (int x = 0; x < s; ++x) {
+        const uint8_t* column = enc.m_modules[x];
+        for (int i = 0; i < W; ++i) {
+            uint64_t d = 0, f = 0;
+            for (int y0 = 64 * i; y0 < 64 * i + 64 && y0 < s; y0 += 8) {
+                uint64_t v = 0, lanes = kLaneLowBits;
+                if (y0 + 8 <= s) {
+                    std::memcpy(&v, column + y0, 8);
+                } else { // the last modules of the column; never read past it
+                    for (int k = 0; k < s - y0; ++k) v |= uint64_t{column[y0 + k]} << (8 * k);
+                    lanes >>= 8 * (y0 + 8 - s);
+                }
+                const uint64_t function = LaneFlag(v, CQRcodeEncoder::MOD_FUNCTION);
+                const uint64_t darkLanes =
+                    LaneFlag(v, CQRcodeEncoder::MOD_FUNCTION_DARK) | LaneFlag(v, CQRcodeEncoder::MOD_DATA);
+                const int shift = y0 - 64 * i;
+                d |= GatherLanes(darkLanes) << shift;
+                f |= GatherLanes(~function & lanes) << shift;
+            }
+            dark[x].w[i] = d;
+            free[x].w[i] = f;
+        }
+    }
+}
+
+// The same lines by row: the transpose of the column lines.
+template <int W>
+MOSAIKON_INLINE void TransposeLines(const Bits<W>* columns, Bits<W>* rows, int s) {
+    uint64_t block[64];
+    for (int bx = 0; bx < W; ++bx)
+        for (int by = 0; by < W; ++by) {
+            const int n = s - 64 * bx < 64 ? s - 64 * bx : 64;
+            for (int k = 0; k < n; ++k) block[k] = columns[64 * bx + k].w[by];
+            if (W == 1 && s <= 32) {
+                for (int k = n; k < 32; ++k) block[k] = 0;
+                TransposeBlock<32>(block);
+            } else {
+                for (int k = n; k < 64; ++k) block[k] = 0;
+                TransposeBlock<64>(block);
+            }
+            const int rowsHere = s - 64 * by < 64 ? s - 64 * by : 64;
+            for (int k = 0; k < rowsHere; ++k) rows[64 * by + k].w[bx] = block[k];
+        }
+}
+
 template <int W>
 MOSAIKON_INLINE void ScoreAllMasks(const CQRcodeEncoder& enc, int scores[8]) {
     const int s = enc.m_size;
     using B = Bits<W>;
-    B rowData[CQRcodeEncoder::MAX_SIZE], rowFunc[CQRcodeEncoder::MAX_SIZE], rowDark[CQRcodeEncoder::MAX_SIZE];
-    B colData[CQRcodeEncoder::MAX_SIZE], colFunc[CQRcodeEncoder::MAX_SIZE], colDark[CQRcodeEncoder::MAX_SIZE];
-    std::memset(rowData, 0, sizeof(B) * s);
-    std::memset(rowFunc, 0, sizeof(B) * s);
-    std::memset(rowDark, 0, sizeof(B) * s);
-    for (int x = 0; x < s; ++x) {
-        B d{}, f{}, k{};
-        const uint8_t* column = enc.m_modules[x];
-        const int word = x >> 6, shift = x & 63;
-        for (int y = 0; y < s; ++y) {
-            const uint64_t m = column[y];
-            const uint64_t func = (m & CQRcodeEncoder::MOD_FUNCTION) != 0;
-            const uint64_t funcDark = (m & CQRcodeEncoder::MOD_FUNCTION_DARK) != 0;
-            const uint64_t data = !func && (m & CQRcodeEncoder::MOD_DATA) != 0;
-            d.w[y >> 6] |= data << (y & 63);
-            f.w[y >> 6] |= func << (y & 63);
-            k.w[y >> 6] |= funcDark << (y & 63);
-            rowData[y].w[word] |= data << shift;
-            rowFunc[y].w[word] |= func << shift;
-            rowDark[y].w[word] |= funcDark << shift;
-        }
-        colData[x] = d;
-        colFunc[x] = f;
-        colDark[x] = k;
-    }
+    B colDark[CQRcodeEncoder::MAX_SIZE], colFree[CQRcodeEncoder::MAX_SIZE];
+    B rowDark[CQRcodeEncoder::MAX_SIZE], rowFree[CQRcodeEncoder::MAX_SIZE];
+    PackColumns<W>(enc, colDark, colFree);
+    TransposeLines<W>(colDark, rowDark, s);
+    TransposeLines<W>(colFree, rowFree, s);
 
-    const B valid = LowBits<W>(s);
     const B pairValid = LowBits<W>(s - 1);
     const int total = s * s;
     for (int m = 0; m < 8; ++m) {
@@ -195,7 +267,7 @@ MOSAIKON_INLINE void ScoreAllMasks(const CQRcodeEncoder& enc, int scores[8]) {
         for (int y = 0; y < s; ++y) {
             B pattern;
             std::memcpy(pattern.w, kMaskLines.row[m][y % 12], sizeof pattern.w);
-            const B r = (((rowData[y] ^ pattern) & ~rowFunc[y]) | rowDark[y]) & valid;
+            const B r = rowDark[y] ^ (pattern & rowFree[y]);
             score += LineScore(r, pairValid);
             if (y > 0) score += BlockScore(prev, r, pairValid);
             dark += r.Count();
@@ -204,11 +276,72 @@ MOSAIKON_INLINE void ScoreAllMasks(const CQRcodeEncoder& enc, int scores[8]) {
         for (int x = 0; x < s; ++x) {
             B pattern;
             std::memcpy(pattern.w, kMaskLines.col[m][x % 12], sizeof pattern.w);
-            const B c = (((colData[x] ^ pattern) & ~colFunc[x]) | colDark[x]) & valid;
-            score += LineScore(c, pairValid);
+            score += LineScore(colDark[x] ^ (pattern & colFree[x]), pairValid);
         }
         scores[m] = score + BalancePenalty(total - dark, total);
     }
+}
+
+// Up to version 3 (29 modules) two lines share one word, line 2k in the low
+// half and line 2k + 1 in the high half, so one pass of the word scores both:
+// the bits above the symbol in each half are light, which reads as the edge.
+// The last line (s is odd) has the high half to itself.
+constexpr int kTwoLaneMaxSize = 29;
+constexpr uint64_t kLowLane = 0xFFFFFFFF;
+
+MOSAIKON_INLINE uint64_t PairLanes(uint64_t low, uint64_t high) { return low | high << 32; }
+
+MOSAIKON_INLINE void ScoreAllMasksTwoLanes(const CQRcodeEncoder& enc, int scores[8]) {
+    const int s = enc.m_size;
+    using B = Bits<1>;
+    B colDark[kTwoLaneMaxSize], colFree[kTwoLaneMaxSize], rowDark[kTwoLaneMaxSize], rowFree[kTwoLaneMaxSize];
+    PackColumns<1>(enc, colDark, colFree);
+    TransposeLines<1>(colDark, rowDark, s);
+    TransposeLines<1>(colFree, rowFree, s);
+
+    const int pairs = s / 2; // and one line alone
+    B rowPairDark[kTwoLaneMaxSize / 2 + 1], rowPairFree[kTwoLaneMaxSize / 2 + 1];
+    B colPairDark[kTwoLaneMaxSize / 2 + 1], colPairFree[kTwoLaneMaxSize / 2 + 1];
+    for (int k = 0; k <= pairs; ++k) {
+        const bool alone = k == pairs;
+        rowPairDark[k].w[0] = PairLanes(rowDark[2 * k].w[0], alone ? 0 : rowDark[2 * k + 1].w[0]);
+        rowPairFree[k].w[0] = PairLanes(rowFree[2 * k].w[0], alone ? 0 : rowFree[2 * k + 1].w[0]);
+        colPairDark[k].w[0] = PairLanes(colDark[2 * k].w[0], alone ? 0 : colDark[2 * k + 1].w[0]);
+        colPairFree[k].w[0] = PairLanes(colFree[2 * k].w[0], alone ? 0 : colFree[2 * k + 1].w[0]);
+    }
+    const uint64_t pairOfLine = LowBits<1>(s - 1).w[0];
+    const B bothValid{{PairLanes(pairOfLine, pairOfLine)}};
+    const B lowValid{{pairOfLine}};
+    const int total = s * s;
+    for (int m = 0; m < 8; ++m) {
+        int score = 0, dark = 0;
+        B rows[kTwoLaneMaxSize / 2 + 1];
+        for (int k = 0; k <= pairs; ++k) {
+            const bool alone = k == pairs;
+            const uint64_t* lowPattern = kMaskLines.row[m][(2 * k) % 12];
+            const uint64_t* highPattern = kMaskLines.row[m][(2 * k + 1) % 12];
+            const B pattern{{PairLanes(lowPattern[0] & kLowLane, alone ? 0 : highPattern[0] & kLowLane)}};
+            rows[k] = rowPairDark[k] ^ (pattern & rowPairFree[k]);
+            score += LineScore(rows[k], alone ? lowValid : bothValid);
+            dark += rows[k].Count();
+
+            const uint64_t* lowColumn = kMaskLines.col[m][(2 * k) % 12];
+            const uint64_t* highColumn = kMaskLines.col[m][(2 * k + 1) % 12];
+            const B columnPattern{{PairLanes(lowColumn[0] & kLowLane, alone ? 0 : highColumn[0] & kLowLane)}};
+            score +=
+                LineScore(colPairDark[k] ^ (columnPattern & colPairFree[k]), alone ? lowValid : bothValid);
+        }
+        // rows 2k, 2k + 1 against rows 2k + 1, 2k + 2: two row pairs at once
+        for (int k = 0; k < pairs; ++k) {
+            const B next{{rows[k].w[0] >> 32 | rows[k + 1].w[0] << 32}};
+            score += BlockScore(rows[k], next, bothValid);
+        }
+        scores[m] = score + BalancePenalty(total - dark, total);
+    }
+}
+
+MOSAIKON_SCORING_CLONES void ScoreAllMasksTwoLanesPerWord(const CQRcodeEncoder& e, int* scores) {
+    ScoreAllMasksTwoLanes(e, scores);
 }
 
 // One word per line up to version 11, two up to version 27, three beyond.
@@ -224,12 +357,24 @@ MOSAIKON_SCORING_CLONES void ScoreAllMasksThreeWords(const CQRcodeEncoder& e, in
 
 } // namespace
 
+// Both walk a column eight modules at a time (one 64-bit word, one module per
+// byte lane) and finish its last few modules one by one.
 void CQRcodeEncoder::ApplyMask(int mask) {
     const int s = m_size;
     for (int x = 0; x < s; ++x) {
         const uint64_t* condition = kMaskLines.col[mask][x % 12]; // bit y: the condition at (x, y)
         uint8_t* column = m_modules[x];
-        for (int y = 0; y < s; ++y) {
+        int y = 0;
+        for (; y + 8 <= s; y += 8) {
+            uint64_t v;
+            std::memcpy(&v, column + y, 8);
+            const uint64_t cond = kSpreadToLanes[(condition[y >> 6] >> (y & 63)) & 0xFF];
+            const uint64_t masked =
+                (LaneFlag(v, MOD_DATA) ^ cond) & ~LaneFlag(v, MOD_FUNCTION) & kLaneLowBits;
+            v = (v & ~(kLaneLowBits * MOD_MASKED)) | masked * MOD_MASKED;
+            std::memcpy(column + y, &v, 8);
+        }
+        for (; y < s; ++y) {
             const uint8_t m = column[y];
             if (m & MOD_FUNCTION) continue;
             const bool cond = (condition[y >> 6] >> (y & 63)) & 1;
@@ -275,7 +420,9 @@ int CQRcodeEncoder::Penalty() const {
 }
 
 void CQRcodeEncoder::MaskPenalties(int scores[8]) const {
-    if (m_size <= 64)
+    if (m_size <= kTwoLaneMaxSize)
+        ScoreAllMasksTwoLanesPerWord(*this, scores);
+    else if (m_size <= 64)
         ScoreAllMasksOneWord(*this, scores);
     else if (m_size <= 128)
         ScoreAllMasksTwoWords(*this, scores);
@@ -314,6 +461,15 @@ void CQRcodeEncoder::PlaceFormatInfo(int mask) {
 
 void CQRcodeEncoder::FinishMatrix() {
     const int s = m_size;
-    for (int x = 0; x < s; ++x)
-        for (int y = 0; y < s; ++y) m_modules[x][y] = IsDark(x, y) ? 1 : 0;
+    for (int x = 0; x < s; ++x) {
+        uint8_t* column = m_modules[x];
+        int y = 0;
+        for (; y + 8 <= s; y += 8) {
+            uint64_t v;
+            std::memcpy(&v, column + y, 8);
+            v = LaneFlag(v, MOD_FUNCTION_DARK) | LaneFlag(v, MOD_MASKED);
+            std::memcpy(column + y, &v, 8);
+        }
+        for (; y < s; ++y) column[y] = IsDark(x, y) ? 1 : 0;
+    }
 }
