@@ -36,7 +36,10 @@ std::string TempPattern() {
 } // namespace
 #else
 namespace {
-std::string TempPattern() { return "/tmp/mosaikon-test-XXXXXX"; }
+// under TMPDIR, which every test process points at a folder of its own
+std::string TempPattern() {
+    return (std::filesystem::temp_directory_path() / "mosaikon-test-XXXXXX").string();
+}
 } // namespace
 #endif
 

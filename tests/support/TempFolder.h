@@ -1,4 +1,4 @@
-// Files for tests: a fresh folder under /tmp for one test, removed with
+// Files for tests: a fresh folder under TMPDIR for one test, removed with
 // everything in it; whole-file reading and writing; environment variables.
 #pragma once
 
