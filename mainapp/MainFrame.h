@@ -152,3 +152,6 @@ inline constexpr const char* ENLARGED_SYMBOL_NOTICE =
 
 // Shown instead of the save dialog when the current text has no symbol.
 inline constexpr const char* TEXT_TOO_LONG_MESSAGE = "このテキストは長すぎるため、QRコードを作成できません。";
+// Shown in the empty symbol view: the ways a text comes in.
+inline constexpr const char* EMPTY_VIEW_HINT =
+    "QRコードにするテキストを貼り付け (Ctrl+V)、入力 (Ctrl+I)、またはここにドロップしてください。";

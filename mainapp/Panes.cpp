@@ -52,6 +52,13 @@ static QTreeWidgetItem* NewTextItem(std::string_view text) {
 CLeftTree::CLeftTree(CMainFrame& frame, QWidget* parent) : QTreeWidget(parent), m_frame(frame) {
     setHeaderHidden(true);
     setColumnCount(1);
+    // Labels are shown whole: the column is as wide as its widest label and
+    // the tree scrolls sideways, as a native tree does.
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setTextElideMode(Qt::ElideNone);
     // The tree has no context menu, and a right-click must not travel on to
     // the main window, which would offer its toolbar menu.
     setContextMenuPolicy(Qt::PreventContextMenu);
@@ -191,8 +198,20 @@ void CRightView::SymbolChanged() {
     update();
 }
 
+QString CRightView::Notice() const {
+    if (!m_state.m_bHasText) return QString::fromUtf8(EMPTY_VIEW_HINT);
+    if (!m_state.m_bHasSymbol) return QString::fromUtf8(TEXT_TOO_LONG_MESSAGE);
+    return {};
+}
+
 void CRightView::paintEvent(QPaintEvent*) {
-    if (!m_state.m_bHasSymbol || m_state.m_symbolImage.Empty()) return;
+    if (!m_state.m_bHasSymbol || m_state.m_symbolImage.Empty()) {
+        // light text on the window background, never mistaken for a symbol
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::PlaceholderText));
+        painter.drawText(rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap, Notice());
+        return;
+    }
     const int side = std::min(width(), height());
     if (side <= 0) return;
     if (!m_bScaledValid || m_scaled.width() != side) {

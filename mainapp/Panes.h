@@ -89,6 +89,9 @@ public:
     CRightView(const image::CSymbolState& state, QWidget* parent = nullptr);
     // The symbol changed: drop the cached picture and repaint.
     void SymbolChanged();
+    // The light text the view shows while it has no symbol: how to give it a
+    // text, or why the current text has none. Empty while a symbol is shown.
+    QString Notice() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -58,14 +58,21 @@ protected:
         EXPECT_EQ(wrong, 0) << "view " << grab.width() << "x" << grab.height();
         EXPECT_EQ(DecodeGrab(grab.copy(0, 0, side, side)), text);
     }
-    void ExpectBlankView() {
+    // No symbol: the window background with, at most, the view's light
+    // notice (which names the reason) and no dark module anywhere.
+    void ExpectBlankView(const char* notice) {
+        EXPECT_EQ(Frame().SymbolView()->Notice().toStdString(), notice);
         const QImage grab = GrabSymbolView();
         const QRgb background = Frame().SymbolView()->palette().color(QPalette::Window).rgb();
-        int other = 0;
+        const QColor light = Frame().SymbolView()->palette().color(QPalette::PlaceholderText);
+        int other = 0, dark = 0;
         for (int y = 0; y < grab.height(); ++y)
-            for (int x = 0; x < grab.width(); ++x)
+            for (int x = 0; x < grab.width(); ++x) {
                 other += (grab.pixel(x, y) & 0xFFFFFF) != (background & 0xFFFFFF);
-        EXPECT_EQ(other, 0);
+                dark += qGray(grab.pixel(x, y)) < qGray(light.rgb()) - 8;
+            }
+        EXPECT_GT(other, 0) << "the notice is not drawn";
+        EXPECT_EQ(dark, 0) << "something darker than the notice is drawn";
     }
     bool SaveEnabled() { return Frame().CommandAction(ID_FILE_SAVE_AS)->isEnabled(); }
 };
@@ -82,7 +89,7 @@ TEST_F(FrameTest, StartWithoutTextShowsOnlyTheRoot) {
     EXPECT_EQ(frame.ListView()->topLevelItemCount(), 0);
     EXPECT_FALSE(SaveEnabled());
     EXPECT_FALSE(frame.SymbolState().m_bHasText);
-    ExpectBlankView();
+    ExpectBlankView(EMPTY_VIEW_HINT);
     const QImage header = frame.ViewHeader()->grab().toImage();
     EXPECT_EQ(header.height(), 20);
     EXPECT_EQ(QColor(header.pixel(header.width() / 2, 10)), QColor(212, 208, 200));
@@ -195,7 +202,7 @@ TEST_F(FrameTest, HistoryTreeAndListClicks) {
 
     // the list's row shows its symbol again (after a batch run left none)
     frame.ShowSymbol("");
-    ExpectBlankView();
+    ExpectBlankView(EMPTY_VIEW_HINT);
     ClickItem(frame.ListView(), frame.ListView()->topLevelItem(0));
     EXPECT_EQ(ListTexts(frame), std::vector<std::string>{a});
     EXPECT_EQ(HistoryTexts(frame), history);
@@ -347,7 +354,7 @@ TEST_F(FrameTest, OverlongTextKeepsSaveEnabledButRefusesToSave) {
     EXPECT_EQ(ListTexts(frame), std::vector<std::string>{tooLong});
     EXPECT_FALSE(frame.SymbolState().m_bHasSymbol);
     EXPECT_TRUE(SaveEnabled());
-    ExpectBlankView();
+    ExpectBlankView(TEXT_TOO_LONG_MESSAGE);
     EXPECT_EQ(QColor(frame.ViewHeader()->grab().toImage().pixel(5, 5)), QColor(212, 208, 200));
 
     m_desktop.QueueSaveFileName(m_dir.filePath(QStringLiteral("never.bmp")).toStdString());
