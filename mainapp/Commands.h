@@ -12,6 +12,8 @@ enum Command : int {
     ID_APP_ABOUT = 57664,
     ID_APP_EXIT = 57665,
     ID_HELP = 57670,
+    // additions of our own, after the ones above in their menus
+    ID_EDIT_INPUT = 32794,
 };
 
 } // namespace mosaikon

@@ -5,6 +5,7 @@
 #include "Clipboard.h"
 #include "Commands.h"
 #include "DesktopServices.h"
+#include "DroppedText.h"
 #include "FixedSplitterWnd.h"
 #include "LockIndicators.h"
 #include "MonoBitmap.h"
@@ -12,15 +13,20 @@
 #include "RegistryStore.h"
 #include "Settings.h"
 #include "SetupSheet.h"
+#include "TextCodec.h"
+#include "TextInputDialog.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QBitmap>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -57,6 +63,7 @@ const CommandText COMMANDS[] = {
      "Ctrl+S"},
     {ID_APP_EXIT, "終了(&X)", "Mosaikonを終了", nullptr, nullptr},
     {ID_EDIT_PASTE, "貼り付け(&P)\tCtrl+V", "クリップボードのデータを貼り付け", "貼り付け", "Ctrl+V"},
+    {ID_EDIT_INPUT, "テキストを入力(&I)...\tCtrl+I", "テキストを入力してQRコードを表示", "入力", "Ctrl+I"},
     {ID_WIZARD, "ウィザード(&W)...\tCtrl+W", "ウィザードを使用してQRコードを作成", "ウィザード", "Ctrl+W"},
     {ID_BATCH, "QRｺｰﾄﾞ一括生成(&G)", "テキストファイルを一行ずつQRコードに変換", nullptr, nullptr},
     {ID_SETTING, "設定(&S)", "設定ダイアログボックスを表示", nullptr, nullptr},
@@ -88,6 +95,7 @@ CMainFrame::CMainFrame(platform::DesktopServices& desktop, platform::ProfileSett
     CreateStatusBar();
     CreateClient(rect);
 
+    setAcceptDrops(true); // text, or one text file, dropped anywhere on the window
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &CMainFrame::UpdateCommandUI);
     UpdateCommandUI();
 }
@@ -110,6 +118,7 @@ void CMainFrame::CreateCommands() {
     connect(m_commands[ID_FILE_SAVE_AS], &QAction::triggered, this, &CMainFrame::OnFileSaveAs);
     connect(m_commands[ID_APP_EXIT], &QAction::triggered, this, &QWidget::close);
     connect(m_commands[ID_EDIT_PASTE], &QAction::triggered, this, &CMainFrame::OnEditPaste);
+    connect(m_commands[ID_EDIT_INPUT], &QAction::triggered, this, &CMainFrame::OnEditInput);
     connect(m_commands[ID_WIZARD], &QAction::triggered, this, [this] { LaunchProgram("Mosaigen"); });
     connect(m_commands[ID_HELP], &QAction::triggered, this, [this] { LaunchProgram("MosaikonHelp"); });
     connect(m_commands[ID_BATCH], &QAction::triggered, this, &CMainFrame::batchRequested);
@@ -128,6 +137,7 @@ void CMainFrame::CreateMenus() {
     file->addAction(m_commands[ID_APP_EXIT]);
     QMenu* edit = menuBar()->addMenu(QStringLiteral("編集(&E)"));
     edit->addAction(m_commands[ID_EDIT_PASTE]);
+    edit->addAction(m_commands[ID_EDIT_INPUT]);
     QMenu* tools = menuBar()->addMenu(QStringLiteral("ツール(&T)"));
     tools->addAction(m_commands[ID_WIZARD]);
     tools->addAction(m_commands[ID_BATCH]);
@@ -310,6 +320,30 @@ void CMainFrame::OnEditPaste() {
     const std::optional<std::string> text = platform::ClipboardText();
     if (!text) return;
     ShowText(*text); // the whole text, line breaks included
+}
+
+void CMainFrame::OnEditInput() {
+    const std::optional<QString> typed = CTextInputDialog::Ask(this);
+    if (!typed) return;
+    ShowText(platform::Utf8ToCp932(typed->toStdString())); // as a paste of that text
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (platform::DropMayCarryText(*event->mimeData())) event->acceptProposedAction();
+}
+
+void CMainFrame::dragMoveEvent(QDragMoveEvent* event) {
+    if (platform::DropMayCarryText(*event->mimeData())) event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    const platform::DroppedText dropped = platform::TextOfDrop(*event->mimeData());
+    if (!dropped.text) {
+        statusBar()->showMessage(QString::fromStdString(dropped.refusal), 10000);
+        return;
+    }
+    event->acceptProposedAction();
+    ShowText(*dropped.text);
 }
 
 void CMainFrame::OnToolBatch() {

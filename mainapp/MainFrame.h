@@ -97,6 +97,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // No menu of Qt's own (it would offer to hide the toolbar, in English).
     QMenu* createPopupMenu() override { return nullptr; }
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void CreateCommands();
@@ -113,6 +116,7 @@ private:
     // would and returns false.
     bool CheckReadableSize(std::optional<int> size = std::nullopt);
     void OnEditPaste();
+    void OnEditInput();
     void OnToolBatch();
     void OnToolSetting();
 

@@ -1,12 +1,22 @@
 // The main window as a desktop user meets it: no menu of Qt's own, a hand-over
-// that brings an open dialog to the front, history labels shown whole.
+// that brings an open dialog to the front, history labels shown whole, and
+// texts typed or dropped.
 #include "MainAppTestSupport.h"
+
+#include "Commands.h"
+#include "DroppedText.h"
+#include "TextInputDialog.h"
 
 #include <QContextMenuEvent>
 #include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 using namespace mainapp_test;
@@ -87,6 +97,98 @@ TEST_F(FrameDesktopTest, HistoryLabelsAreWholeAndScrollSideways) {
     const QRect scrolled = tree->visualItemRect(item);
     EXPECT_LT(scrolled.left(), 0);
     EXPECT_LE(scrolled.right(), tree->viewport()->width()); // the label's end is on screen
+}
+
+} // namespace
+
+namespace {
+
+// Keys as an input method delivers them: the text of a whole word at once.
+void TypeText(QWidget* field, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+    QApplication::sendEvent(field, &press);
+}
+
+TEST_F(FrameDesktopTest, TypedTextBecomesAHistoryItemAsAPasteWould) {
+    CMainFrame& frame = Start();
+    QAction* input = frame.CommandAction(mosaikon::ID_EDIT_INPUT);
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->statusTip(), QStringLiteral("テキストを入力してQRコードを表示"));
+    for (const bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "キャンセル");
+        frame.activateWindow(); // back from the last dialog
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        QString title;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<mosaikon::CTextInputDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            title = dialog->windowTitle();
+            TypeText(dialog->Field(), QStringLiteral("こんにちは"));
+            QTest::keyClick(dialog->Field(), Qt::Key_Return); // a line break, not OK
+            TypeText(dialog->Field(), QStringLiteral("世界"));
+            const auto buttons = dialog->findChildren<QPushButton*>();
+            for (QPushButton* b : buttons)
+                if (b->text() == (ok ? QStringLiteral("OK") : QStringLiteral("キャンセル"))) b->click();
+        });
+        QTest::keyClick(&frame, Qt::Key_I, Qt::ControlModifier);
+        EXPECT_EQ(title, QStringLiteral("テキストの入力"));
+    }
+    EXPECT_EQ(HistoryTexts(frame), std::vector<std::string>{Sjis("こんにちは\n世界")});
+    EXPECT_EQ(ListTexts(frame), std::vector<std::string>{Sjis("こんにちは\n世界")});
+    EXPECT_TRUE(frame.SymbolState().m_bHasSymbol);
+}
+
+TEST_F(FrameDesktopTest, DroppedTextOrTextFileBecomesAHistoryItem) {
+    CMainFrame& frame = Start();
+    const QString dir = m_dir.path();
+    const auto file = [&](const char* name, const std::string& bytes) {
+        QFile f(dir + QLatin1Char('/') + QString::fromUtf8(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        return QUrl::fromLocalFile(f.fileName());
+    };
+    const QUrl sjis = file("sjis.txt", Sjis("ﾎｱ")); // CE B1: valid UTF-8 (α), yet CP932
+    const QUrl utf8 = file("utf8.txt", "日本語\n2行目");
+    const QUrl bom = file("bom.txt", "\xEF\xBB\xBF"
+                                     "abc");
+    const QUrl big = file("big.txt", std::string(platform::MAX_DROPPED_FILE_SIZE + 1, 'a'));
+    const struct {
+        const char* name;
+        QString text;
+        QList<QUrl> urls;
+        std::optional<std::string> item;
+    } cases[] = {
+        {"text", QStringLiteral("ドロップ"), {}, Sjis("ドロップ")},
+        {"CP932 file", {}, {sjis}, Sjis("ﾎｱ")},
+        {"UTF-8 file", {}, {utf8}, Sjis("日本語\n2行目")},
+        {"UTF-8 file with a byte-order mark", {}, {bom}, std::string("abc")},
+        {"file manager's drag: the file, not its name", sjis.toLocalFile(), {sjis}, Sjis("ﾎｱ")},
+        {"a link from a browser",
+         QStringLiteral("https://example.jp/"),
+         {QUrl(QStringLiteral("https://example.jp/"))},
+         std::string("https://example.jp/")},
+        {"too large a file", {}, {big}, std::nullopt},
+        {"two files", {}, {sjis, utf8}, std::nullopt},
+        {"a folder", {}, {QUrl::fromLocalFile(dir)}, std::nullopt},
+    };
+    std::vector<std::string> expected;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QMimeData data;
+        if (!c.urls.isEmpty()) data.setUrls(c.urls);
+        if (!c.text.isNull()) data.setText(c.text);
+        const QPoint at = frame.SymbolView()->mapTo(&frame, frame.SymbolView()->rect().center());
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(&frame, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        frame.statusBar()->clearMessage();
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(&frame, &drop);
+        if (c.item) expected.push_back(*c.item);
+        EXPECT_EQ(HistoryTexts(frame), expected);
+        // a refused drop says why
+        EXPECT_EQ(frame.statusBar()->currentMessage().isEmpty(), c.item.has_value());
+    }
 }
 
 } // namespace

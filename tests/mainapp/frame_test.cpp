@@ -373,7 +373,8 @@ TEST_F(FrameTest, MenusAcceleratorsAndToolbar) {
     };
     const Menu menus[] = {
         {"ファイル(&F)", {"名前を付けて保存(&A)...\tCtrl+S", "-", "終了(&X)"}},
-        {"編集(&E)", {"貼り付け(&P)\tCtrl+V"}},
+        // the first item is the original one; typing a text is our addition after it
+        {"編集(&E)", {"貼り付け(&P)\tCtrl+V", "テキストを入力(&I)...\tCtrl+I"}},
         {"ツール(&T)", {"ウィザード(&W)...\tCtrl+W", "QRｺｰﾄﾞ一括生成(&G)", "-", "設定(&S)"}},
         {"ヘルプ(&H)", {"ヘルプ(&H)", "バージョン情報(&A)..."}},
     };
@@ -392,7 +393,8 @@ TEST_F(FrameTest, MenusAcceleratorsAndToolbar) {
     EXPECT_EQ(shortcuts,
               (std::map<int, QKeySequence>{{ID_FILE_SAVE_AS, QKeySequence(QStringLiteral("Ctrl+S"))},
                                            {ID_WIZARD, QKeySequence(QStringLiteral("Ctrl+W"))},
-                                           {ID_EDIT_PASTE, QKeySequence(QStringLiteral("Ctrl+V"))}}));
+                                           {ID_EDIT_PASTE, QKeySequence(QStringLiteral("Ctrl+V"))},
+                                           {ID_EDIT_INPUT, QKeySequence(QStringLiteral("Ctrl+I"))}}));
 
     QToolBar* toolbar = frame.findChild<QToolBar*>();
     std::vector<std::string> buttons;

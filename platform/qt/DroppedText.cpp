@@ -1,0 +1,52 @@
+#include "DroppedText.h"
+
+#include "Files.h"
+#include "TextCodec.h"
+
+#include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
+
+namespace platform {
+namespace {
+
+// A file is UTF-8 when it says so with a byte-order mark, or when it is valid
+// UTF-8 holding at least one three-byte sequence (every kana and kanji is
+// one); CP932 text, half-width kana pairs included, rarely is.
+bool IsUtf8File(std::string_view bytes) {
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return true;
+    if (!IsValidUtf8(bytes)) return false;
+    for (unsigned char c : bytes)
+        if ((c & 0xF0) == 0xE0) return true;
+    return false;
+}
+
+std::string FileText(std::string bytes) {
+    if (!IsUtf8File(bytes)) return bytes;
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.erase(0, 3);
+    return Utf8ToCp932(bytes);
+}
+
+} // namespace
+
+bool DropMayCarryText(const QMimeData& data) { return data.hasText() || data.hasUrls(); }
+
+DroppedText TextOfDrop(const QMimeData& data) {
+    const QList<QUrl> urls = data.urls();
+    if (urls.size() == 1 && urls.front().isLocalFile()) {
+        const QFileInfo file(urls.front().toLocalFile());
+        const std::string name = file.fileName().toStdString();
+        if (!file.isFile()) return {std::nullopt, name + " はファイルではありません。"};
+        if (file.size() > MAX_DROPPED_FILE_SIZE)
+            return {std::nullopt, name + " は大きすぎます (1 MB まで)。"};
+        std::optional<std::string> bytes = ReadWholeFile(file.absoluteFilePath().toStdString());
+        if (!bytes) return {std::nullopt, name + " を読み込めません。"};
+        return {FileText(std::move(*bytes)), {}};
+    }
+    if (urls.size() > 1 && urls.front().isLocalFile())
+        return {std::nullopt, "ドロップできるファイルは 1 つだけです。"};
+    if (data.hasText()) return {Utf8ToCp932(data.text().toStdString()), {}};
+    return {std::nullopt, "テキストがありません。"};
+}
+
+} // namespace platform
