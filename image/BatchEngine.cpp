@@ -420,7 +420,7 @@ BatchResult CBatchEngine::Run(const BatchOptions& options) {
     const std::string question = std::string(FINISHED_TEXT) + "\n" + result.m_strLogPath +
                                  "にログファイルを保存しました。\nログファイルを表示しますか？";
     if (m_desktop.AskYesNo(question, platform::MessageIcon::Information))
-        m_desktop.OpenInTextEditor(result.m_strLogPath);
+        platform::OpenOrSayNoProgram(m_desktop, result.m_strLogPath, true);
     return result;
 }
 

@@ -40,12 +40,33 @@ public:
     virtual std::optional<std::string> BrowseForFolder(const std::string& title) = 0;
 
     // Opens a document or address with the desktop's program for it. Does not
-    // wait; the result is only informative (callers do not report failures).
+    // wait; false when nothing could be started.
     virtual bool ShellOpen(const std::string& documentOrAddress) = 0;
+    // Whether the desktop has a program that opens this local file (by its
+    // type), so that a caller can say so instead of opening nothing.
+    virtual bool HasProgramFor(const std::string& path) {
+        (void)path;
+        return true;
+    }
     // Opens a text file in the desktop's plain text editor.
     virtual bool OpenInTextEditor(const std::string& path) = 0;
     // Starts a program without a shell and without waiting.
     virtual bool LaunchProgram(const std::string& programPath, const std::vector<std::string>& arguments) = 0;
 };
+
+// The message for a file that the desktop has no program to open: the file
+// first, the explanation after a line break.
+inline std::string NoProgramText(const std::string& path) {
+    return path + "\nこのファイルを開くプログラムが見つかりません。";
+}
+
+// Opens a local file with the desktop's program for it (the text editor when
+// asked for), or says in one message that there is none.
+inline void OpenOrSayNoProgram(DesktopServices& desktop, const std::string& path, bool textEditor = false) {
+    if (desktop.HasProgramFor(path) &&
+        (textEditor ? desktop.OpenInTextEditor(path) : desktop.ShellOpen(path)))
+        return;
+    desktop.ShowMessage(NoProgramText(path));
+}
 
 } // namespace platform

@@ -67,6 +67,8 @@ public:
     void QueueAnswer(bool yes) { m_yesNoAnswers.push_back(yes); }
     // What ShellOpen, OpenInTextEditor and LaunchProgram report (true by default).
     void SetActionResult(bool result) { m_bActionResult = result; }
+    // What HasProgramFor reports (true by default).
+    void SetProgramAvailable(bool available) { m_bProgramAvailable = available; }
 
     // DesktopServices
     void ShowMessage(const std::string& text, MessageIcon icon = MessageIcon::None) override;
@@ -77,6 +79,7 @@ public:
                                                const std::string& defaultSuffix) override;
     std::optional<std::string> BrowseForFolder(const std::string& title) override;
     bool ShellOpen(const std::string& documentOrAddress) override;
+    bool HasProgramFor(const std::string&) override { return m_bProgramAvailable; }
     bool OpenInTextEditor(const std::string& path) override;
     bool LaunchProgram(const std::string& programPath, const std::vector<std::string>& arguments) override;
 
@@ -104,6 +107,7 @@ private:
     std::deque<std::optional<std::string>> m_folderAnswers;
     std::deque<bool> m_yesNoAnswers;
     bool m_bActionResult = true;
+    bool m_bProgramAvailable = true;
     std::vector<Event> m_events;
     int m_nUnscripted = 0;
 };

@@ -6,8 +6,8 @@
 #include "MainHtmlView.h"
 #include "WizardTexts.h"
 
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <cstring>
 
 CSaveView::CSaveView(CMainFrame* frame) : RHtmlView(nullptr), m_pFrame(frame) {}
 
@@ -27,7 +27,7 @@ void CSaveView::OnStatusTextChange(const QString&) {}
 void CSaveView::OnAppCommand(const std::string& command) {
     const std::string_view text = command;
     if (text.starts_with("preview:")) {
-        m_pFrame->Desktop().ShellOpen(m_pFrame->m_strTempBitmap);
+        platform::OpenOrSayNoProgram(m_pFrame->Desktop(), m_pFrame->m_strTempBitmap);
     } else if (text.starts_with("back:size:")) {
         m_pFrame->ShowPageView();
     } else if (text.starts_with("size:")) {
@@ -81,10 +81,14 @@ int CSaveView::SaveBitmapAs() {
     const std::optional<std::string> path =
         m_pFrame->Desktop().GetSaveFileName({{wizard::FILTER_BITMAP, "*.bmp"}}, "bmp");
     if (!path || path->empty()) return 0;
-    std::ifstream in(m_pFrame->m_strTempBitmap, std::ios::binary);
-    if (in) {
-        const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        platform::WriteFileAtomically(*path, data);
-    }
-    return 1;
+    // The temporary file is the only copy: on failure it stays, and so does
+    // the wizard, so that the user can choose another place.
+    std::string reason;
+    const std::optional<std::string> data = platform::ReadWholeFile(m_pFrame->m_strTempBitmap);
+    if (!data)
+        reason = m_pFrame->m_strTempBitmap + ": " + std::strerror(errno);
+    else if (platform::WriteFileAtomically(*path, *data, &reason))
+        return 1;
+    m_pFrame->Desktop().ShowMessage(std::string(wizard::MSG_SAVE_FAILED) + "\n" + reason);
+    return 0;
 }

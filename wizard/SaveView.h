@@ -13,8 +13,9 @@ class CSaveView : public RHtmlView {
 public:
     explicit CSaveView(CMainFrame* frame);
 
-    // Asks for the target file and copies the temporary BMP there: 1 when a
-    // file was chosen (the copy was then attempted), 0 when none was.
+    // Asks for the target file and copies the temporary BMP there: 1 when it
+    // was saved; 0 when no file was chosen or the copy failed (said in a
+    // message naming the reason; the temporary file stays).
     int SaveBitmapAs();
 
     // The size text as atoi reads it: white space skipped, an optional sign,

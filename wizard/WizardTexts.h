@@ -16,6 +16,9 @@ inline constexpr char MSG_SIZE_RANGE[] = "QRコードのサイズは1ピクセ�
 // A payload too long for any symbol.
 inline constexpr char MSG_TOO_LONG[] = "入力された内容が長すぎるため、QRコードを作成できません。";
 
+// The copy to the chosen file failed; the reason follows on the next line.
+inline constexpr char MSG_SAVE_FAILED[] = "ファイルの保存に失敗しました。";
+
 inline constexpr char FILTER_BITMAP[] = "モノクロ ビットマップ (*.bmp)";
 inline constexpr char FILTER_TEXT[] = "テキスト文書 (*.txt)";
 

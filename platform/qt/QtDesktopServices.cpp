@@ -1,5 +1,7 @@
 #include "QtDesktopServices.h"
 
+#include "DesktopPrograms.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
@@ -136,6 +138,11 @@ QUrl QtDesktopServices::UrlFor(const std::string& documentOrAddress) {
 bool QtDesktopServices::ShellOpen(const std::string& documentOrAddress) {
     const QUrl url = UrlFor(documentOrAddress);
     return url.isValid() && QDesktopServices::openUrl(url);
+}
+
+bool QtDesktopServices::HasProgramFor(const std::string& path) {
+    if (path.empty()) return false;
+    return DesktopHasProgramFor(QFileInfo(FromNative(path)).absoluteFilePath());
 }
 
 bool QtDesktopServices::OpenInTextEditor(const std::string& path) {

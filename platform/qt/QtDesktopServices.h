@@ -31,6 +31,10 @@ public:
     // A text with a URL scheme ("https:", "mailto:", "file:") is an address
     // and opened as given; anything else is a local path.
     bool ShellOpen(const std::string& documentOrAddress) override;
+    // A desktop entry of the XDG data folders (or an association of
+    // mimeapps.list) takes the file's type or a type it derives from, and
+    // xdg-open is there to start it.
+    bool HasProgramFor(const std::string& path) override;
     // The desktop's handler of the file's type; for a text file that is its
     // plain text editor.
     bool OpenInTextEditor(const std::string& path) override;

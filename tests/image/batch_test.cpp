@@ -99,6 +99,20 @@ TEST(Batch, EmptyLineIsLoggedAndTheUserMayOpenTheLog) {
     EXPECT_EQ(r.m_nSkipped, 1u);
 }
 
+// No program for the log (or none that starts): one message naming it.
+TEST(Batch, NoProgramForTheLogIsSaid) {
+    for (const bool available : {false, true}) {
+        Batch b("\n");
+        b.desktop.QueueAnswer(true);
+        b.desktop.SetProgramAvailable(available);
+        b.desktop.SetActionResult(false);
+        b.Run();
+        EXPECT_EQ(b.desktop.EditorOpened().size(), available ? 1u : 0u);
+        EXPECT_EQ(b.desktop.Messages(), (std::vector<Shown>{{platform::NoProgramText(b.out + "/mosaikon.log"),
+                                                             MessageIcon::None}}));
+    }
+}
+
 TEST(Batch, AnsweringNoOpensNothing) {
     Batch b("\n");
     b.desktop.QueueAnswer(false);

@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+#include <fstream>
+
 using namespace wizardtest;
 
 namespace {
@@ -180,6 +182,7 @@ TEST_F(WizardTest, PreviewOpensTheTemporaryFile) {
     ASSERT_TRUE(EnterSize("150", wizard::PAGE_PREVIEW));
     ASSERT_TRUE(ClickCommand(QStringLiteral("#preview")));
     EXPECT_EQ(m_desktop.ShellOpened(), std::vector<std::string>{m_frame->m_strTempBitmap});
+    EXPECT_TRUE(m_desktop.Messages().empty());
     EXPECT_EQ(SaveView()->GetLocationName(), QString::fromLatin1(wizard::PAGE_PREVIEW));
 }
 
@@ -206,6 +209,59 @@ TEST_F(WizardTest, CancelledSaveStaysAndASecondSaveWorks) {
     EXPECT_EQ(ReadFile(target), bitmap);
     EXPECT_FALSE(Exists(temp));
     EXPECT_EQ(m_desktop.UnscriptedRequests(), 0);
+}
+
+// A copy that fails is said with its reason; the wizard stays on the save
+// page with its temporary file, and another place can be chosen.
+TEST_F(WizardTest, FailedSaveIsReportedAndTheWizardStays) {
+    ASSERT_TRUE(Choose("kind_free", wizard::PAGE_FREE_INPUT));
+    Fill("text", "x");
+    ASSERT_TRUE(NextToSizeStep());
+    ASSERT_TRUE(EnterSize("150", wizard::PAGE_PREVIEW));
+    ASSERT_TRUE(ClickTo(QStringLiteral("#next"), SaveView(), wizard::PAGE_SAVE));
+    const std::string temp = m_frame->m_strTempBitmap;
+    const std::string bitmap = ReadFile(temp);
+    std::ofstream(Path("plainfile")) << "a file, not a folder";
+    const std::string unwritable = Path("plainfile") + "/symbol.bmp";
+    const std::string target = Path("elsewhere.bmp");
+    m_desktop.QueueSaveFileName(unwritable);
+    m_desktop.QueueSaveFileName(target);
+
+    QSignalSpy closed(m_frame.get(), &CMainFrame::closed);
+    ASSERT_TRUE(ClickCommand(QStringLiteral("#save")));
+    ASSERT_EQ(m_desktop.Messages().size(), 1u);
+    const std::string message = m_desktop.Messages()[0].text;
+    EXPECT_TRUE(message.starts_with(std::string(wizard::MSG_SAVE_FAILED) + "\n")) << message;
+    EXPECT_NE(message.find("Not a directory"), std::string::npos) << message; // the reason
+    EXPECT_EQ(closed.count(), 0);
+    EXPECT_TRUE(m_frame->isVisible());
+    EXPECT_EQ(SaveView()->GetLocationName(), QString::fromLatin1(wizard::PAGE_SAVE));
+    EXPECT_EQ(ReadFile(temp), bitmap);
+
+    Press(*SaveView(), QStringLiteral("#save"));
+    ASSERT_TRUE(Arrived(closed));
+    EXPECT_EQ(ReadFile(target), bitmap);
+    EXPECT_FALSE(Exists(temp));
+    EXPECT_EQ(m_desktop.UnscriptedRequests(), 0);
+}
+
+TEST_F(WizardTest, PreviewWithoutAProgramForBitmapsSaysSo) {
+    ASSERT_TRUE(Choose("kind_free", wizard::PAGE_FREE_INPUT));
+    Fill("text", "x");
+    ASSERT_TRUE(NextToSizeStep());
+    ASSERT_TRUE(EnterSize("150", wizard::PAGE_PREVIEW));
+    m_desktop.SetProgramAvailable(false);
+    ASSERT_TRUE(ClickCommand(QStringLiteral("#preview")));
+    EXPECT_TRUE(m_desktop.ShellOpened().empty());
+    EXPECT_EQ(m_desktop.Messages(), Messages({platform::NoProgramText(m_frame->m_strTempBitmap).c_str()}));
+    // a program that could not be started is said the same way
+    m_desktop.ClearRecord();
+    m_desktop.SetProgramAvailable(true);
+    m_desktop.SetActionResult(false);
+    ASSERT_TRUE(ClickCommand(QStringLiteral("#preview")));
+    EXPECT_EQ(m_desktop.ShellOpened(), std::vector<std::string>{m_frame->m_strTempBitmap});
+    EXPECT_EQ(m_desktop.Messages(), Messages({platform::NoProgramText(m_frame->m_strTempBitmap).c_str()}));
+    EXPECT_EQ(SaveView()->GetLocationName(), QString::fromLatin1(wizard::PAGE_PREVIEW));
 }
 
 TEST_F(WizardTest, APayloadTooLongForAnySymbolWritesNothing) {

@@ -13,9 +13,10 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QTimer>
 #include <QTranslator>
 #include <QUrl>
@@ -228,13 +229,62 @@ TEST(QtTranslations, FileDialogAndReplaceQuestionSpeakJapanese) {
     delete translator;
 
     EXPECT_TRUE(dialogButtons.contains(QStringLiteral("保存(&S)"))) << dialogButtons.join(u'|').toStdString();
-    EXPECT_TRUE(dialogButtons.contains(QStringLiteral("キャンセル"))) << dialogButtons.join(u'|').toStdString();
+    EXPECT_TRUE(dialogButtons.contains(QStringLiteral("キャンセル")))
+        << dialogButtons.join(u'|').toStdString();
     ASSERT_TRUE(answered) << "no replace question was asked";
     EXPECT_TRUE(question.contains(QStringLiteral("は既に存在します。"))) << question.toStdString();
-    EXPECT_TRUE(questionButtons.contains(QStringLiteral("はい(&Y)"))) << questionButtons.join(u'|').toStdString();
-    EXPECT_TRUE(questionButtons.contains(QStringLiteral("いいえ(&N)"))) << questionButtons.join(u'|').toStdString();
+    EXPECT_TRUE(questionButtons.contains(QStringLiteral("はい(&Y)")))
+        << questionButtons.join(u'|').toStdString();
+    EXPECT_TRUE(questionButtons.contains(QStringLiteral("いいえ(&N)")))
+        << questionButtons.join(u'|').toStdString();
 }
 
 } // namespace
 
 #include "QtDesktopServicesTest.moc"
+
+namespace {
+
+// A program for a file is one whose desktop entry (or a mimeapps.list
+// association) takes its type or a parent type, with xdg-open to start it.
+TEST(QtDesktopServices, HasProgramForFollowsTheDesktopEntries) {
+    // The type database is the system's, found before the data folders move.
+    ASSERT_EQ(QMimeDatabase().mimeTypeForFile(QStringLiteral("a.log")).parentMimeTypes().isEmpty(), false);
+    TempFolder home;
+    const std::string apps = home / "data/applications";
+    std::filesystem::create_directories(apps);
+    std::filesystem::create_directories(home / "bin");
+    std::filesystem::create_directories(home / "config");
+    WriteFile(home / "bin/xdg-open", "#!/bin/sh\nexit 0\n");
+    std::filesystem::permissions(home / "bin/xdg-open", std::filesystem::perms::owner_all);
+    ScopedEnv data("XDG_DATA_HOME", (home / "data").c_str());
+    ScopedEnv dirs("XDG_DATA_DIRS", (home / "none").c_str());
+    ScopedEnv config("XDG_CONFIG_HOME", (home / "config").c_str());
+    ScopedEnv configDirs("XDG_CONFIG_DIRS", (home / "none").c_str());
+    ScopedEnv path("PATH", (home / "bin").c_str());
+    QtDesktopServices services;
+    const std::string bmp = home / "symbol.bmp", log = home / "mosaikon.log";
+
+    EXPECT_FALSE(services.HasProgramFor(bmp));
+    EXPECT_FALSE(services.HasProgramFor(log));
+    // an editor of plain text takes the log (text/x-log derives from text/plain)
+    WriteFile(apps + "/editor.desktop",
+              "[Desktop Entry]\nType=Application\nExec=editor %f\nMimeType=text/plain;\n");
+    EXPECT_TRUE(services.HasProgramFor(log));
+    EXPECT_FALSE(services.HasProgramFor(bmp));
+    // a viewer associated by mimeapps.list only
+    WriteFile(apps + "/viewer.desktop", "[Desktop Entry]\nType=Application\nExec=viewer %f\n");
+    EXPECT_FALSE(services.HasProgramFor(bmp));
+    WriteFile(home / "config/mimeapps.list", "[Added Associations]\nimage/bmp=viewer.desktop;\n");
+    EXPECT_TRUE(services.HasProgramFor(bmp));
+    // a hidden entry is no program
+    WriteFile(home / "config/mimeapps.list", "");
+    WriteFile(apps + "/viewer.desktop",
+              "[Desktop Entry]\nType=Application\nMimeType=image/bmp;\nHidden=true\n");
+    EXPECT_FALSE(services.HasProgramFor(bmp));
+    // nothing starts anything without xdg-open
+    std::filesystem::remove(home / "bin/xdg-open");
+    EXPECT_FALSE(services.HasProgramFor(log));
+}
+
+} // namespace
