@@ -14,6 +14,7 @@
 #include <QNetworkRequest>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSslError>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -93,6 +94,7 @@ struct FetchResult {
     enum Kind { Complete, HttpError, Failed, Cancelled } kind = Failed;
     int status = 0;
     QString reason;
+    QString certificateError; // why the server's certificate was not trusted
 };
 
 // Streams the body of url into the file at path while a modal progress
@@ -159,6 +161,11 @@ FetchResult FetchToFile(const QUrl& url, const std::string& path, QWidget* owner
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         dialog.SetReceived(received, length.isValid() ? length.toLongLong() : -1);
     };
+    // A certificate that is not trusted ends the transfer: it is never ignored.
+    QObject::connect(reply.get(), &QNetworkReply::sslErrors, &dialog, [&](const QList<QSslError>& errors) {
+        if (!errors.isEmpty() && result.certificateError.isEmpty())
+            result.certificateError = errors.front().errorString();
+    });
     QObject::connect(reply.get(), &QNetworkReply::readyRead, &dialog, drain);
     QObject::connect(reply.get(), &QNetworkReply::finished, &dialog, [&] {
         if (finished) return;
@@ -232,6 +239,10 @@ std::string HttpErrorMessage(int status, const std::string& reason) {
     return text;
 }
 
+std::string CertificateErrorMessage(const std::string& error) {
+    return "画像をダウンロードできませんでした。\nサーバーの証明書: " + error;
+}
+
 bool CopyFileAtomically(const std::string& source, const std::string& target) {
     if (target.empty() || target.back() == platform::PATH_SEPARATOR) return false;
     const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
@@ -286,7 +297,11 @@ DownloadOutcome DownloadImage(std::string_view address, platform::DesktopService
                             platform::MessageIcon::Warning);
         return DownloadOutcome::HttpError;
     case FetchResult::Cancelled: return DownloadOutcome::Cancelled;
-    case FetchResult::Failed: return DownloadOutcome::TransferFailed;
+    case FetchResult::Failed:
+        if (!fetched.certificateError.isEmpty())
+            desktop.ShowMessage(CertificateErrorMessage(fetched.certificateError.toStdString()),
+                                platform::MessageIcon::Warning);
+        return DownloadOutcome::TransferFailed;
     }
 
     const std::optional<std::string> path =

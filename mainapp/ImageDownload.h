@@ -17,7 +17,8 @@ enum class DownloadOutcome {
     NotSaved, // the save dialog was cancelled
     SaveFailed, // the copy to the chosen file failed (not reported)
     HttpError, // the server answered with an error status (reported)
-    TransferFailed, // no temporary file, no connection, a failed read or write (not reported)
+    TransferFailed, // no temporary file, no connection, a failed read or write (not reported),
+    // or an untrusted certificate (reported)
     Cancelled, // the user cancelled the transfer
 };
 
@@ -26,7 +27,7 @@ enum class DownloadOutcome {
 inline constexpr const char* DOWNLOAD_PROGRESS_NAME = "downloadProgress";
 inline constexpr const char* BYTES_RECEIVED_PROPERTY = "bytesReceived";
 
-// Fetches the CP932 address (an "http://" address with an image ending) and
+// Fetches the CP932 address (an "http://" or "https://" address with an image ending) and
 // offers the body for saving. Modal: while the transfer runs a progress
 // dialog owned by owner shows the bytes received and offers Cancel. An answer
 // whose status is not a success is never saved: one message names the
@@ -35,6 +36,8 @@ DownloadOutcome DownloadImage(std::string_view address, platform::DesktopService
 
 // The message for an error status, e.g. 404 "Not Found".
 std::string HttpErrorMessage(int status, const std::string& reason);
+// The message for a server certificate that is not trusted, naming the error.
+std::string CertificateErrorMessage(const std::string& error);
 
 // Copies source over target through a temporary file in the target's folder
 // that is then renamed over it, in pieces: a failed copy leaves the target as

@@ -56,7 +56,9 @@ const std::array<MenuItem, 2> MENU_ITEMS{{
 
 } // namespace
 
-bool CanOpenInBrowser(std::string_view text) { return StartsWithIgnoringCase(text, "http://"); }
+bool CanOpenInBrowser(std::string_view text) {
+    return StartsWithIgnoringCase(text, "http://") || StartsWithIgnoringCase(text, "https://");
+}
 
 bool CanDownloadImage(std::string_view text) {
     return CanOpenInBrowser(text) && SaveChoiceFor(text).has_value();

@@ -8,12 +8,16 @@
 
 #include <QByteArray>
 #include <QHostAddress>
+#include <QSslConfiguration>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,25 +44,35 @@ public:
         std::map<std::string, std::string> headers; // names in lower case
     };
 
-    explicit LocalHttpServer(int maxRequests = 4, int lifetimeMs = 30000) : m_nMaxRequests(maxRequests) {
-        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] { Accept(); });
+    // With a TLS configuration (certificate and key) the server speaks https.
+    explicit LocalHttpServer(int maxRequests = 4, int lifetimeMs = 30000,
+                             std::optional<QSslConfiguration> tls = std::nullopt)
+        : m_pServer(tls ? std::make_unique<QSslServer>() : std::make_unique<QTcpServer>()),
+          m_nMaxRequests(maxRequests), m_bTls(tls.has_value()) {
+        if (tls) static_cast<QSslServer*>(m_pServer.get())->setSslConfiguration(*tls);
+        // a TLS connection is pending once its handshake is done
+        QObject::connect(m_pServer.get(), &QTcpServer::newConnection, m_pServer.get(), [this] { Accept(); });
+        QObject::connect(m_pServer.get(), &QTcpServer::pendingConnectionAvailable, m_pServer.get(),
+                         [this] { Accept(); });
         m_deadline.setSingleShot(true);
-        QObject::connect(&m_deadline, &QTimer::timeout, &m_server, [this] { Stop(); });
+        QObject::connect(&m_deadline, &QTimer::timeout, m_pServer.get(), [this] { Stop(); });
         m_deadline.start(lifetimeMs);
     }
     ~LocalHttpServer() { Stop(); }
     LocalHttpServer(const LocalHttpServer&) = delete;
     LocalHttpServer& operator=(const LocalHttpServer&) = delete;
 
-    bool Listen() { return m_server.listen(QHostAddress::LocalHost, 0); }
-    quint16 Port() const { return m_server.serverPort(); }
-    std::string Base() const { return "http://127.0.0.1:" + std::to_string(Port()); }
+    bool Listen() { return m_pServer->listen(QHostAddress::LocalHost, 0); }
+    quint16 Port() const { return m_pServer->serverPort(); }
+    std::string Base() const {
+        return (m_bTls ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(Port());
+    }
     void AddRoute(const std::string& path, Route route) { m_routes[path] = std::move(route); }
     const std::vector<Request>& Requests() const { return m_requests; }
 
     void Stop() {
         m_deadline.stop();
-        m_server.close();
+        m_pServer->close();
         // aborting emits disconnected, whose handler edits the table
         const std::map<QTcpSocket*, Connection> open = std::exchange(m_connections, {});
         for (const auto& [socket, connection] : open) {
@@ -80,7 +94,7 @@ private:
     };
 
     void Accept() {
-        while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+        while (QTcpSocket* socket = m_pServer->nextPendingConnection()) {
             if (static_cast<int>(m_requests.size()) >= m_nMaxRequests) {
                 socket->abort();
                 socket->deleteLater();
@@ -164,9 +178,10 @@ private:
         return request;
     }
 
-    QTcpServer m_server;
+    std::unique_ptr<QTcpServer> m_pServer;
     QTimer m_deadline;
     int m_nMaxRequests;
+    bool m_bTls;
     std::map<std::string, Route> m_routes;
     std::vector<Request> m_requests;
     std::map<QTcpSocket*, Connection> m_connections;

@@ -13,7 +13,10 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QStatusBar>
 #include <QTcpServer>
 #include <QTimer>
@@ -142,8 +145,10 @@ TEST_F(DownloadTest, EnableRulesFollowTheText) {
         {"http://example.invalid/a.bmp", true, false},
         {"http://example.invalid/a.png?size=2", true, false},
         {"http://example.invalid/a.png ", true, false},
-        {"https://example.invalid/a.png", false, false},
-        {"HTTPS://EXAMPLE.INVALID/A.PNG", false, false},
+        {"https://example.invalid/a.png", true, true},
+        {"HTTPS://EXAMPLE.INVALID/A.PNG", true, true},
+        {"https://example.invalid/page.html", true, false},
+        {"https:/example.invalid/a.png", false, false},
         {"ftp://example.invalid/a.png", false, false},
         {"file:///tmp/a.png", false, false},
         {" http://example.invalid/a.png", false, false},
@@ -302,6 +307,67 @@ TEST_F(DownloadTest, ErrorStatusIsRefusedWithItsMessage) {
         EXPECT_TRUE(Entries(TempDir()).isEmpty());
         EXPECT_TRUE(Entries(OutDir()).isEmpty());
     }
+}
+
+// A certificate and key made for this test alone (127.0.0.1), by openssl.
+std::optional<QSslConfiguration> TestServerTls(const QString& folder, QSslCertificate* certificate) {
+    const QString key = folder + QStringLiteral("/key.pem"), cert = folder + QStringLiteral("/cert.pem");
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                   QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"),
+                   QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                   QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
+                   QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert});
+    if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0) return std::nullopt;
+    QFile certFile(cert), keyFile(key);
+    if (!certFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly)) return std::nullopt;
+    *certificate = QSslCertificate(&certFile, QSsl::Pem);
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(*certificate);
+    tls.setPrivateKey(QSslKey(&keyFile, QSsl::Rsa, QSsl::Pem));
+    tls.setPeerVerifyMode(QSslSocket::VerifyNone); // clients show no certificate
+    return tls;
+}
+
+// https: an image from a server whose certificate is trusted is saved as over
+// http; an untrusted certificate ends the download with one message naming
+// the error, and is never ignored.
+TEST_F(DownloadTest, HttpsNeedsATrustedCertificate) {
+    QSslCertificate certificate;
+    const std::optional<QSslConfiguration> tls = TestServerTls(m_scratch.path(), &certificate);
+    ASSERT_TRUE(tls) << "openssl could not make the test's certificate";
+    LocalHttpServer server(4, 30000, tls);
+    ASSERT_TRUE(server.Listen());
+    LocalHttpServer::Route image;
+    image.body = ImageBytes("sig:tls");
+    server.AddRoute("/a.png", image);
+    const std::string address = server.Base() + "/a.png";
+    ASSERT_EQ(address.rfind("https://", 0), 0u);
+
+    // the certificate is trusted by nobody yet
+    const QString target = QDir(OutDir()).filePath(QStringLiteral("tls.png"));
+    Download(address); // a save dialog would go unanswered and be recorded
+    ASSERT_EQ(m_desktop.Messages().size(), 1u);
+    const std::string expected = CertificateErrorMessage("");
+    EXPECT_EQ(m_desktop.Messages()[0].text.substr(0, expected.size()), expected);
+    EXPECT_GT(m_desktop.Messages()[0].text.size(), expected.size()) << "the error is not named";
+    EXPECT_EQ(m_desktop.Messages()[0].icon, platform::MessageIcon::Warning);
+    EXPECT_TRUE(SaveDialogs().empty());
+    EXPECT_TRUE(Entries(TempDir()).isEmpty());
+
+    // trusted by this test process only
+    const QSslConfiguration original = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = original;
+    trusting.addCaCertificate(certificate);
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    m_desktop.ClearRecord();
+    m_desktop.QueueSaveFileName(target.toStdString());
+    Download(address);
+    QSslConfiguration::setDefaultConfiguration(original);
+    EXPECT_TRUE(m_desktop.Messages().empty());
+    EXPECT_EQ(ReadAll(target), ImageBytes("sig:tls"));
+    EXPECT_TRUE(Entries(TempDir()).isEmpty());
 }
 
 // A transfer that fails ends the command: no dialog, no message, no file.
