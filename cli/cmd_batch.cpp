@@ -27,6 +27,10 @@ const cli::CommandSpec kBatch = {
         {"-s", "N", "pixel size 0-300 (default: BmpSize of Mosaikon.ini, else 150)"},
         {"--replace-newline", "", "replace the four characters \\r\\n in a line by CR LF"},
         {"-j", "N", "worker threads (default: one per core)"},
+        {"--input-encoding", "ENC",
+         "auto (default), cp932 or utf-8; auto reads UTF-8 when the file begins\n"
+         "with a byte-order mark, or is UTF-8 with a kana, kanji or other\n"
+         "three-byte character, and CP932 otherwise"},
         {"-h,--help", "", "this text"},
     },
     "exit status: 0 every line written, 3 lines skipped (log written),\n"
@@ -96,6 +100,20 @@ private:
     std::chrono::steady_clock::time_point m_last;
 };
 
+// What the run did, on standard output, naming how the lines were read.
+void PrintSummary(const image::BatchResult& result) {
+    switch (result.m_outcome) {
+    case image::BatchOutcome::AllWritten:
+    case image::BatchOutcome::LinesLogged:
+    case image::BatchOutcome::LogNotWritten: break;
+    default: return; // the file was not read
+    }
+    std::printf("%llu lines read as %s: %llu files written, %llu lines not generated\n",
+                static_cast<unsigned long long>(result.m_nLines), result.m_bUtf8Input ? "UTF-8" : "CP932",
+                static_cast<unsigned long long>(result.m_nWritten),
+                static_cast<unsigned long long>(result.m_nSkipped));
+}
+
 } // namespace
 
 int cli::RunBatch(int argc, char** argv) {
@@ -118,6 +136,16 @@ int cli::RunBatch(int argc, char** argv) {
             return cli::UsageError(kBatch, "-j needs a number from 1 to " + std::to_string(kMaxThreads));
         options.m_nThreads = *threads;
     }
+    if (auto v = args.Value("--input-encoding")) {
+        if (*v == "auto")
+            options.m_inputEncoding = image::InputEncoding::Auto;
+        else if (*v == "cp932")
+            options.m_inputEncoding = image::InputEncoding::Cp932;
+        else if (*v == "utf-8")
+            options.m_inputEncoding = image::InputEncoding::Utf8;
+        else
+            return cli::UsageError(kBatch, "--input-encoding takes auto, cp932 or utf-8");
+    }
     const auto& positional = args.Operands();
     if (positional.size() != 2) return cli::UsageError(kBatch, "give TEXTFILE and OUTDIR");
     options.m_strTextFile = positional[0];
@@ -133,6 +161,7 @@ int cli::RunBatch(int argc, char** argv) {
     ConsoleDesktop desktop([&] { progress.Break(); });
     const image::BatchResult result = image::CBatchEngine(desktop, &progress).Run(options);
     progress.Break();
+    PrintSummary(result);
 
     switch (result.m_outcome) {
     case image::BatchOutcome::AllWritten: return EXIT_OK;

@@ -88,19 +88,19 @@ private:
 };
 
 // First pass: the number of lines, and whether the file is to be read as
-// UTF-8 (a byte-order mark, or well-formed UTF-8 with some non-ASCII byte).
+// UTF-8 (see InputEncoding).
 struct FileSurvey {
     uint64_t m_nLines = 0;
     bool m_bUtf8 = false;
     bool m_bBom = false;
 };
 
-bool SurveyFile(const std::string& path, FileSurvey& survey) {
+bool SurveyFile(const std::string& path, InputEncoding encoding, FileSurvey& survey) {
     FilePtr file = OpenForReading(path);
     if (!file) return false;
     std::vector<char> chunk(READ_CHUNK);
     std::string pending; // an incomplete UTF-8 sequence carried to the next chunk
-    bool valid = true, nonAscii = false, first = true, lastWasLf = true;
+    bool valid = true, threeByte = false, first = true, lastWasLf = true;
     size_t got;
     while ((got = std::fread(chunk.data(), 1, chunk.size(), file.get())) > 0) {
         const std::string_view bytes(chunk.data(), got);
@@ -113,7 +113,10 @@ bool SurveyFile(const std::string& path, FileSurvey& survey) {
         if (!valid) continue;
         const bool high = std::any_of(bytes.begin(), bytes.end(),
                                       [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-        nonAscii = nonAscii || high;
+        // In well-formed UTF-8 a byte E0-EF can only start a three-byte sequence.
+        threeByte = threeByte || std::any_of(bytes.begin(), bytes.end(), [](char c) {
+                        return (static_cast<unsigned char>(c) & 0xF0) == 0xE0;
+                    });
         if (!high && pending.empty()) continue;
         pending.append(bytes);
         // Cut before the last byte that starts a character; a well-formed
@@ -129,7 +132,12 @@ bool SurveyFile(const std::string& path, FileSurvey& survey) {
     if (std::ferror(file.get())) return false;
     valid = valid && platform::IsValidUtf8(pending);
     if (!lastWasLf) ++survey.m_nLines;
-    survey.m_bUtf8 = survey.m_bBom || (valid && nonAscii);
+    if (encoding != InputEncoding::Auto) {
+        survey.m_bUtf8 = encoding == InputEncoding::Utf8;
+        survey.m_bBom = survey.m_bBom && survey.m_bUtf8; // a CP932 file keeps its bytes
+        return true;
+    }
+    survey.m_bUtf8 = survey.m_bBom || (valid && threeByte);
     return true;
 }
 
@@ -389,7 +397,8 @@ BatchResult CBatchEngine::Run(const BatchOptions& options) {
     }
     FileSurvey survey;
     FilePtr file;
-    if (!SurveyFile(options.m_strTextFile, survey) || !(file = OpenForReading(options.m_strTextFile))) {
+    if (!SurveyFile(options.m_strTextFile, options.m_inputEncoding, survey) ||
+        !(file = OpenForReading(options.m_strTextFile))) {
         result.m_outcome = BatchOutcome::TextFileUnreadable;
         return result;
     }

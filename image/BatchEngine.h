@@ -36,11 +36,19 @@ enum class FileErrorMessages {
     EveryLine, // one per failing line (a terminal can take them)
 };
 
+// How the lines of the text file are read. Auto: a byte-order mark means
+// UTF-8; otherwise the file is UTF-8 only when it is well-formed UTF-8 and
+// holds at least one three-byte sequence (every kana and kanji is one), so
+// that CP932 whose bytes happen to form UTF-8 (half-width katakana pairs)
+// stays CP932; everything else is CP932.
+enum class InputEncoding { Auto, Cp932, Utf8 };
+
 struct BatchOptions {
     std::string m_strTextFile;
     std::string m_strFolder;
     int m_nPixelSize = 150; // clamped to 0..300
     bool m_bReplaceNewline = false; // the four characters \r\n become CR LF
+    InputEncoding m_inputEncoding = InputEncoding::Auto;
     int m_nThreads = 0; // workers; 0 or less: one per core; 1: all on the calling thread
     FileErrorMessages m_fileErrors = FileErrorMessages::FirstOnly;
     // When given, ShowSymbol("") is called on it after the last line, so that

@@ -1,4 +1,6 @@
 // mosaikon-cli batch: files, log, messages on standard error and exit codes.
+#include "ReadableSizes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -41,8 +43,9 @@ protected:
     // returns the exit status and keeps standard error.
     int Batch(const std::string& args) {
         const std::string command = "MOSAIKON_INI='" + Path("Mosaikon.ini") + "' '" + kCli + "' batch " +
-                                    args + " </dev/null >/dev/null 2>'" + Path("stderr") + "'";
+                                    args + " </dev/null >'" + Path("stdout") + "' 2>'" + Path("stderr") + "'";
         const int status = std::system(command.c_str());
+        m_stdout = Read(Path("stdout"));
         m_stderr = Read(Path("stderr"));
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -50,6 +53,7 @@ protected:
 
     std::string m_dir;
     std::string m_stderr;
+    std::string m_stdout;
 };
 
 TEST_F(BatchCli, EveryLineWrittenExitsZero) {
@@ -141,6 +145,51 @@ TEST_F(BatchCli, PixelSizeOutOfRangeIsAUsageError) {
     }
     EXPECT_TRUE(fs::is_empty(Out()));
     EXPECT_EQ(Batch("-s 300 " + Quoted("in.txt") + " " + Quoted("out")), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The lines' bytes as the symbol holds them.
+std::string Decoded(const std::string& bmp) {
+    const auto image = qroracle::MonochromeBmpImage(bmp);
+    if (!image) return "(no bitmap)";
+    const auto symbol = qroracle::DecodeWithZxing(*image);
+    return symbol ? symbol->bytes : "(not read)";
+}
+
+// CP932 whose bytes are also UTF-8 without a three-byte sequence stays CP932;
+// --input-encoding overrides; the summary names the encoding used.
+TEST_F(BatchCli, InputEncodingIsNamedAndCanBeChosen) {
+    const std::string katakanaPairs = "\xCE\xB1\xCE\xB1"; // ﾎｱﾎｱ in CP932, αα in UTF-8
+    Write("in.txt", katakanaPairs + "\n");
+    const struct {
+        const char* option;
+        const char* named;
+        std::string bytes;
+    } cases[] = {
+        {"", "CP932", katakanaPairs},
+        {"--input-encoding auto ", "CP932", katakanaPairs},
+        {"--input-encoding utf-8 ", "UTF-8", "\x83\xBF\x83\xBF"},
+        {"--input-encoding cp932 ", "CP932", katakanaPairs},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        ASSERT_EQ(Batch(std::string(c.option) + Quoted("in.txt") + " " + Quoted("out")), 0) << m_stderr;
+        EXPECT_EQ(m_stdout,
+                  std::string("1 lines read as ") + c.named + ": 1 files written, 0 lines not generated\n");
+        EXPECT_EQ(Decoded(Read(Out() + "/000001.bmp")), c.bytes);
+    }
+    // a file with kana is UTF-8 by itself
+    Write("kana.txt", "\xE3\x81\x82\n\xCE\xB1\n"); // あ, α
+    ASSERT_EQ(Batch(Quoted("kana.txt") + " " + Quoted("out")), 0) << m_stderr;
+    EXPECT_EQ(m_stdout, "2 lines read as UTF-8: 2 files written, 0 lines not generated\n");
+    EXPECT_EQ(Decoded(Read(Out() + "/000001.bmp")), "\x82\xA0");
+    EXPECT_EQ(Decoded(Read(Out() + "/000002.bmp")), "\x83\xBF");
+
+    EXPECT_EQ(Batch("--input-encoding latin1 " + Quoted("in.txt") + " " + Quoted("out")), 2);
+    EXPECT_NE(m_stderr.find("--input-encoding takes auto, cp932 or utf-8"), std::string::npos) << m_stderr;
 }
 
 } // namespace

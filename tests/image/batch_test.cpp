@@ -253,7 +253,8 @@ TEST(Batch, LogThatCannotBeWrittenShowsNothing) {
     EXPECT_TRUE(ReadFile(b.Bmp(1)));
 }
 
-// A UTF-8 file is converted to CP932; a file that is not UTF-8 is taken as
+// A UTF-8 file is converted to CP932; a file that is not UTF-8, or is UTF-8
+// without a three-byte sequence and without a byte-order mark, is taken as
 // CP932 bytes; a character CP932 lacks keeps its UTF-8 bytes.
 TEST(Batch, InputEncoding) {
     const std::string nihongoCp932 = "\x93\xFA\x96\x7B\x8C\xEA"; // 日本語
@@ -264,7 +265,10 @@ TEST(Batch, InputEncoding) {
         std::string content;
         bool utf8;
         std::vector<std::string> decoded;
+        image::InputEncoding encoding = image::InputEncoding::Auto;
     };
+    const std::string katakanaPairs = "\xCE\xB1\xCE\xB1"; // ﾎｱﾎｱ in CP932, αα in UTF-8
+    const std::string alphaCp932 = "\x83\xBF"; // α
     const Case cases[] = {
         {"UTF-8", nihongoUtf8 + "\nabc\n", true, {nihongoCp932, "abc"}},
         {"UTF-8 with BOM", "\xEF\xBB\xBF" + nihongoUtf8 + "\n", true, {nihongoCp932}},
@@ -279,10 +283,24 @@ TEST(Batch, InputEncoding) {
          nihongoUtf8 + smileUtf8 + "\n" + nihongoUtf8 + "\n",
          true,
          {nihongoUtf8 + smileUtf8, nihongoCp932}},
+        // bytes that form UTF-8 but no three-byte sequence stay CP932
+        {"half-width katakana pairs", katakanaPairs + "\nabc\n", false, {katakanaPairs, "abc"}},
+        {"two-byte UTF-8 with BOM", "\xEF\xBB\xBF\xCE\xB1\n", true, {alphaCp932}},
+        {"mixed, kanji and a two-byte character",
+         nihongoUtf8 + "\n\xCE\xB1\n",
+         true,
+         {nihongoCp932, alphaCp932}},
+        {"CP932 asked for", nihongoUtf8 + "\n", false, {nihongoUtf8}, image::InputEncoding::Cp932},
+        {"UTF-8 asked for",
+         katakanaPairs + "\n",
+         true,
+         {alphaCp932 + alphaCp932},
+         image::InputEncoding::Utf8},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Batch b(c.content);
+        b.options.m_inputEncoding = c.encoding;
         const auto& r = b.Run();
         EXPECT_EQ(r.m_bUtf8Input, c.utf8);
         for (size_t i = 0; i < c.decoded.size(); ++i)
