@@ -22,27 +22,6 @@ namespace {
 // Pause between two rounds of "take the lock, else hand over".
 constexpr int RETRY_PAUSE_MS = 75;
 
-// A directory only this user can enter: a real directory (not a link), ours,
-// no access for group or others.
-bool IsPrivateDirectory(const QByteArray& path) {
-    struct stat st {};
-    if (::lstat(path.constData(), &st) != 0) return false;
-    return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
-}
-
-// The name as one path component.
-QString FileNamePart(const QString& name) {
-    QString part = name;
-    part.replace(QLatin1Char('/'), QLatin1Char('_'));
-    if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
-        part = QStringLiteral("_") + part;
-    return part;
-}
-
-QString BaseName(const QString& name) {
-    return FileNamePart(name) + QLatin1Char('-') + QString::number(::getuid());
-}
-
 bool PeerUid(qintptr fd, uid_t* uid) {
     if (fd < 0) return false;
 #if defined(SO_PEERCRED)
@@ -93,41 +72,21 @@ SingleInstance::~SingleInstance() {
 }
 
 QString SingleInstance::PrivateDirectory(const QString& name) {
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (runtime.startsWith('/') && IsPrivateDirectory(runtime)) return QFile::decodeName(runtime);
-
-    const QByteArray dir = "/tmp/" + QFile::encodeName(BaseName(name));
-    if (::mkdir(dir.constData(), 0700) == 0) {
-        // The umask may have taken bits away; the mode must be exactly ours.
-        ::chmod(dir.constData(), 0700);
-    } else if (errno != EEXIST) {
-        return {};
-    }
-    // An existing one is trusted only when it is ours and private.
-    return IsPrivateDirectory(dir) ? QFile::decodeName(dir) : QString();
+    return QFile::decodeName(instance::PrivateDirectory(QFile::encodeName(name).toStdString()).c_str());
 }
 
 QString SingleInstance::LockFilePath(const QString& name) {
-    const QString dir = PrivateDirectory(name);
-    return dir.isEmpty() ? QString() : dir + QLatin1Char('/') + BaseName(name) + QStringLiteral(".lock");
+    return QFile::decodeName(instance::LockFilePath(QFile::encodeName(name).toStdString()).c_str());
 }
 
 QString SingleInstance::ServerPath(const QString& name) {
-    const QString dir = PrivateDirectory(name);
-    return dir.isEmpty() ? QString() : dir + QLatin1Char('/') + BaseName(name) + QStringLiteral(".socket");
+    return QFile::decodeName(instance::ServerPath(QFile::encodeName(name).toStdString()).c_str());
 }
 
 QByteArray SingleInstance::EncodeMessage(const QByteArray& textCp932) {
-    QByteArray message;
-    message.reserve(HEADER_SIZE + textCp932.size());
-    message.append(MAGIC, sizeof MAGIC);
-    message.append(static_cast<char>(VERSION));
-    message.append('\0'); // flags
-    char length[4];
-    qToBigEndian(static_cast<quint32>(textCp932.size()), length);
-    message.append(length, sizeof length);
-    message.append(textCp932);
-    return message;
+    const std::string message =
+        instance::EncodeMessage(std::string_view(textCp932.constData(), textCp932.size()));
+    return QByteArray(message.data(), static_cast<qsizetype>(message.size()));
 }
 
 SingleInstance::Role SingleInstance::Acquire(const QByteArray& textCp932, int timeoutMs) {
@@ -194,34 +153,8 @@ void SingleInstance::KeepListening() {
 }
 
 bool SingleInstance::HandOver(const QByteArray& textCp932, int timeoutMs) {
-    const QString path = ServerPath(m_strName);
-    if (path.isEmpty()) return false;
-    const QDeadlineTimer deadline(timeoutMs);
-    QLocalSocket socket;
-    socket.connectToServer(path);
-    if (!socket.waitForConnected(Remaining(deadline))) return false;
-    // The socket lies in our private directory; checking the listener too
-    // costs nothing.
-    if (!IsSameUser(socket.socketDescriptor())) return false;
-
-    socket.write(EncodeMessage(textCp932));
-    while (socket.bytesToWrite() > 0) {
-        if (!socket.waitForBytesWritten(Remaining(deadline))) return false;
-    }
-    QByteArray answer;
-    for (;;) {
-        answer += socket.read(ANSWER_SIZE - answer.size());
-        if (answer.size() >= ANSWER_SIZE) break;
-        if (socket.state() != QLocalSocket::ConnectedState || deadline.hasExpired() ||
-            !socket.waitForReadyRead(Remaining(deadline))) {
-            answer += socket.read(ANSWER_SIZE - answer.size());
-            break;
-        }
-    }
-    return answer.size() == ANSWER_SIZE && answer.startsWith(QByteArray(MAGIC, sizeof MAGIC)) &&
-           static_cast<std::uint8_t>(answer[4]) == VERSION &&
-           (static_cast<std::uint8_t>(answer[5]) == ACK_DELIVERED ||
-            static_cast<std::uint8_t>(answer[5]) == ACK_QUEUED);
+    return instance::HandOver(QFile::encodeName(m_strName).toStdString(),
+                              std::string_view(textCp932.constData(), textCp932.size()), timeoutMs);
 }
 
 void SingleInstance::StartDelivering() {

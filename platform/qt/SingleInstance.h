@@ -6,6 +6,8 @@
 // drops it when the holder dies, so a crash leaves nothing that blocks the next
 // start. The holder listens on a local socket in the same directory and takes
 // framed messages (see EncodeMessage) only from processes of the same user.
+// The places and the message are InstanceChannel's, shared with the
+// browser's host, which hands texts over without Qt.
 //
 // A later start connects, sends its text and waits for the acknowledgement,
 // which comes once the text has reached the window (or has been queued because
@@ -18,6 +20,8 @@
 #include <QLocalServer>
 #include <QObject>
 #include <QString>
+
+#include "InstanceChannel.h"
 
 #include <cstdint>
 
@@ -53,17 +57,14 @@ public:
     static QString LockFilePath(const QString& name);
     static QString ServerPath(const QString& name);
 
-    // The hand-over message: MAGIC, VERSION, flags (none defined, must be 0),
-    // the text length as 32-bit big-endian, the text bytes (CP932).
-    // The answer is MAGIC, VERSION and one status byte (ACK_DELIVERED or ACK_QUEUED).
-    static constexpr char MAGIC[4] = {'M', 'S', 'K', 'N'};
-    static constexpr std::uint8_t VERSION = 1;
-    static constexpr int HEADER_SIZE = 10;
-    static constexpr int ANSWER_SIZE = 6;
-    static constexpr std::uint8_t ACK_DELIVERED = 0;
-    static constexpr std::uint8_t ACK_QUEUED = 1;
-    // Far more than any symbol holds: a longer text still arrives and is listed.
-    static constexpr std::uint32_t MAX_TEXT_LENGTH = 1u << 20;
+    // The hand-over message and its answer: see InstanceChannel.h.
+    static constexpr const char (&MAGIC)[4] = instance::MAGIC;
+    static constexpr std::uint8_t VERSION = instance::VERSION;
+    static constexpr int HEADER_SIZE = instance::HEADER_SIZE;
+    static constexpr int ANSWER_SIZE = instance::ANSWER_SIZE;
+    static constexpr std::uint8_t ACK_DELIVERED = instance::ACK_DELIVERED;
+    static constexpr std::uint8_t ACK_QUEUED = instance::ACK_QUEUED;
+    static constexpr std::uint32_t MAX_TEXT_LENGTH = instance::MAX_TEXT_LENGTH;
     // A connection that has not sent a whole message by then is dropped.
     static constexpr int CLIENT_TIMEOUT_MS = 2000;
     // At most this many connections are read at once; a newer one pushes the

@@ -1,0 +1,189 @@
+#include "InstanceChannel.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace platform::instance {
+namespace {
+
+// A directory only this user can enter: a real directory (not a link), ours,
+// no access for group or others.
+bool IsPrivateDirectory(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
+// The name as one path component.
+std::string FileNamePart(const std::string& name) {
+    std::string part = name;
+    std::replace(part.begin(), part.end(), '/', '_');
+    if (part.empty() || part == "." || part == "..") part = "_" + part;
+    return part;
+}
+
+std::string BaseName(const std::string& name) {
+    return FileNamePart(name) + '-' + std::to_string(::getuid());
+}
+
+using Clock = std::chrono::steady_clock;
+
+int RemainingMs(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::clamp<long long>(left, 0, 1 << 30));
+}
+
+// Waits until fd is ready for events or the deadline passes.
+bool WaitFor(int fd, short events, Clock::time_point deadline) {
+    for (;;) {
+        pollfd p{fd, events, 0};
+        const int n = ::poll(&p, 1, RemainingMs(deadline));
+        if (n > 0) return (p.revents & (events | POLLHUP | POLLERR)) != 0;
+        if (n == 0) return false;
+        if (errno != EINTR) return false;
+    }
+}
+
+bool IsSameUser(int fd) {
+    struct ucred cred {};
+    socklen_t length = sizeof cred;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) == 0 && length == sizeof cred &&
+           cred.uid == ::getuid();
+}
+
+class Socket {
+public:
+    Socket() : m_fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)) {}
+    ~Socket() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+bool Connect(int fd, const std::string& path, Clock::time_point deadline) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return true;
+    // A listener whose backlog is full makes us wait.
+    if (errno != EAGAIN && errno != EINPROGRESS) return false;
+    if (!WaitFor(fd, POLLOUT, deadline)) return false;
+    int error = 0;
+    socklen_t length = sizeof error;
+    return ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+}
+
+bool SendAll(int fd, std::string_view bytes, Clock::time_point deadline) {
+    while (!bytes.empty()) {
+        // MSG_NOSIGNAL: a listener that hangs up must not kill the sender.
+        const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (n > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(n));
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!WaitFor(fd, POLLOUT, deadline)) return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string ReceiveAnswer(int fd, Clock::time_point deadline) {
+    std::string answer;
+    while (answer.size() < static_cast<std::size_t>(ANSWER_SIZE)) {
+        char buffer[ANSWER_SIZE];
+        const ssize_t n = ::recv(fd, buffer, ANSWER_SIZE - answer.size(), 0);
+        if (n > 0) {
+            answer.append(buffer, static_cast<std::size_t>(n));
+        } else if (n == 0) {
+            break; // closed
+        } else if (errno == EINTR) {
+            continue;
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (!WaitFor(fd, POLLIN, deadline)) break;
+        } else {
+            break;
+        }
+    }
+    return answer;
+}
+
+} // namespace
+
+std::string PrivateDirectory(const std::string& name) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && runtime[0] == '/' && IsPrivateDirectory(runtime)) return runtime;
+
+    const std::string dir = "/tmp/" + BaseName(name);
+    if (::mkdir(dir.c_str(), 0700) == 0) {
+        // The umask may have taken bits away; the mode must be exactly ours.
+        ::chmod(dir.c_str(), 0700);
+    } else if (errno != EEXIST) {
+        return {};
+    }
+    // An existing one is trusted only when it is ours and private.
+    return IsPrivateDirectory(dir) ? dir : std::string();
+}
+
+std::string LockFilePath(const std::string& name) {
+    const std::string dir = PrivateDirectory(name);
+    return dir.empty() ? std::string() : dir + '/' + BaseName(name) + ".lock";
+}
+
+std::string ServerPath(const std::string& name) {
+    const std::string dir = PrivateDirectory(name);
+    return dir.empty() ? std::string() : dir + '/' + BaseName(name) + ".socket";
+}
+
+std::string EncodeMessage(std::string_view textCp932) {
+    std::string message;
+    message.reserve(HEADER_SIZE + textCp932.size());
+    message.append(MAGIC, sizeof MAGIC);
+    message += static_cast<char>(VERSION);
+    message += '\0'; // flags
+    const auto length = static_cast<std::uint32_t>(textCp932.size());
+    for (int shift = 24; shift >= 0; shift -= 8) message += static_cast<char>((length >> shift) & 0xFF);
+    message.append(textCp932);
+    return message;
+}
+
+bool IsAcknowledgement(std::string_view answer) {
+    return answer.size() == static_cast<std::size_t>(ANSWER_SIZE) &&
+           answer.substr(0, sizeof MAGIC) == std::string_view(MAGIC, sizeof MAGIC) &&
+           static_cast<std::uint8_t>(answer[4]) == VERSION &&
+           (static_cast<std::uint8_t>(answer[5]) == ACK_DELIVERED ||
+            static_cast<std::uint8_t>(answer[5]) == ACK_QUEUED);
+}
+
+bool HandOver(const std::string& name, std::string_view textCp932, int timeoutMs) {
+    if (textCp932.size() > MAX_TEXT_LENGTH) return false;
+    const std::string path = ServerPath(name);
+    if (path.empty()) return false;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
+    Socket socket;
+    if (socket.fd() < 0 || !Connect(socket.fd(), path, deadline)) return false;
+    // The socket lies in our private directory; checking the listener too
+    // costs nothing.
+    if (!IsSameUser(socket.fd())) return false;
+    if (!SendAll(socket.fd(), EncodeMessage(textCp932), deadline)) return false;
+    return IsAcknowledgement(ReceiveAnswer(socket.fd(), deadline));
+}
+
+} // namespace platform::instance

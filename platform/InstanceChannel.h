@@ -1,0 +1,44 @@
+// The road by which a later start (or the browser's host) hands a text to the
+// running Mosaikon, without Qt: where the instance's lock and socket lie, the
+// framed message, and the sending side.
+//
+// The lock and the socket lie in a private per-user directory
+// ($XDG_RUNTIME_DIR, or /tmp/<name>-<uid> made with mode 0700). The running
+// instance listens on the socket and takes messages only from processes of the
+// same user; SingleInstance (platform/qt) is that side.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform::instance {
+
+// The hand-over message: MAGIC, VERSION, flags (none defined, must be 0),
+// the text length as 32-bit big-endian, the text bytes (CP932).
+// The answer is MAGIC, VERSION and one status byte (ACK_DELIVERED or ACK_QUEUED).
+inline constexpr char MAGIC[4] = {'M', 'S', 'K', 'N'};
+inline constexpr std::uint8_t VERSION = 1;
+inline constexpr int HEADER_SIZE = 10;
+inline constexpr int ANSWER_SIZE = 6;
+inline constexpr std::uint8_t ACK_DELIVERED = 0;
+inline constexpr std::uint8_t ACK_QUEUED = 1;
+// Far more than any symbol holds: a longer text still arrives and is listed.
+inline constexpr std::uint32_t MAX_TEXT_LENGTH = 1u << 20;
+
+// The private directory for the instance name ("" when none can be trusted or
+// made), and the lock file and the socket inside it. Names are native (UTF-8).
+std::string PrivateDirectory(const std::string& name);
+std::string LockFilePath(const std::string& name);
+std::string ServerPath(const std::string& name);
+
+std::string EncodeMessage(std::string_view textCp932);
+// Whether answer is a whole, positive answer.
+bool IsAcknowledgement(std::string_view answer);
+
+// Sends the text to the instance listening under name and waits for its
+// acknowledgement, at most timeoutMs. False when nobody of this user listens
+// there or no acknowledgement came. The text must not exceed MAX_TEXT_LENGTH.
+bool HandOver(const std::string& name, std::string_view textCp932, int timeoutMs);
+
+} // namespace platform::instance
