@@ -352,8 +352,12 @@ void CMainFrame::OnToolBatch() {
 }
 
 void CMainFrame::OnToolSetting() {
-    platform::RegistryStore registry;
-    CSetupSheet::Run(this, m_desktop, m_settings, registry, browsermenu::RunningProgramPlaces());
+#ifdef _WIN32
+    platform::RegistryStore record;
+#else
+    platform::ProfileSettings& record = m_settings; // the browser extension's switches
+#endif
+    CSetupSheet::Run(this, m_desktop, m_settings, record, browsermenu::RunningProgramPlaces());
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

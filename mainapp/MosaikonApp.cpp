@@ -1,5 +1,6 @@
 #include "MosaikonApp.h"
 
+#include "InstanceChannel.h"
 #include "MainFrame.h"
 #include "QtDesktopServices.h"
 #include "TextCodec.h"
@@ -30,10 +31,7 @@ std::string CMosaikonApp::CommandLineText(int argc, char** argv) {
     return platform::Utf8ToCp932(argv[1]);
 }
 
-QString CMosaikonApp::InstanceName() {
-    const QString name = qEnvironmentVariable("MOSAIKON_INSTANCE");
-    return name.isEmpty() ? QStringLiteral("Mosaikon") : name;
-}
+QString CMosaikonApp::InstanceName() { return QString::fromStdString(platform::instance::InstanceName()); }
 
 platform::SingleInstance::Role CMosaikonApp::AcquireInstance(const std::string& text) {
     if (!m_pInstance) m_pInstance = std::make_unique<platform::SingleInstance>(InstanceName());

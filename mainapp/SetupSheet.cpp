@@ -1,6 +1,9 @@
 #include "SetupSheet.h"
 
 #include "BrowserMenu.h"
+#ifndef _WIN32
+#include "BrowserExtension.h"
+#endif
 #include "MainFrame.h"
 #include "RegistryStore.h"
 #include "Settings.h"
@@ -77,8 +80,8 @@ QRect CDialogUnits::Rect(int x, int y, int w, int h) const {
 
 // --- CSetupProperty1 ---
 
-CSetupProperty1::CSetupProperty1(const platform::RegistryStore& registry, QWidget* parent)
-    : QWidget(parent), m_registry(registry) {
+CSetupProperty1::CSetupProperty1(const browsermenu::BrowserMenuRecord& record, QWidget* parent)
+    : QWidget(parent), m_record(record) {
     setFont(PageFont(font()));
     const CDialogUnits units(font());
     LayOutPage(*this, units);
@@ -103,12 +106,11 @@ void CSetupProperty1::showEvent(QShowEvent* event) {
 
 void CSetupProperty1::OnInitDialog() {
     m_bCreated = true;
-    // The boxes show the registry as it is now.
+    // The boxes show the entries as they are now.
     using namespace browsermenu;
-    m_bLinkWanted = IsBrowserMenuEntryPresent(BrowserMenuEntryOf(BrowserMenuKind::Link), m_registry);
-    m_bSelectionWanted =
-        IsBrowserMenuEntryPresent(BrowserMenuEntryOf(BrowserMenuKind::Selection), m_registry);
-    m_bImageWanted = IsBrowserMenuEntryPresent(BrowserMenuEntryOf(BrowserMenuKind::Image), m_registry);
+    m_bLinkWanted = IsBrowserMenuEntryPresent(BrowserMenuEntryOf(BrowserMenuKind::Link), m_record);
+    m_bSelectionWanted = IsBrowserMenuEntryPresent(BrowserMenuEntryOf(BrowserMenuKind::Selection), m_record);
+    m_bImageWanted = IsBrowserMenuEntryPresent(BrowserMenuEntryOf(BrowserMenuKind::Image), m_record);
     UpdateData(false);
 }
 
@@ -124,10 +126,11 @@ void CSetupProperty1::UpdateData(bool bSaveAndValidate) {
     }
 }
 
-void CSetupProperty1::Apply(platform::RegistryStore& registry, const browsermenu::BrowserMenuPlaces& places,
+void CSetupProperty1::Apply(browsermenu::BrowserMenuRecord& record,
+                            const browsermenu::BrowserMenuPlaces& places,
                             platform::DesktopServices& desktop) const {
     // the result is reported by the entries themselves
-    browsermenu::ApplyBrowserMenuEntries(m_bLinkWanted, m_bSelectionWanted, m_bImageWanted, registry, places,
+    browsermenu::ApplyBrowserMenuEntries(m_bLinkWanted, m_bSelectionWanted, m_bImageWanted, record, places,
                                          desktop);
 }
 
@@ -187,15 +190,15 @@ void CSetupProperty2::Apply(platform::ProfileSettings& settings) const {
 
 // --- CSetupSheet ---
 
-CSetupSheet::CSetupSheet(const platform::RegistryStore& registry, const platform::ProfileSettings& settings,
-                         QWidget* parent)
+CSetupSheet::CSetupSheet(const browsermenu::BrowserMenuRecord& record,
+                         const platform::ProfileSettings& settings, QWidget* parent)
     : QDialog(parent) {
     setWindowTitle(QStringLiteral("設定"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setModal(true);
 
     m_pTabs = new QTabWidget(this);
-    m_pPage1 = new CSetupProperty1(registry);
+    m_pPage1 = new CSetupProperty1(record);
     m_pPage2 = new CSetupProperty2(settings);
     m_pTabs->addTab(m_pPage1, QStringLiteral("ｺﾝﾃｷｽﾄﾒﾆｭｰ"));
     m_pTabs->addTab(m_pPage2, QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟ"));
@@ -230,12 +233,12 @@ void CSetupSheet::accept() {
 }
 
 bool CSetupSheet::Run(QWidget* parent, platform::DesktopServices& desktop,
-                      platform::ProfileSettings& settings, platform::RegistryStore& registry,
+                      platform::ProfileSettings& settings, browsermenu::BrowserMenuRecord& record,
                       const browsermenu::BrowserMenuPlaces& places) {
-    CSetupSheet sheet(registry, settings, parent);
+    CSetupSheet sheet(record, settings, parent);
     if (sheet.exec() != QDialog::Accepted) return false;
     // the sheet has closed; first the browser entries, then the size
-    sheet.Page1().Apply(registry, places, desktop);
+    sheet.Page1().Apply(record, places, desktop);
     sheet.Page2().Apply(settings);
     return true;
 }

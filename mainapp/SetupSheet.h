@@ -20,9 +20,7 @@ class DesktopServices;
 class ProfileSettings;
 class RegistryStore;
 } // namespace platform
-namespace browsermenu {
-struct BrowserMenuPlaces;
-}
+#include "BrowserMenu.h"
 
 // Dialog units to pixels, from the average character width and the height of
 // the pages' font, as the dialog templates are laid out.
@@ -37,7 +35,7 @@ private:
 };
 
 // Page "ｺﾝﾃｷｽﾄﾒﾆｭｰ" (template 130): one check box per browser menu entry,
-// set from whether the entry's key exists when the page is first shown.
+// set from whether the entry is on when the page is first shown.
 class CSetupProperty1 : public QWidget {
     Q_OBJECT
 public:
@@ -46,13 +44,13 @@ public:
     static constexpr int IDC_SELECTION = 1001;
     static constexpr int IDC_IMAGE = 1002;
 
-    explicit CSetupProperty1(const platform::RegistryStore& registry, QWidget* parent = nullptr);
+    explicit CSetupProperty1(const browsermenu::BrowserMenuRecord& record, QWidget* parent = nullptr);
 
     // Boxes from the members (false) or members from the boxes (true).
     void UpdateData(bool bSaveAndValidate);
     bool IsCreated() const { return m_bCreated; }
     // After the sheet's OK: rewrites the entries as the members say.
-    void Apply(platform::RegistryStore& registry, const browsermenu::BrowserMenuPlaces& places,
+    void Apply(browsermenu::BrowserMenuRecord& record, const browsermenu::BrowserMenuPlaces& places,
                platform::DesktopServices& desktop) const;
 
     QCheckBox* LinkBox() const { return m_pLink; }
@@ -69,7 +67,7 @@ protected:
 private:
     void OnInitDialog();
 
-    const platform::RegistryStore& m_registry;
+    const browsermenu::BrowserMenuRecord& m_record;
     QCheckBox* m_pLink = nullptr;
     QCheckBox* m_pSelection = nullptr;
     QCheckBox* m_pImage = nullptr;
@@ -118,13 +116,14 @@ private:
 class CSetupSheet : public QDialog {
     Q_OBJECT
 public:
-    CSetupSheet(const platform::RegistryStore& registry, const platform::ProfileSettings& settings,
+    CSetupSheet(const browsermenu::BrowserMenuRecord& record, const platform::ProfileSettings& settings,
                 QWidget* parent = nullptr);
 
     // The settings command: runs the sheet and, on OK only, applies the
     // browser menu entries and then the bitmap size. true when OK closed it.
+    // record is where the entries are kept (on Linux the settings file itself).
     static bool Run(QWidget* parent, platform::DesktopServices& desktop, platform::ProfileSettings& settings,
-                    platform::RegistryStore& registry, const browsermenu::BrowserMenuPlaces& places);
+                    browsermenu::BrowserMenuRecord& record, const browsermenu::BrowserMenuPlaces& places);
 
     CSetupProperty1& Page1() const { return *m_pPage1; }
     CSetupProperty2& Page2() const { return *m_pPage2; }

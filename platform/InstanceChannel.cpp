@@ -127,6 +127,11 @@ std::string ReceiveAnswer(int fd, Clock::time_point deadline) {
 
 } // namespace
 
+std::string InstanceName() {
+    const char* name = std::getenv("MOSAIKON_INSTANCE");
+    return name && *name ? std::string(name) : std::string("Mosaikon");
+}
+
 std::string PrivateDirectory(const std::string& name) {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime && runtime[0] == '/' && IsPrivateDirectory(runtime)) return runtime;

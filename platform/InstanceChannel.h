@@ -26,6 +26,10 @@ inline constexpr std::uint8_t ACK_QUEUED = 1;
 // Far more than any symbol holds: a longer text still arrives and is listed.
 inline constexpr std::uint32_t MAX_TEXT_LENGTH = 1u << 20;
 
+// The instance's name: "Mosaikon", or $MOSAIKON_INSTANCE (tests run several
+// instances side by side).
+std::string InstanceName();
+
 // The private directory for the instance name ("" when none can be trusted or
 // made), and the lock file and the socket inside it. Names are native (UTF-8).
 std::string PrivateDirectory(const std::string& name);

@@ -185,13 +185,6 @@ bool IsWithin(const std::string& path, const std::string& folder) {
 }
 
 #ifndef _WIN32
-std::string HomeDirectory() {
-    if (const char* home = std::getenv("HOME"); home && *home) return home;
-    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir && *entry->pw_dir)
-        return entry->pw_dir;
-    return {};
-}
-
 std::string Absolute(const std::string& path) {
     std::error_code error;
     auto resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error);
@@ -222,13 +215,26 @@ std::string ExecutableDirectory() {
     return error ? std::string(".") : current.string();
 }
 
-std::string UserSettingsDirectory() {
+std::string HomeDirectory() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir && *entry->pw_dir)
+        return entry->pw_dir;
+    return {};
+}
+
+std::string UserConfigDirectory() {
     // XDG asks to ignore a relative $XDG_CONFIG_HOME.
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config == PATH_SEPARATOR)
-        return std::string(config) + PATH_SEPARATOR + "mosaikon";
+        return config;
     const std::string home = HomeDirectory();
     if (home.empty()) return {};
-    return home + PATH_SEPARATOR + ".config" + PATH_SEPARATOR + "mosaikon";
+    return home + PATH_SEPARATOR + ".config";
+}
+
+std::string UserSettingsDirectory() {
+    const std::string config = UserConfigDirectory();
+    if (config.empty()) return {};
+    return config + PATH_SEPARATOR + "mosaikon";
 }
 #endif
 

@@ -33,6 +33,12 @@ std::string SettingsFilePath();
 // The per-user settings folder ($XDG_CONFIG_HOME/mosaikon, default
 // ~/.config/mosaikon), without creating it.
 std::string UserSettingsDirectory();
+#ifndef _WIN32
+// The user's home folder ($HOME, else the password database's), "" when none.
+std::string HomeDirectory();
+// The user's configuration folder: $XDG_CONFIG_HOME when absolute, else ~/.config.
+std::string UserConfigDirectory();
+#endif
 
 class ProfileSettings {
 public:

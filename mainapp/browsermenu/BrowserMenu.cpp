@@ -68,6 +68,11 @@ BrowserMenuPlaces RunningProgramPlaces() {
     places.m_strSettingsDirectory = slash == std::string::npos ? std::string(".")
                                     : slash == 0               ? std::string(1, platform::PATH_SEPARATOR)
                                                                : settings.substr(0, slash);
+#ifndef _WIN32
+    // where the browsers look for the extension's host
+    places.m_strHomeDirectory = platform::HomeDirectory();
+    places.m_strConfigDirectory = platform::UserConfigDirectory();
+#endif
     return places;
 }
 

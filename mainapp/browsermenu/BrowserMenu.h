@@ -15,10 +15,20 @@
 
 namespace platform {
 class DesktopServices;
+class ProfileSettings;
 class RegistryStore;
 } // namespace platform
 
 namespace browsermenu {
+
+// What records which entries are on: with Internet Explorer the registry's
+// menu-extension keys, elsewhere the switches in the settings file that the
+// browser extension's host reads (BrowserExtension.h).
+#ifdef _WIN32
+using BrowserMenuRecord = platform::RegistryStore;
+#else
+using BrowserMenuRecord = platform::ProfileSettings;
+#endif
 
 enum class BrowserMenuKind { Link, Selection, Image };
 
@@ -82,10 +92,12 @@ struct BrowserMenuPlaces {
     // A portable copy or a build tree keeps its pages beside itself; an
     // installed program never writes into its system folder.
     bool m_bBesideExecutable = true;
+    std::string m_strHomeDirectory; // the user's home folder
+    std::string m_strConfigDirectory; // the user's configuration folder ($XDG_CONFIG_HOME)
 };
 
-// The running program's places: its own executable and folder, and the folder
-// of the settings file.
+// The running program's places: its own executable and folder, the folder
+// of the settings file, and the user's home and configuration folders.
 BrowserMenuPlaces RunningProgramPlaces();
 
 // The folder the script pages go to: the executable's folder when the program

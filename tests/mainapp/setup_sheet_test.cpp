@@ -1,17 +1,18 @@
 // The settings sheet driven as a user drives it: its tabs, the three check
-// boxes read from the registry, the size slider read when its tab is first
-// shown, and what OK and Cancel leave in the settings file, the registry and
-// the script pages' folder.
+// boxes read from the browser entries' switches, the size slider read when its
+// tab is first shown, and what OK and Cancel leave in the settings file, the
+// browsers' host-manifest folders and the program's folder.
 #include "MainAppTestSupport.h"
 
+#include "BrowserExtension.h"
 #include "BrowserMenu.h"
 #include "Commands.h"
-#include "RegistryStore.h"
 #include "SetupSheet.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -22,6 +23,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <climits>
 #include <fstream>
 #include <functional>
@@ -37,9 +39,29 @@ std::string ReadBytes(const QString& path) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-std::string KeyOf(BrowserMenuKind kind) {
-    return browsermenu::MenuExtKeyPath(browsermenu::BrowserMenuEntryOf(kind));
+std::string SwitchOf(BrowserMenuKind kind) {
+    return std::string(browsermenu::SwitchKey(browsermenu::BrowserMenuEntryOf(kind)));
 }
+
+// An environment variable set for one test, then restored.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const QByteArray& value)
+        : m_name(name), m_bHad(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name)) {
+        qputenv(name, value);
+    }
+    ~ScopedVariable() {
+        if (m_bHad)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    bool m_bHad;
+    QByteArray m_old;
+};
 
 // Runs act on the sheet while it is shown modally; act closes it.
 bool WhileShown(QObject* owner, const std::function<void(CSetupSheet&)>& act,
@@ -90,12 +112,13 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_dir.isValid());
         m_iniPath = m_dir.filePath(QStringLiteral("Mosaikon.ini"));
-        m_regPath = m_dir.filePath(QStringLiteral("Mosaikon.reg"));
         m_programDir = m_dir.filePath(QStringLiteral("program"));
         ASSERT_TRUE(QDir().mkpath(m_programDir));
         m_places.m_strExecutableDirectory = m_programDir.toStdString();
         m_places.m_strExecutablePath = (m_programDir + QStringLiteral("/Mosaikon")).toStdString();
         m_places.m_strSettingsDirectory = m_dir.path().toStdString();
+        m_places.m_strHomeDirectory = m_dir.filePath(QStringLiteral("home")).toStdString();
+        m_places.m_strConfigDirectory = m_dir.filePath(QStringLiteral("home/.config")).toStdString();
     }
     void WriteIni(const std::string& body) {
         std::ofstream out(m_iniPath.toStdString(), std::ios::binary | std::ios::trunc);
@@ -110,21 +133,31 @@ protected:
     // Opens the sheet as the settings command does and runs act on it.
     bool RunSheet(const std::function<void(CSetupSheet&)>& act) {
         platform::ProfileSettings settings(m_iniPath.toStdString());
-        platform::RegistryStore registry(m_regPath.toStdString());
+        // the switches live in the settings file itself
         bool ran = WhileShown(&m_owner, act, [&] {
-            m_bAccepted = CSetupSheet::Run(nullptr, m_desktop, settings, registry, m_places);
+            m_bAccepted = CSetupSheet::Run(nullptr, m_desktop, settings, settings, m_places);
         });
         return ran;
     }
-    std::vector<bool> KeysPresent() const {
-        const platform::RegistryStore registry(m_regPath.toStdString());
-        return {registry.KeyExists(KeyOf(BrowserMenuKind::Link)),
-                registry.KeyExists(KeyOf(BrowserMenuKind::Selection)),
-                registry.KeyExists(KeyOf(BrowserMenuKind::Image))};
+    std::vector<bool> EntriesOn() const {
+        const platform::ProfileSettings settings(m_iniPath.toStdString());
+        std::vector<bool> on;
+        for (const browsermenu::BrowserMenuEntry& entry : browsermenu::BROWSER_MENU_ENTRIES)
+            on.push_back(browsermenu::IsBrowserMenuEntryPresent(entry, settings));
+        return on;
+    }
+    // Every file below the home folder, relative to it.
+    QStringList FilesAtHome() const {
+        QStringList files;
+        const QString home = QString::fromStdString(m_places.m_strHomeDirectory);
+        QDirIterator it(home, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) files << QDir(home).relativeFilePath(it.next());
+        files.sort();
+        return files;
     }
 
     QTemporaryDir m_dir;
-    QString m_iniPath, m_regPath, m_programDir;
+    QString m_iniPath, m_programDir;
     browsermenu::BrowserMenuPlaces m_places;
     platform::ScriptedDesktopServices m_desktop;
     QObject m_owner;
@@ -245,7 +278,7 @@ TEST_F(SetupSheetTest, BitmapTabNeverOpenedLeavesTheSizeAlone) {
     }
 }
 
-TEST_F(SetupSheetTest, BoxesShowWhichKeysExist) {
+TEST_F(SetupSheetTest, BoxesShowWhichEntriesAreOn) {
     struct Row {
         std::vector<BrowserMenuKind> present;
         bool link, selection, image;
@@ -257,9 +290,16 @@ TEST_F(SetupSheetTest, BoxesShowWhichKeysExist) {
         {{BrowserMenuKind::Link, BrowserMenuKind::Selection, BrowserMenuKind::Image}, true, true, true},
     };
     for (const Row& row : rows) {
-        QFile::remove(m_regPath);
-        platform::RegistryStore registry(m_regPath.toStdString());
-        for (BrowserMenuKind kind : row.present) ASSERT_TRUE(registry.CreateKey(KeyOf(kind)));
+        // switched off entries are written as 0 or not at all
+        std::string ini = "[Setting]\n";
+        for (BrowserMenuKind kind :
+             {BrowserMenuKind::Link, BrowserMenuKind::Selection, BrowserMenuKind::Image}) {
+            if (std::find(row.present.begin(), row.present.end(), kind) != row.present.end())
+                ini += SwitchOf(kind) + "=1\n";
+            else if (kind == BrowserMenuKind::Image)
+                ini += SwitchOf(kind) + "=0\n";
+        }
+        WriteIni(ini);
         ASSERT_TRUE(RunSheet([&](CSetupSheet& sheet) {
             EXPECT_EQ(sheet.Page1().LinkBox()->isChecked(), row.link);
             EXPECT_EQ(sheet.Page1().SelectionBox()->isChecked(), row.selection);
@@ -270,29 +310,38 @@ TEST_F(SetupSheetTest, BoxesShowWhichKeysExist) {
 }
 
 TEST_F(SetupSheetTest, OkRewritesTheEntriesAsTheBoxesSay) {
-    platform::RegistryStore registry(m_regPath.toStdString());
-    ASSERT_TRUE(registry.CreateKey(KeyOf(BrowserMenuKind::Link)));
+    WriteIni("[Setting]\n" + SwitchOf(BrowserMenuKind::Link) + "=1\n");
     ASSERT_TRUE(RunSheet([](CSetupSheet& sheet) {
+        EXPECT_TRUE(sheet.Page1().LinkBox()->isChecked());
         ClickBox(sheet.Page1().LinkBox()); // off
         ClickBox(sheet.Page1().SelectionBox()); // on
         ClickTab(sheet, 1); // leaving the page keeps what the boxes say
         QTest::mouseClick(sheet.OkButton(), Qt::LeftButton);
     }));
     EXPECT_TRUE(m_bAccepted);
-    EXPECT_EQ(KeysPresent(), (std::vector<bool>{false, true, false}));
-    EXPECT_EQ(QDir(m_programDir).entryList(QDir::Files), QStringList{QStringLiteral("mosaikon2.htm")});
-    EXPECT_EQ(registry.GetDwordValue(KeyOf(BrowserMenuKind::Selection), "contexts"), 16u);
+    EXPECT_EQ(EntriesOn(), (std::vector<bool>{false, true, false}));
+    // the browsers find the host beside the program
+    EXPECT_EQ(
+        FilesAtHome(),
+        (QStringList{QStringLiteral(".config/chromium/NativeMessagingHosts/mosaikon.browser_host.json"),
+                     QStringLiteral(".config/google-chrome/NativeMessagingHosts/mosaikon.browser_host.json"),
+                     QStringLiteral(".mozilla/native-messaging-hosts/mosaikon.browser_host.json")}));
+    const std::string chromium =
+        ReadBytes(QString::fromStdString(m_places.m_strConfigDirectory) +
+                  QStringLiteral("/chromium/NativeMessagingHosts/mosaikon.browser_host.json"));
+    EXPECT_NE(chromium.find("\"" + m_programDir.toStdString() + "/mosaikon-browser-host\""),
+              std::string::npos);
+    // no script pages and no registry file on this desktop
+    EXPECT_TRUE(QDir(m_programDir).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Mosaikon.ini")});
     EXPECT_TRUE(m_desktop.Messages().empty());
     // the size page was opened: its number is stored too
     EXPECT_EQ(BmpSize(), 150);
 }
 
 TEST_F(SetupSheetTest, CancelChangesNothingAnywhere) {
-    WriteIni("[Setting]\nBmpSize=77\n");
-    platform::RegistryStore registry(m_regPath.toStdString());
-    ASSERT_TRUE(registry.CreateKey(KeyOf(BrowserMenuKind::Image)));
+    WriteIni("[Setting]\nBmpSize=77\n" + SwitchOf(BrowserMenuKind::Image) + "=1\n");
     const std::string iniBefore = ReadBytes(m_iniPath);
-    const std::string regBefore = ReadBytes(m_regPath);
     struct Row {
         const char* name;
         std::function<void(CSetupSheet&)> close;
@@ -318,7 +367,7 @@ TEST_F(SetupSheetTest, CancelChangesNothingAnywhere) {
         }));
         EXPECT_FALSE(m_bAccepted);
         EXPECT_EQ(ReadBytes(m_iniPath), iniBefore);
-        EXPECT_EQ(ReadBytes(m_regPath), regBefore);
+        EXPECT_TRUE(FilesAtHome().isEmpty());
         EXPECT_TRUE(QDir(m_programDir).entryList(QDir::Files).isEmpty());
         EXPECT_TRUE(QDir(m_dir.path()).entryList({QStringLiteral("*.htm")}, QDir::Files).isEmpty());
         EXPECT_TRUE(m_desktop.Events().empty());
@@ -334,15 +383,16 @@ TEST(SetupSheetAtoi, ReadsLeadingDigits) {
 }
 
 // The settings command of the main window opens the sheet; its OK stores
-// the size in the program's settings file and its registry beside it.
+// the size and the browser entries' switches in the program's settings file.
 class SetupSheetFromFrameTest : public FrameFixture {};
 
 TEST_F(SetupSheetFromFrameTest, ToolsMenuOpensTheSheet) {
     WriteIni("[Setting]\nBmpSize=77\n");
+    // the host manifests land here
+    const QString home = m_dir.filePath(QStringLiteral("home"));
+    const ScopedVariable homeVariable("HOME", home.toLocal8Bit());
+    const ScopedVariable configVariable("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toLocal8Bit());
     CMainFrame& frame = Start();
-    const std::string registryFile = platform::RegistryFilePath();
-    EXPECT_EQ(QFileInfo(QString::fromStdString(registryFile)).absolutePath(),
-              QFileInfo(m_iniPath).absolutePath());
     struct Row {
         bool ok;
         int written;
@@ -352,6 +402,7 @@ TEST_F(SetupSheetFromFrameTest, ToolsMenuOpensTheSheet) {
             &frame,
             [&](CSetupSheet& sheet) {
                 EXPECT_FALSE(sheet.Page1().LinkBox()->isChecked());
+                ClickBox(sheet.Page1().LinkBox());
                 ClickTab(sheet, 1);
                 sheet.Page2().Slider()->setFocus();
                 QTest::keyClick(sheet.Page2().Slider(), Qt::Key_Left);
@@ -368,6 +419,10 @@ TEST_F(SetupSheetFromFrameTest, ToolsMenuOpensTheSheet) {
             });
         EXPECT_TRUE(ran);
         EXPECT_EQ(IniValue("BmpSize"), row.written);
+        EXPECT_EQ(IniValue(SwitchOf(BrowserMenuKind::Link).c_str()), row.ok ? 1 : -12345);
+        EXPECT_EQ(QFile::exists(
+                      home + QStringLiteral("/.mozilla/native-messaging-hosts/mosaikon.browser_host.json")),
+                  row.ok);
         EXPECT_TRUE(m_desktop.Events().empty());
     }
 }

@@ -1,0 +1,73 @@
+#include "HostSession.h"
+
+#include "BrowserExtension.h"
+#include "TextCodec.h"
+
+#include <nlohmann/json.hpp>
+
+namespace browserhost {
+namespace {
+
+using nlohmann::json;
+
+std::string Error(std::string_view reason) { return json{{"error", reason}}.dump(); }
+
+const browsermenu::BrowserMenuEntry* EntryNamed(const std::string& name) {
+    for (const browsermenu::BrowserMenuEntry& entry : browsermenu::BROWSER_MENU_ENTRIES) {
+        if (browsermenu::MessageName(entry) == name) return &entry;
+    }
+    return nullptr;
+}
+
+// An object with exactly these keys.
+bool HasExactly(const json& message, std::initializer_list<const char*> keys) {
+    if (message.size() != keys.size()) return false;
+    for (const char* key : keys) {
+        if (!message.contains(key)) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool IsOurExtension(int argc, const char* const* argv) {
+    if (argc >= 2 && argv[1] == browsermenu::ChromiumExtensionOrigin()) return true;
+    return argc >= 3 && argv[2] == browsermenu::FIREFOX_EXTENSION_ID;
+}
+
+std::string HostSession::TooLongAnswer() { return Error("message too long"); }
+
+std::string HostSession::Answer(std::string_view body) const {
+    if (!m_bTrustedCaller) return Error("not our extension");
+    // Strict JSON: well-formed UTF-8, no comments, nothing after the value.
+    const json message = json::parse(body, nullptr, false);
+    if (message.is_discarded() || !message.is_object()) return Error("malformed message");
+    const auto type = message.find("type");
+    if (type == message.end() || !type->is_string()) return Error("malformed message");
+
+    if (*type == "entries") {
+        if (!HasExactly(message, {"type"})) return Error("malformed message");
+        json entries = json::object();
+        for (const browsermenu::BrowserMenuEntry& entry : browsermenu::BROWSER_MENU_ENTRIES)
+            entries[std::string(browsermenu::MessageName(entry))] =
+                browsermenu::IsBrowserMenuEntryPresent(entry, m_settings);
+        return json{{"entries", entries}}.dump();
+    }
+
+    if (*type == "show") {
+        if (!HasExactly(message, {"type", "entry", "text"}) || !message["entry"].is_string() ||
+            !message["text"].is_string())
+            return Error("malformed message");
+        const browsermenu::BrowserMenuEntry* entry = EntryNamed(message["entry"].get<std::string>());
+        if (!entry) return Error("unknown entry");
+        if (!browsermenu::IsBrowserMenuEntryPresent(*entry, m_settings)) return Error("entry is off");
+        const std::string& text = message["text"].get_ref<const std::string&>();
+        if (text.empty()) return Error("empty text");
+        // Texts are CP932 inside; one CP932 cannot hold stays UTF-8.
+        if (!m_deliver(platform::Utf8ToCp932(text))) return Error("Mosaikon did not answer");
+        return json{{"shown", true}}.dump();
+    }
+    return Error("unknown message type");
+}
+
+} // namespace browserhost
