@@ -1,0 +1,344 @@
+// The three entries in a real Chromium, driven as a user drives it: the
+// extension loaded from browser/extension, the host manifest written by the
+// settings' apply, a local page with a link, a Japanese selection and an
+// image; xdotool right-clicks each and presses the entry's access key, and the
+// running Mosaikon (this process, with an instance name and folders of its
+// own) must show exactly that text as a new history item. An entry switched
+// off must leave the menu.
+#include "BrowserExtension.h"
+#include "MainAppTestSupport.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
+
+using namespace mainapp_test;
+
+namespace {
+
+constexpr int PAGE_LEFT = 40; // where the page puts its three targets (CSS pixels)
+constexpr int LINK_TOP = 40;
+constexpr int SELECTION_TOP = 140;
+constexpr int IMAGE_TOP = 240;
+constexpr int IMAGE_SIZE = 120;
+
+// The page: a link whose path is Japanese (the browser sends it
+// percent-encoded), a Japanese text the page selects itself, and an image.
+// The title tells where the page's top-left corner is on the screen.
+const char PAGE[] = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>loading</title>
+<style>
+body { margin: 0; font-size: 32px; font-family: "Noto Sans CJK JP", sans-serif; }
+#link, #selection, #image { position: absolute; left: 40px; }
+#link { top: 40px; } #selection { top: 140px; } #image { top: 240px; width: 120px; height: 120px; }
+</style></head>
+<body>
+<a id="link" href="/日本語のページ/index.html?a=1&amp;b=%22x%22">リンク先のページ</a>
+<span id="selection">日本語の表示テキスト「選択」</span>
+<img id="image" src="/picture.png" alt="">
+<script>
+getSelection().selectAllChildren(document.getElementById("selection"));
+const chromeTop = window.outerHeight - window.innerHeight;
+document.title = "ready " + window.screenX + " " + (window.screenY + chromeTop);
+</script>
+</body></html>
+)";
+
+// An X server of our own (Xvfb picks a free display).
+class XServer {
+public:
+    bool Start() {
+        m_server.start(QStringLiteral("Xvfb"),
+                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                        QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp")});
+        if (!m_server.waitForStarted(5000)) return false;
+        QByteArray out;
+        while (!out.contains('\n') && m_server.waitForReadyRead(10000))
+            out += m_server.readAllStandardOutput();
+        bool ok = false;
+        const int number = out.trimmed().toInt(&ok);
+        if (ok) m_strDisplay = QStringLiteral(":%1").arg(number);
+        return ok;
+    }
+    ~XServer() { Stop(m_server); }
+    QString Display() const { return m_strDisplay; }
+
+    static void Stop(QProcess& process) {
+        if (process.state() == QProcess::NotRunning) return;
+        process.terminate();
+        if (!process.waitForFinished(5000)) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+
+private:
+    QProcess m_server;
+    QString m_strDisplay;
+};
+
+// An environment variable set for the test, then restored.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const QByteArray& value)
+        : m_name(name), m_bHad(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name)) {
+        qputenv(name, value);
+    }
+    ~ScopedVariable() {
+        if (m_bHad)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    bool m_bHad;
+    QByteArray m_old;
+};
+
+class ChromiumTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* tool : {"chromium", "xdotool", "xwininfo", "Xvfb", "python3"})
+            ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) << tool;
+        ASSERT_TRUE(m_dir.isValid());
+        const QString home = m_dir.filePath(QStringLiteral("home"));
+        const QString runtime = m_dir.filePath(QStringLiteral("run"));
+        ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/.config")));
+        ASSERT_EQ(::mkdir(QFile::encodeName(runtime).constData(), 0700), 0);
+        const QByteArray name = "MosaikonBrowser-" + QByteArray::number(QCoreApplication::applicationPid());
+        m_variables.emplace_back(std::make_unique<ScopedVariable>("HOME", home.toLocal8Bit()));
+        m_variables.emplace_back(std::make_unique<ScopedVariable>(
+            "XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toLocal8Bit()));
+        m_variables.emplace_back(std::make_unique<ScopedVariable>("XDG_RUNTIME_DIR", runtime.toLocal8Bit()));
+        m_variables.emplace_back(std::make_unique<ScopedVariable>(
+            "MOSAIKON_INI", m_dir.filePath(QStringLiteral("Mosaikon.ini")).toLocal8Bit()));
+        m_variables.emplace_back(std::make_unique<ScopedVariable>("MOSAIKON_INSTANCE", name));
+
+        m_places = browsermenu::RunningProgramPlaces(); // the test's folder is the build's bin folder
+        m_places.m_strExecutableDirectory = MOSAIKON_BIN_DIR;
+        ASSERT_EQ(m_places.m_strConfigDirectory, (home + QStringLiteral("/.config")).toStdString());
+        ASSERT_TRUE(x.Start());
+        ASSERT_TRUE(ServePage());
+    }
+    void TearDown() override {
+        XServer::Stop(m_browser);
+        XServer::Stop(m_http);
+        m_app.reset();
+    }
+
+    // The settings sheet's OK with these boxes.
+    void SwitchEntries(bool link, bool selection, bool image) {
+        platform::ProfileSettings settings(platform::SettingsFilePath());
+        ASSERT_TRUE(
+            browsermenu::ApplyBrowserMenuEntries(link, selection, image, settings, m_places, m_desktop));
+        ASSERT_TRUE(m_desktop.Events().empty());
+    }
+
+    // This process becomes the running Mosaikon.
+    CMainFrame& StartMosaikon() {
+        m_app = std::make_unique<CMosaikonApp>(m_desktop);
+        EXPECT_EQ(m_app->AcquireInstance(""), platform::SingleInstance::Role::Primary);
+        CMainFrame* frame = m_app->InitInstance("");
+        m_app->StartDelivering();
+        return *frame;
+    }
+
+    bool ServePage() {
+        const QString root = m_dir.filePath(QStringLiteral("site"));
+        QDir().mkpath(root);
+        QFile page(root + QStringLiteral("/index.html"));
+        if (!page.open(QIODevice::WriteOnly) || page.write(PAGE) != qint64(sizeof PAGE - 1)) return false;
+        page.close();
+        QImage picture(IMAGE_SIZE, IMAGE_SIZE, QImage::Format_RGB32);
+        picture.fill(QColor(30, 90, 160));
+        if (!picture.save(root + QStringLiteral("/picture.png"))) return false;
+        m_http.setProgram(QStringLiteral("python3"));
+        m_http.setArguments({QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("http.server"),
+                             QStringLiteral("--bind"), QStringLiteral("127.0.0.1"),
+                             QStringLiteral("--directory"), root, QStringLiteral("0")});
+        m_http.start();
+        if (!m_http.waitForStarted(5000)) return false;
+        // "Serving HTTP on 127.0.0.1 port 43210 (http://127.0.0.1:43210/) ..."
+        const QRegularExpression port(QStringLiteral("port (\\d+)"));
+        QByteArray out;
+        for (int i = 0; i < 100 && !port.match(QString::fromLatin1(out)).hasMatch(); ++i) {
+            QTest::qWait(50);
+            out += m_http.readAllStandardOutput();
+        }
+        m_nPort = port.match(QString::fromLatin1(out)).captured(1).toInt();
+        return m_nPort > 0;
+    }
+    std::string Base() const { return "http://127.0.0.1:" + std::to_string(m_nPort); }
+
+    QProcessEnvironment Environment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), x.Display());
+        return env;
+    }
+
+    // Runs a tool to its end with the event loop going (the instance in this
+    // process must be able to answer meanwhile); its standard output.
+    QString Run(const QString& program, const QStringList& arguments) {
+        QProcess tool;
+        tool.setProcessEnvironment(Environment());
+        tool.start(program, arguments);
+        if (!tool.waitForStarted(5000)) return {};
+        if (!QTest::qWaitFor([&] { return tool.state() == QProcess::NotRunning; }, 15000)) {
+            tool.kill();
+            tool.waitForFinished(5000);
+            return {};
+        }
+        return QString::fromLocal8Bit(tool.readAllStandardOutput());
+    }
+    QString Xdotool(const QStringList& arguments) { return Run(QStringLiteral("xdotool"), arguments); }
+
+    void StartChromium() {
+        const QString userData =
+            QString::fromStdString(m_places.m_strConfigDirectory) + QStringLiteral("/chromium");
+        m_browser.setProcessEnvironment(Environment());
+        // its complaints (no D-Bus here) go to a log in the test's folder
+        m_browser.setProcessChannelMode(QProcess::MergedChannels);
+        m_browser.setStandardOutputFile(m_dir.filePath(QStringLiteral("chromium.log")));
+        m_browser.start(QStringLiteral("chromium"),
+                        {QStringLiteral("--no-sandbox"), QStringLiteral("--test-type"),
+                         QStringLiteral("--no-first-run"), QStringLiteral("--disable-gpu"),
+                         QStringLiteral("--user-data-dir=") + userData,
+                         QStringLiteral("--load-extension=" MOSAIKON_EXTENSION_DIR),
+                         QStringLiteral("--window-position=0,0"), QStringLiteral("--window-size=1000,800"),
+                         QString::fromStdString(Base() + "/index.html")});
+        ASSERT_TRUE(m_browser.waitForStarted(10000));
+        // The page's title tells where the page lies on the screen.
+        const QRegularExpression ready(QStringLiteral("^ready (-?\\d+) (-?\\d+)"));
+        QRegularExpressionMatch match;
+        const bool loaded = QTest::qWaitFor(
+            [&] {
+                const QString ids =
+                    Xdotool({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^ready ")});
+                if (ids.trimmed().isEmpty()) return false;
+                match = ready.match(Xdotool({QStringLiteral("getwindowname"), ids.split('\n').first()}));
+                return match.hasMatch();
+            },
+            60000);
+        ASSERT_TRUE(loaded);
+        m_pageOrigin = QPoint(match.captured(1).toInt(), match.captured(2).toInt());
+    }
+
+    // The context menu Chromium opened at point, as xwininfo sees it: the
+    // unnamed top-level window placed at the pointer. Empty when none.
+    QRect MenuAt(QPoint point) {
+        const QString tree =
+            Run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
+        const QRegularExpression child(
+            QStringLiteral("\\(has no name\\): \\(\\)\\s+(\\d+)x(\\d+)\\+(-?\\d+)\\+(-?\\d+)"));
+        for (auto it = child.globalMatch(tree); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const QRect r(m.captured(3).toInt(), m.captured(4).toInt(), m.captured(1).toInt(),
+                          m.captured(2).toInt());
+            if (r.topLeft() == point && r.height() > 20) return r;
+        }
+        return {};
+    }
+
+    // Right-clicks at the page position and waits for the menu; its geometry.
+    QRect OpenMenu(QPoint pagePoint) {
+        const QPoint screen = m_pageOrigin + pagePoint;
+        m_lastPoint = screen;
+        Xdotool({QStringLiteral("mousemove"), QString::number(screen.x()), QString::number(screen.y()),
+                 QStringLiteral("click"), QStringLiteral("3")});
+        QRect menu;
+        static_cast<void>(QTest::qWaitFor(
+            [&] {
+                menu = MenuAt(screen);
+                return !menu.isEmpty();
+            },
+            10000));
+        return menu;
+    }
+    void CloseMenu() {
+        Xdotool({QStringLiteral("key"), QStringLiteral("Escape")});
+        static_cast<void>(QTest::qWaitFor([&] { return MenuAt(m_lastPoint).isEmpty(); }, 5000));
+    }
+
+    // Opens the menu at the page position and presses the entry's access key;
+    // the history items that arrive by the time one more has (or 10 s have
+    // passed). The extension reads the entries when it starts, so the first
+    // choice is tried again while its entry is not there yet.
+    std::vector<std::string> Choose(CMainFrame& frame, QPoint pagePoint, const char* key, int tries = 1) {
+        const std::size_t before = HistoryTexts(frame).size();
+        for (int i = 0; i < tries; ++i) {
+            if (OpenMenu(pagePoint).isEmpty()) continue;
+            Xdotool({QStringLiteral("key"), QString::fromLatin1(key)});
+            if (QTest::qWaitFor([&] { return HistoryTexts(frame).size() > before; }, 10000)) break;
+            CloseMenu();
+        }
+        const std::vector<std::string> texts = HistoryTexts(frame);
+        return {texts.begin() + static_cast<std::ptrdiff_t>(std::min(before, texts.size())), texts.end()};
+    }
+
+    static QPoint LinkPoint() { return {PAGE_LEFT + 20, LINK_TOP + 20}; }
+    static QPoint SelectionPoint() { return {PAGE_LEFT + 60, SELECTION_TOP + 20}; }
+    static QPoint ImagePoint() { return {PAGE_LEFT + IMAGE_SIZE / 2, IMAGE_TOP + IMAGE_SIZE / 2}; }
+
+    QTemporaryDir m_dir;
+    std::vector<std::unique_ptr<ScopedVariable>> m_variables;
+    browsermenu::BrowserMenuPlaces m_places;
+    platform::ScriptedDesktopServices m_desktop;
+    std::unique_ptr<CMosaikonApp> m_app;
+    XServer x;
+    QProcess m_http;
+    QProcess m_browser;
+    int m_nPort = 0;
+    QPoint m_pageOrigin;
+    QPoint m_lastPoint;
+};
+
+TEST_F(ChromiumTest, EachEntryShowsItsTextInMosaikonAndASwitchedOffEntryLeavesTheMenu) {
+    SwitchEntries(true, true, true);
+    CMainFrame& frame = StartMosaikon();
+    StartChromium();
+    ASSERT_FALSE(HasFailure());
+
+    const std::string link = Base() + "/%E6%97%A5%E6%9C%AC%E8%AA%9E%E3%81%AE%E3%83%9A%E3%83%BC%E3%82%B8/"
+                                      "index.html?a=1&b=%22x%22";
+    EXPECT_EQ(Choose(frame, LinkPoint(), "u", 6), std::vector<std::string>{link});
+    EXPECT_EQ(Choose(frame, SelectionPoint(), "q"),
+              std::vector<std::string>{Sjis("日本語の表示テキスト「選択」")});
+    EXPECT_EQ(Choose(frame, ImagePoint(), "m"), std::vector<std::string>{Base() + "/picture.png"});
+    // each one a new item, shown in the list too
+    EXPECT_EQ(HistoryTexts(frame).size(), 3u);
+    EXPECT_EQ(ListTexts(frame), std::vector<std::string>{Base() + "/picture.png"});
+
+    const QRect withEntry = OpenMenu(SelectionPoint());
+    ASSERT_FALSE(withEntry.isEmpty());
+    CloseMenu();
+
+    // Switched off in the settings: the host refuses it from now on, and the
+    // extension, told so, reads the entries again and drops it.
+    SwitchEntries(true, false, true);
+    EXPECT_TRUE(Choose(frame, SelectionPoint(), "q").empty());
+    CloseMenu();
+    QRect withoutEntry;
+    const bool dropped = QTest::qWaitFor(
+        [&] {
+            withoutEntry = OpenMenu(SelectionPoint());
+            CloseMenu();
+            return !withoutEntry.isEmpty() && withoutEntry.height() < withEntry.height();
+        },
+        20000);
+    EXPECT_TRUE(dropped);
+    EXPECT_LT(withoutEntry.height(), withEntry.height());
+    // its key now chooses nothing; the next text to arrive is the link's
+    OpenMenu(SelectionPoint());
+    Xdotool({QStringLiteral("key"), QStringLiteral("q")});
+    CloseMenu();
+    EXPECT_EQ(Choose(frame, LinkPoint(), "u"), std::vector<std::string>{link});
+    EXPECT_EQ(HistoryTexts(frame).size(), 4u);
+}
+
+} // namespace
