@@ -50,6 +50,14 @@ WindowRect ReadWindowRect(const platform::ProfileSettings& settings) {
 
 namespace {
 
+int WidthOf(const WindowRect& r) {
+    return platform::ClampToScreenExtent(static_cast<long long>(r.right) - r.left);
+}
+
+int HeightOf(const WindowRect& r) {
+    return platform::ClampToScreenExtent(static_cast<long long>(r.bottom) - r.top);
+}
+
 struct CommandText {
     int id;
     const char* text;
@@ -86,8 +94,10 @@ CMainFrame::CMainFrame(platform::DesktopServices& desktop, platform::ProfileSett
     : QMainWindow(parent), m_desktop(desktop), m_settings(settings) {
     InitPictures();
     setWindowTitle(QStringLiteral("Mosaikon"));
-    // The four values are used as they stand, not checked against the screen.
-    setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    // The four values are used as they stand, not checked against the screen;
+    // only values beyond any screen's coordinates are brought into range.
+    setGeometry(platform::ClampToScreen(rect.left), platform::ClampToScreen(rect.top), WidthOf(rect),
+                HeightOf(rect));
 
     CreateCommands();
     CreateMenus();
@@ -186,9 +196,14 @@ void CMainFrame::CreateStatusBar() {
 
 void CMainFrame::CreateClient(const WindowRect& rect) {
     using namespace mosaikon::settings;
-    const int treeWidth = m_settings.GetProfileInt(SECTION, "TreeViewWidth", DEFAULT_TREE_WIDTH);
-    const int listHeight = m_settings.GetProfileInt(SECTION, "ListViewHeight", DEFAULT_LIST_HEIGHT);
-    const int windowWidth = rect.right - rect.left;
+    using platform::ClampToScreenExtent;
+    const int treeWidth =
+        ClampToScreenExtent(m_settings.GetProfileInt(SECTION, "TreeViewWidth", DEFAULT_TREE_WIDTH));
+    const int listHeight =
+        ClampToScreenExtent(m_settings.GetProfileInt(SECTION, "ListViewHeight", DEFAULT_LIST_HEIGHT));
+    // Each of these is at most 32767 in size, so int arithmetic on them is safe.
+    const int windowWidth = WidthOf(rect);
+    const int windowHeight = HeightOf(rect);
 
     m_pWndSplitter = new QSplitter(Qt::Horizontal, this);
     m_pWndSplitter->setObjectName(QStringLiteral("outerSplitter"));
@@ -222,8 +237,8 @@ void CMainFrame::CreateClient(const WindowRect& rect) {
     m_pWndSplitter3->setStretchFactor(0, 0);
     m_pWndSplitter3->setStretchFactor(1, 1);
     m_pWndSplitter->setSizes({treeWidth, std::max(windowWidth - treeWidth, 1)});
-    m_pWndSplitter2->setSizes({listHeight, std::max(rect.bottom - rect.top - listHeight, 1)});
-    m_pWndSplitter3->setSizes({20, std::max(rect.bottom - rect.top - listHeight - 20, 1)});
+    m_pWndSplitter2->setSizes({listHeight, std::max(windowHeight - listHeight, 1)});
+    m_pWndSplitter3->setSizes({20, std::max(windowHeight - listHeight - 20, 1)});
 
     setCentralWidget(m_pWndSplitter);
 }

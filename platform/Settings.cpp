@@ -11,6 +11,7 @@
 
 #include "Files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -256,6 +257,14 @@ std::string SettingsFilePath() {
     if (const char* named = std::getenv("MOSAIKON_INI"); named && *named) return named;
     const std::string folder = ProgramFilesDirectory();
     return (folder == "/" ? std::string() : folder) + PATH_SEPARATOR + std::string(SETTINGS_FILE_NAME);
+}
+
+int ClampToScreen(long long coordinate) {
+    return static_cast<int>(std::clamp<long long>(coordinate, -MAX_SCREEN_COORDINATE, MAX_SCREEN_COORDINATE));
+}
+
+int ClampToScreenExtent(long long extent) {
+    return static_cast<int>(std::clamp<long long>(extent, 0, MAX_SCREEN_COORDINATE));
 }
 
 int ProfileSettings::GetProfileInt(const std::string& section, const std::string& key,

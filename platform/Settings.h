@@ -40,6 +40,14 @@ std::string HomeDirectory();
 std::string UserConfigDirectory();
 #endif
 
+// Window geometry taken from settings values: the values are integers of any
+// size, window systems keep coordinates in 16 bits. Arithmetic on them is done
+// in a wider type and the result brought into what a screen can show, so that
+// ordinary values pass unchanged and extreme ones cannot overflow.
+constexpr int MAX_SCREEN_COORDINATE = 32767;
+int ClampToScreen(long long coordinate); // a position: -32767 to 32767
+int ClampToScreenExtent(long long extent); // a width or height: 0 to 32767
+
 class ProfileSettings {
 public:
     explicit ProfileSettings(std::string path) : m_strPath(std::move(path)) {}

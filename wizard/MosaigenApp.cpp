@@ -14,8 +14,10 @@ CMosaigenApp::~CMosaigenApp() = default;
 bool CMosaigenApp::InitInstance() {
     // The wizard only reads the main program's last position; it writes nothing.
     const platform::ProfileSettings settings(m_strSettingsPath);
-    const int left = settings.GetProfileInt("Setting", "WinPosX", wizard::DEFAULT_POSITION);
-    const int top = settings.GetProfileInt("Setting", "WinPosY", wizard::DEFAULT_POSITION);
+    const int left =
+        platform::ClampToScreen(settings.GetProfileInt("Setting", "WinPosX", wizard::DEFAULT_POSITION));
+    const int top =
+        platform::ClampToScreen(settings.GetProfileInt("Setting", "WinPosY", wizard::DEFAULT_POSITION));
 
     m_pFrame = std::make_unique<CMainFrame>(m_desktop);
     if (!m_pFrame->Create(left, top)) {

@@ -512,4 +512,30 @@ TEST_F(FrameTest, SettingsReadAtStartAndRestoredRectangleWrittenWhenMaximised) {
     }
 }
 
+TEST_F(FrameTest, ExtremeSettingsValuesAreBroughtIntoScreenRange) {
+    struct Case {
+        const char* ini;
+        QRect geometry;
+    } cases[] = {
+        {"WinPosX=-2147483648\nWinPosY=150\nWinWidth=2147483647\nWinHeight=450\n",
+         QRect(-32767, 150, 32767, 300)},
+        {"WinPosX=2147483647\nWinPosY=-2147483648\nWinWidth=-2147483648\nWinHeight=2147483647\n",
+         QRect(32767, -32767, 0, 32767)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ini);
+        WriteIni(std::string("[Setting]\n") + c.ini +
+                 "TreeViewWidth=-2147483648\nListViewHeight=2147483647\n");
+        CMainFrame& frame = Start();
+        // The window system may shift a window at the edge of its range by a
+        // few pixels and raise a size to the window's minimum.
+        EXPECT_NEAR(frame.geometry().x(), c.geometry.x(), 8);
+        EXPECT_NEAR(frame.geometry().y(), c.geometry.y(), 8);
+        EXPECT_LE(frame.geometry().width(), std::max(c.geometry.width(), frame.minimumSizeHint().width()));
+        EXPECT_GE(frame.ListView()->header()->sectionSize(0), 0);
+        EXPECT_LE(frame.ListView()->header()->sectionSize(0), platform::MAX_SCREEN_COORDINATE);
+        m_app.reset();
+    }
+}
+
 } // namespace
