@@ -39,7 +39,9 @@ platform::SingleInstance::Role CMosaikonApp::AcquireInstance(const std::string& 
 }
 
 CMainFrame* CMosaikonApp::InitInstance(const std::string& text) {
-    // Sibling programs and relative paths are found beside the executable.
+    // Sibling programs and relative paths are found beside the executable;
+    // a settings file named relative to where we were started stays that one.
+    platform::AnchorSettingsPath();
     const std::string directory = platform::ExecutableDirectory();
     if (!directory.empty()) QDir::setCurrent(QString::fromStdString(directory));
 

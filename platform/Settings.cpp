@@ -254,9 +254,20 @@ std::string ProgramFilesDirectoryFor(const std::string& executableDirectory) {
 std::string ProgramFilesDirectory() { return ProgramFilesDirectoryFor(ExecutableDirectory()); }
 
 std::string SettingsFilePath() {
-    if (const char* named = std::getenv("MOSAIKON_INI"); named && *named) return named;
+    if (const char* named = std::getenv("MOSAIKON_INI"); named && *named) {
+        if (*named == PATH_SEPARATOR) return named;
+        std::error_code error;
+        const auto current = std::filesystem::current_path(error);
+        return error ? std::string(named) : (current / named).lexically_normal().string();
+    }
     const std::string folder = ProgramFilesDirectory();
     return (folder == "/" ? std::string() : folder) + PATH_SEPARATOR + std::string(SETTINGS_FILE_NAME);
+}
+
+void AnchorSettingsPath() {
+    const char* named = std::getenv("MOSAIKON_INI");
+    if (!named || !*named || *named == PATH_SEPARATOR) return;
+    ::setenv("MOSAIKON_INI", SettingsFilePath().c_str(), 1);
 }
 
 int ClampToScreen(long long coordinate) {

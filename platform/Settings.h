@@ -27,9 +27,13 @@ std::string ProgramFilesDirectoryFor(const std::string& executableDirectory);
 // Whether a program in executableDirectory keeps its files beside itself.
 bool KeepsFilesBesideItself(const std::string& executableDirectory);
 
-// Where Mosaikon.ini lives: $MOSAIKON_INI when set, else in
-// ProgramFilesDirectory().
+// Where Mosaikon.ini lives: $MOSAIKON_INI when set (a relative one taken
+// against the current directory), else in ProgramFilesDirectory().
 std::string SettingsFilePath();
+// Makes a relative $MOSAIKON_INI absolute against the current directory, so
+// that it names the same file after the program changes its directory, and in
+// the programs it starts.
+void AnchorSettingsPath();
 // The per-user settings folder ($XDG_CONFIG_HOME/mosaikon, default
 // ~/.config/mosaikon), without creating it.
 std::string UserSettingsDirectory();

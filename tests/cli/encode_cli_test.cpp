@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -128,6 +129,14 @@ TEST(EncodeCli, RawInputAndBmpFile) {
     const auto fromStdin = RunCli({"encode", "-i", "-", "-o", output.path}, input.path, settings.path);
     ASSERT_EQ(fromStdin.status, 0) << fromStdin.err;
     EXPECT_EQ(clitest::Slurp(output.path).size(), 190u);
+
+    // a settings file named relative to the current directory
+    TempFile settings33("[Setting]\r\nBmpSize=33\r\n");
+    const std::string relative = std::filesystem::relative(settings33.path).string();
+    ASSERT_NE(relative.front(), '/');
+    const auto fromRelative = RunCli({"encode", "-o", output.path, "abc"}, "/dev/null", relative);
+    ASSERT_EQ(fromRelative.status, 0) << fromRelative.err;
+    EXPECT_EQ(clitest::Slurp(output.path).size(), 326u);
 }
 
 TEST(EncodeCli, FailuresExitOneWithOneLine) {

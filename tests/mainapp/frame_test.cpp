@@ -538,4 +538,24 @@ TEST_F(FrameTest, ExtremeSettingsValuesAreBroughtIntoScreenRange) {
     }
 }
 
+TEST_F(FrameTest, RelativeSettingsPathIsTakenFromWhereTheProgramStarted) {
+    // The program moves to its own folder at start; the file named relative
+    // to the folder it was started in is the one read and written.
+    WriteIni("[Setting]\nWinPosX=40\nWinPosY=60\nWinWidth=640\nWinHeight=500\n");
+    const QString started = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
+    qputenv("MOSAIKON_INI", "Mosaikon.ini");
+    CMainFrame& frame = Start();
+    EXPECT_EQ(frame.geometry(), QRect(40, 60, 600, 440));
+    EXPECT_NE(QDir::currentPath(), m_dir.path());
+    frame.setGeometry(70, 80, 500, 400);
+    QSignalSpy destroyed(&frame, &QObject::destroyed);
+    frame.close();
+    ASSERT_TRUE(WaitForDestruction(destroyed));
+    EXPECT_EQ(IniValue("WinPosX"), 70);
+    EXPECT_EQ(IniValue("WinWidth"), 570);
+    EXPECT_FALSE(QFile::exists(QDir::current().filePath(QStringLiteral("Mosaikon.ini"))));
+    QDir::setCurrent(started);
+}
+
 } // namespace

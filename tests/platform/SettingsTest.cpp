@@ -217,6 +217,19 @@ TEST(SettingsPath, MosaikonIniIsHonoured) {
     EXPECT_EQ(SettingsFilePath(), "/some/where/else.ini");
 }
 
+TEST(SettingsPath, RelativeMosaikonIniIsTakenAgainstTheCurrentDirectory) {
+    TempFolder folder;
+    const std::filesystem::path started = std::filesystem::current_path();
+    std::filesystem::current_path(folder.Path());
+    ScopedEnv ini("MOSAIKON_INI", "conf/../my.ini");
+    EXPECT_EQ(SettingsFilePath(), folder / "my.ini");
+    // Anchored, it names the same file from anywhere.
+    AnchorSettingsPath();
+    EXPECT_EQ(std::string(std::getenv("MOSAIKON_INI")), folder / "my.ini");
+    std::filesystem::current_path(started);
+    EXPECT_EQ(SettingsFilePath(), folder / "my.ini");
+}
+
 TEST(SettingsPath, BesideTheExecutableInTheBuildTree) {
     ScopedEnv ini("MOSAIKON_INI", nullptr);
     // The test program lives in the build's bin folder, which carries the marker.
