@@ -14,6 +14,7 @@ CMosaikonApp::CMosaikonApp()
     : m_pOwnedDesktop(std::make_unique<platform::QtDesktopServices>()), m_pDesktop(m_pOwnedDesktop.get()),
       m_settings(platform::SettingsFilePath()) {
     m_pOwnedDesktop->SetCaption(QStringLiteral("Mosaikon"));
+    m_pOwnedDesktop->RememberFoldersIn(m_settings);
 }
 
 CMosaikonApp::CMosaikonApp(platform::DesktopServices& desktop)

@@ -289,23 +289,37 @@ int ProfileSettings::GetProfileInt(const std::string& section, const std::string
     return LeadingInteger(value).value_or(defaultValue);
 }
 
+std::optional<std::string> ProfileSettings::GetProfileString(const std::string& section,
+                                                             const std::string& key) const {
+    const std::optional<std::string> content = ReadWholeFile(m_strPath);
+    if (!content) return std::nullopt;
+    const Lookup lookup = Find(*content, section, key);
+    if (!lookup.keyFound) return std::nullopt;
+    return content->substr(lookup.valueBegin, lookup.valueEnd - lookup.valueBegin);
+}
+
 bool ProfileSettings::WriteProfileInt(const std::string& section, const std::string& key, int value) {
-    // Names that the file could not hold as one line of their kind.
+    return WriteProfileString(section, key, std::to_string(value)); // the same digits as "%d"
+}
+
+bool ProfileSettings::WriteProfileString(const std::string& section, const std::string& key,
+                                         const std::string& value) {
+    // Names and values that the file could not hold as one line of their kind.
     if (key.empty() || Trim(key) != key || key.find_first_of("=\r\n") != std::string::npos ||
         key.front() == ';' || key.front() == '[' || Trim(section) != section ||
-        section.find_first_of("]\r\n") != std::string::npos)
+        section.find_first_of("]\r\n") != std::string::npos || Trim(value) != value ||
+        value.find_first_of("\r\n") != std::string::npos)
         return false;
 
     std::optional<std::string> existing = ReadWholeFile(m_strPath);
     if (!existing && errno != ENOENT) return false; // there is a file we cannot read: do not replace it
     std::string content = existing ? std::move(*existing) : std::string();
 
-    const std::string number = std::to_string(value); // the same digits as "%d"
     const Lookup lookup = Find(content, section, key);
     const std::string_view eol = LineEndingOf(content);
-    const std::string entry = key + "=" + number;
+    const std::string entry = key + "=" + value;
     if (lookup.keyFound) {
-        content.replace(lookup.valueBegin, lookup.valueEnd - lookup.valueBegin, number);
+        content.replace(lookup.valueBegin, lookup.valueEnd - lookup.valueBegin, value);
     } else if (lookup.sectionFound) {
         if (lookup.sectionInsertNeedsNewline)
             content.insert(lookup.sectionInsertAt, std::string(eol) + entry);

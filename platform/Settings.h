@@ -2,6 +2,7 @@
 // semantics of GetProfileInt / WriteProfileInt.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -63,6 +64,10 @@ public:
     // Writes value in decimal, keeping every other line of the file as it was,
     // and replaces the file atomically. Returns false when it could not.
     bool WriteProfileInt(const std::string& section, const std::string& key, int value);
+    // The same for a text value (one line, no surrounding spaces), and its reading:
+    // the value as it stands, or nothing when the file, section or key is missing.
+    bool WriteProfileString(const std::string& section, const std::string& key, const std::string& value);
+    std::optional<std::string> GetProfileString(const std::string& section, const std::string& key) const;
     const std::string& Path() const { return m_strPath; }
 
 private:

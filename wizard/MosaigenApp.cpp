@@ -12,7 +12,8 @@ CMosaigenApp::CMosaigenApp(platform::DesktopServices& desktop)
 CMosaigenApp::~CMosaigenApp() = default;
 
 bool CMosaigenApp::InitInstance() {
-    // The wizard only reads the main program's last position; it writes nothing.
+    // The wizard reads the main program's last position; it writes nothing but
+    // the folders its dialogs remember.
     const platform::ProfileSettings settings(m_strSettingsPath);
     const int left =
         platform::ClampToScreen(settings.GetProfileInt("Setting", "WinPosX", wizard::DEFAULT_POSITION));

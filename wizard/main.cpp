@@ -5,6 +5,7 @@
 #include "ProgramVersion.h"
 #include "QtDesktopServices.h"
 #include "ResourcePages.h"
+#include "Settings.h"
 #include "WizardTexts.h"
 
 #include "QtTranslations.h"
@@ -25,6 +26,9 @@ int main(int argc, char** argv) {
     platform::QtDesktopServices desktop;
     desktop.SetCaption(QString::fromLatin1(wizard::PROGRAM_NAME));
     CMosaigenApp wizardApp(desktop);
+    // the save dialog opens where the last bitmap was saved, by either program
+    platform::ProfileSettings settings(wizardApp.SettingsPath());
+    desktop.RememberFoldersIn(settings);
     if (!wizardApp.InitInstance()) return 1;
     desktop.SetParentWindow(wizardApp.Frame());
     return app.exec();

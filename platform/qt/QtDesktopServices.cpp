@@ -105,7 +105,10 @@ std::optional<std::string> QtDesktopServices::FileDialog(bool save, const std::v
     QString suffix = FromUtf8(defaultSuffix);
     while (suffix.startsWith(QLatin1Char('.'))) suffix.remove(0, 1);
     dialog.setDefaultSuffix(suffix);
+    const DialogFolderKind kind = DialogFolderKindOf(filters);
+    dialog.setDirectory(m_folders.StartFolder(kind));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    m_folders.Remember(kind, dialog.selectedFiles().first());
     return ToNative(dialog.selectedFiles().first());
 }
 
@@ -120,9 +123,11 @@ std::optional<std::string> QtDesktopServices::GetOpenFileName(const std::vector<
 }
 
 std::optional<std::string> QtDesktopServices::BrowseForFolder(const std::string& title) {
-    const QString folder =
-        QFileDialog::getExistingDirectory(m_pParent, FromUtf8(title), QString(), QFileDialog::ShowDirsOnly);
+    const QString folder = QFileDialog::getExistingDirectory(
+        m_pParent, FromUtf8(title), m_folders.StartFolder(DialogFolderKind::OutputFolder),
+        QFileDialog::ShowDirsOnly);
     if (folder.isEmpty()) return std::nullopt;
+    m_folders.Remember(DialogFolderKind::OutputFolder, folder);
     return ToNative(folder);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "DesktopServices.h"
+#include "DialogFolders.h"
 
 #include <QPointer>
 #include <QString>
@@ -17,6 +18,10 @@ public:
     void SetCaption(const QString& caption) { m_strCaption = caption; }
     // The window that message boxes and dialogs are modal to; none by default.
     void SetParentWindow(QWidget* parent) { m_pParent = parent; }
+    // Dialogs open where the user last took a file of the same kind, kept in
+    // these settings (which must outlive the services).
+    void RememberFoldersIn(ProfileSettings& settings) { m_folders.SetSettings(&settings); }
+    const DialogFolders& Folders() const { return m_folders; }
 
     void ShowMessage(const std::string& text, MessageIcon icon = MessageIcon::None) override;
     bool AskYesNo(const std::string& text, MessageIcon icon = MessageIcon::Information) override;
@@ -53,6 +58,7 @@ private:
 
     QString m_strCaption;
     QPointer<QWidget> m_pParent;
+    DialogFolders m_folders;
 };
 
 } // namespace platform

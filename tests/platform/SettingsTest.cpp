@@ -210,6 +210,22 @@ TEST(ProfileSettings, RejectsNamesTheFileCannotHold) {
     EXPECT_TRUE(folder.Entries().empty());
 }
 
+TEST(ProfileSettings, TextValuesBesideNumbers) {
+    TempFolder folder;
+    WriteFile(folder / "Mosaikon.ini", "[Setting]\r\nBmpSize=150\r\n");
+    ProfileSettings settings(folder / "Mosaikon.ini");
+    EXPECT_EQ(settings.GetProfileString("Folders", "Bitmap"), std::nullopt);
+    EXPECT_TRUE(settings.WriteProfileString("Folders", "Bitmap", "/home/利用者/画像"));
+    EXPECT_TRUE(settings.WriteProfileString("Folders", "Bitmap", "/srv/qr codes"));
+    EXPECT_EQ(settings.GetProfileString("folders", "BITMAP"), "/srv/qr codes");
+    EXPECT_EQ(ReadFile(folder / "Mosaikon.ini"),
+              "[Setting]\r\nBmpSize=150\r\n[Folders]\r\nBitmap=/srv/qr codes\r\n");
+    // one line, as it reads back
+    EXPECT_FALSE(settings.WriteProfileString("Folders", "Bitmap", "a\nb"));
+    EXPECT_FALSE(settings.WriteProfileString("Folders", "Bitmap", " padded"));
+    EXPECT_EQ(settings.GetProfileString("Folders", "Bitmap"), "/srv/qr codes");
+}
+
 // ---- where the file is -----------------------------------------------------
 
 TEST(SettingsPath, MosaikonIniIsHonoured) {

@@ -4,6 +4,7 @@
 #include "QtDesktopServices.h"
 #include "Clipboard.h"
 #include "QtTranslations.h"
+#include "Settings.h"
 #include "TempFolder.h"
 
 #include <filesystem>
@@ -188,6 +189,62 @@ TEST(QtDesktopServices, MessageBoxesShowTextIconAndCaption) {
         EXPECT_TRUE(seen.buttons.contains(QMessageBox::No));
     }
     QCoreApplication::setApplicationName(savedName);
+}
+
+// Dialogs open in the folder last used for their kind of file, else in the
+// user's pictures (bitmaps) or documents (text) folder, never the program's.
+TEST(QtDesktopServices, DialogsOpenWhereThatKindOfFileWasLastTaken) {
+    TempFolder home;
+    std::filesystem::create_directories(home / "Pictures");
+    std::filesystem::create_directories(home / "Documents");
+    std::filesystem::create_directories(home / "chosen");
+    std::filesystem::create_directories(home / "config");
+    const QByteArray savedHome = qgetenv("HOME"), savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QByteArray::fromStdString(home.Path()));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home / "config")); // no user-dirs.dirs
+    platform::ProfileSettings settings(home / "Mosaikon.ini");
+    QtDesktopServices services;
+    services.RememberFoldersIn(settings);
+
+    // Opens a dialog, notes its folder and takes name there (or cancels).
+    const auto open = [&](bool save, const char* pattern, const std::string& take) {
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            shown = dialog->directory().absolutePath();
+            if (take.empty()) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(QString::fromStdString(take));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        const std::vector<platform::FileFilter> filters{{"files", pattern}};
+        if (save)
+            services.GetSaveFileName(filters, "");
+        else
+            services.GetOpenFileName(filters, "");
+        return shown.toStdString();
+    };
+    WriteFile(home / "chosen/lines.txt", "a\n");
+    EXPECT_EQ(open(true, "*.bmp", ""), home / "Pictures");
+    EXPECT_EQ(open(false, "*.txt", home / "chosen/lines.txt"), home / "Documents");
+    EXPECT_EQ(open(false, "*.txt", ""), home / "chosen"); // remembered
+    EXPECT_EQ(open(true, "*.bmp", home / "chosen/qr.bmp"), home / "Pictures");
+    EXPECT_EQ(open(true, "*.bmp", ""), home / "chosen");
+    EXPECT_EQ(open(true, "*.png", ""), home / "Pictures"); // images have a key of their own
+    EXPECT_EQ(settings.GetProfileString("Folders", "Bitmap"), home / "chosen");
+    EXPECT_EQ(settings.GetProfileString("Folders", "Text"), home / "chosen");
+    // a remembered folder that has gone falls back to the default
+    std::filesystem::remove_all(home / "chosen");
+    EXPECT_EQ(open(true, "*.bmp", ""), home / "Pictures");
+
+    qputenv("HOME", savedHome);
+    if (savedConfig.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", savedConfig);
 }
 
 // The save dialog and its replace question as a Japanese desktop shows them.
