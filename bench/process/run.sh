@@ -34,7 +34,7 @@ export MOSAIKON_INI="$work/none.ini" # the default size, 150 pixels
 status=0
 texts=("https://www.example.co.jp/" "東京都千代田区丸の内1-1 株式会社モザイコン")
 names=("ascii url" "japanese")
-echo "median wall time per process, microseconds (quartiles), $rounds runs each, interleaved"
+echo "median wall and CPU time per process, microseconds, $rounds runs each, interleaved"
 echo "files written to $work (${dir}) and to /dev/shm; $(nproc) cpus, load $(cut -d' ' -f1-3 /proc/loadavg)"
 for i in "${!texts[@]}"; do
   t=${texts[$i]}
@@ -51,22 +51,27 @@ for i in "${!texts[@]}"; do
   python3 - "$work/times.tsv" <<'PY' || status=1
 import sys
 rows = [line.rstrip("\n").split("\t") for line in open(sys.argv[1])]
-med = {name: float(m) for name, m, _, _ in rows}
-for name, m, q1, q3 in rows:
-    print(f"  {name:<42}{float(m):>10.0f}  ({float(q1):.0f} - {float(q3):.0f})")
-ours, peer = med["mosaikon-cli encode -o x.bmp"], med["qrencode -o x.png"]
-shm_ours, shm_peer = med["mosaikon-cli encode -o /dev/shm/x.bmp"], med["qrencode -o /dev/shm/x.png"]
-start = med["mosaikon-cli --version"] - med["floor: /bin/true"]
-work = med["mosaikon-cli encode -t matrix (stdout)"] - med["mosaikon-cli --version"]
+wall = {r[0]: float(r[1]) for r in rows}
+cpu = {r[0]: float(r[4]) for r in rows}
+print(f"  {'':<42}{'wall':>8}  {'(quartiles)':<17}{'cpu':>7}")
+for name, m, q1, q3, c in rows:
+    quart = f"({float(q1):.0f} - {float(q3):.0f})"
+    print(f"  {name:<42}{float(m):>8.0f}  {quart:<17}{float(c):>7.0f}")
+ours, peer = wall["mosaikon-cli encode -o x.bmp"], wall["qrencode -o x.png"]
+shm_ours, shm_peer = wall["mosaikon-cli encode -o /dev/shm/x.bmp"], wall["qrencode -o /dev/shm/x.png"]
+# CPU time for the parts that compute, wall time for the flush, which waits
+floor = cpu["floor: /bin/true"]
+start = cpu["mosaikon-cli --version"] - floor
+work = cpu["mosaikon-cli encode -t matrix (stdout)"] - cpu["mosaikon-cli --version"]
+write = cpu["mosaikon-cli encode -o /dev/shm/x.bmp"] - cpu["mosaikon-cli encode -t matrix (stdout)"]
 flush = ours - shm_ours
-print(f"  where the time of mosaikon-cli goes: exec floor {med['floor: /bin/true']:.0f}, "
-      f"own start-up (linking, static set-up) {start:.0f}, "
-      f"text conversion + encoding + output {work:.0f}, "
-      f"BMP + atomic write {shm_ours - med['mosaikon-cli encode -t matrix (stdout)']:.0f}, "
-      f"flush (file and folder) {flush:.0f}")
+print(f"  where the time of mosaikon-cli encode -o goes: exec of any program {floor:.0f} cpu, "
+      f"its own start-up {start:.0f} cpu, text conversion + encoding + printing {work:.0f} cpu, "
+      f"BMP + atomic write {write:.0f} cpu, flush of file and folder {flush:.0f} wall")
 ok = ours <= peer
-print(f"  ours / qrencode: {ours / peer:.2f} (on /dev/shm {shm_ours / shm_peer:.2f})  "
-      f"target <= 1.00 {'PASS' if ok else 'FAIL'}")
+print(f"  ours / qrencode (wall): {ours / peer:.2f}; on /dev/shm, where a flush costs nothing, "
+      f"{shm_ours / shm_peer:.2f}; cpu {cpu['mosaikon-cli encode -o x.bmp'] / cpu['qrencode -o x.png']:.2f}"
+      f"  target <= 1.00 {'PASS' if ok else 'FAIL'}")
 sys.exit(0 if ok else 1)
 PY
 done

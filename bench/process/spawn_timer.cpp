@@ -2,8 +2,9 @@
 //
 // Runs every command once per round, in turn, for ROUNDS rounds, each as a
 // fresh process (posix_spawn, standard output to /dev/null) timed from the
-// spawn to the end of waitpid, and prints per command the median, the first
-// and third quartile in microseconds. The commands of one round run back to
+// spawn to the end of the wait, and prints per command the median, the first
+// and third quartile of that wall time and the median of the CPU time (user +
+// system, from the child's resource usage), in microseconds, tab-separated. The commands of one round run back to
 // back, so they see the same machine load. A command that fails stops the run.
 #include <algorithm>
 #include <chrono>
@@ -13,6 +14,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -25,7 +27,10 @@ struct Command {
     std::string name;
     std::vector<char*> argv;
     std::vector<double> micros;
+    std::vector<double> cpuMicros;
 };
+
+double Micros(const timeval& t) { return t.tv_sec * 1e6 + t.tv_usec; }
 
 double Quantile(std::vector<double> v, double q) {
     std::sort(v.begin(), v.end());
@@ -70,16 +75,18 @@ int main(int argc, char** argv) {
                 return 1;
             }
             int status = 0;
-            while (waitpid(pid, &status, 0) < 0) {}
+            rusage usage{};
+            while (wait4(pid, &status, 0, &usage) < 0) {}
             const auto end = std::chrono::steady_clock::now();
             if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
                 std::fprintf(stderr, "spawn_timer: %s failed\n", c.name.c_str());
                 return 1;
             }
             c.micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+            c.cpuMicros.push_back(Micros(usage.ru_utime) + Micros(usage.ru_stime));
         }
     for (const auto& c : commands)
-        std::printf("%s\t%.1f\t%.1f\t%.1f\n", c.name.c_str(), Quantile(c.micros, 0.5),
-                    Quantile(c.micros, 0.25), Quantile(c.micros, 0.75));
+        std::printf("%s\t%.1f\t%.1f\t%.1f\t%.1f\n", c.name.c_str(), Quantile(c.micros, 0.5),
+                    Quantile(c.micros, 0.25), Quantile(c.micros, 0.75), Quantile(c.cpuMicros, 0.5));
     return 0;
 }
