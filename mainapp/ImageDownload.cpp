@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSslError>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -36,8 +37,9 @@ namespace {
 constexpr qint64 PIECE_SIZE = 64 * 1024;
 // How much the network layer may buffer ahead of us.
 constexpr qint64 READ_AHEAD = 4 * PIECE_SIZE;
-// A server that sends nothing for this long has gone away.
-constexpr int STALLED_TRANSFER_MS = 60 * 1000;
+// A server that sends nothing for this long has gone away; the limit holds
+// for every hop of a redirected request.
+int g_nStalledTransferMs = 60 * 1000;
 
 // Deletes the temporary file when the command ends, however it ends.
 class TempFileGuard {
@@ -95,6 +97,7 @@ struct FetchResult {
     int status = 0;
     QString reason;
     QString certificateError; // why the server's certificate was not trusted
+    std::string redirectError; // the message for a redirect that was not followed
 };
 
 // Streams the body of url into the file at path while a modal progress
@@ -115,7 +118,6 @@ FetchResult FetchToFile(const QUrl& url, const std::string& path, QWidget* owner
     request.setRawHeader("Pragma", "no-cache");
     // the file's bytes as the server has them, no transfer encoding to undo
     request.setRawHeader("Accept-Encoding", "identity");
-    request.setTransferTimeout(STALLED_TRANSFER_MS);
 
     CDownloadProgressDialog dialog(owner);
     std::unique_ptr<QNetworkReply> reply(manager.get(request));
@@ -132,18 +134,45 @@ FetchResult FetchToFile(const QUrl& url, const std::string& path, QWidget* owner
         stopped = true;
         reply->abort();
     };
+    // Silence for too long on any hop ends the transfer as a failure.
+    QTimer stallTimer;
+    stallTimer.setSingleShot(true);
+    stallTimer.setInterval(g_nStalledTransferMs);
+    QObject::connect(&stallTimer, &QTimer::timeout, &dialog, [&] {
+        if (!finished && !stopped) stop();
+    });
+    const auto alive = [&] { stallTimer.start(); };
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &dialog, alive);
+    QObject::connect(reply.get(), &QNetworkReply::redirected, &dialog, alive);
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &dialog, alive);
+    QObject::connect(reply.get(), &QNetworkReply::encrypted, &dialog, alive);
+    stallTimer.start();
+    // A redirect that was not followed is reported as what it is, not as
+    // the status of the last answer.
+    const auto redirectRefused = [&] {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status < 300 || status > 399 || reply->error() == QNetworkReply::NoError) return false;
+        const QUrl target = reply->url().resolved(reply->header(QNetworkRequest::LocationHeader).toUrl());
+        const std::string where = target.toString().toStdString();
+        result.redirectError = reply->error() == QNetworkReply::TooManyRedirectsError
+                                   ? RedirectLoopMessage(where)
+                                   : RefusedRedirectMessage(where);
+        return true;
+    };
     // An error page is not an image: stop at the first sight of its status.
     const auto statusRefused = [&] {
         const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (!code.isValid()) return false;
         const int status = code.toInt();
-        if (status >= 200 && status < 300) return false;
+        // Only the whole resource is an image: 206 Partial Content is not.
+        if (status == 200) return false;
         result.status = status;
         result.reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         return true;
     };
     const auto drain = [&] {
         if (stopped) return;
+        if (redirectRefused()) return;
         if (statusRefused()) {
             stop();
             return;
@@ -170,6 +199,7 @@ FetchResult FetchToFile(const QUrl& url, const std::string& path, QWidget* owner
     QObject::connect(reply.get(), &QNetworkReply::finished, &dialog, [&] {
         if (finished) return;
         finished = true;
+        stallTimer.stop();
         drain();
         dialog.done(QDialog::Accepted);
     });
@@ -180,7 +210,7 @@ FetchResult FetchToFile(const QUrl& url, const std::string& path, QWidget* owner
 
     if (cancelled) {
         result.kind = FetchResult::Cancelled;
-    } else if (result.status != 0) {
+    } else if (!result.redirectError.empty() || result.status != 0) {
         result.kind = FetchResult::HttpError;
     } else if (writeFailed || reply->error() != QNetworkReply::NoError ||
                file.error() != QFileDevice::NoError) {
@@ -239,6 +269,16 @@ std::string HttpErrorMessage(int status, const std::string& reason) {
     return text;
 }
 
+std::string RedirectLoopMessage(const std::string& target) {
+    return "画像をダウンロードできませんでした。\n転送が繰り返されました: " + target;
+}
+
+std::string RefusedRedirectMessage(const std::string& target) {
+    return "画像をダウンロードできませんでした。\n転送先のアドレスには接続しません: " + target;
+}
+
+void SetStalledTransferLimit(int milliseconds) { g_nStalledTransferMs = milliseconds; }
+
 std::string CertificateErrorMessage(const std::string& error) {
     return "画像をダウンロードできませんでした。\nサーバーの証明書: " + error;
 }
@@ -293,7 +333,9 @@ DownloadOutcome DownloadImage(std::string_view address, platform::DesktopService
     switch (fetched.kind) {
     case FetchResult::Complete: break;
     case FetchResult::HttpError:
-        desktop.ShowMessage(HttpErrorMessage(fetched.status, fetched.reason.toStdString()),
+        desktop.ShowMessage(fetched.redirectError.empty()
+                                ? HttpErrorMessage(fetched.status, fetched.reason.toStdString())
+                                : fetched.redirectError,
                             platform::MessageIcon::Warning);
         return DownloadOutcome::HttpError;
     case FetchResult::Cancelled: return DownloadOutcome::Cancelled;

@@ -38,6 +38,14 @@ DownloadOutcome DownloadImage(std::string_view address, platform::DesktopService
 std::string HttpErrorMessage(int status, const std::string& reason);
 // The message for a server certificate that is not trusted, naming the error.
 std::string CertificateErrorMessage(const std::string& error);
+// The messages for redirects that were not followed: too many of them (a
+// loop), or one to an address we do not go to (another scheme, or from https
+// to http). target is the address the server named.
+std::string RedirectLoopMessage(const std::string& target);
+std::string RefusedRedirectMessage(const std::string& target);
+// How long a transfer may go without a sign of life, on any hop, before it
+// fails (60 s; the tests shorten it).
+void SetStalledTransferLimit(int milliseconds);
 
 // Copies source over target through a temporary file in the target's folder
 // that is then renamed over it, in pieces: a failed copy leaves the target as

@@ -370,6 +370,72 @@ TEST_F(DownloadTest, HttpsNeedsATrustedCertificate) {
     EXPECT_TRUE(Entries(TempDir()).isEmpty());
 }
 
+// Redirects that are not followed, and answers that are not the whole image,
+// are reported as what they are; nothing is offered for saving.
+TEST_F(DownloadTest, RedirectsNotFollowedAndPartialAnswersAreReportedTruly) {
+    LocalHttpServer server(80);
+    ASSERT_TRUE(server.Listen());
+    const auto redirectTo = [&](const char* path, const std::string& location) {
+        LocalHttpServer::Route route;
+        route.status = 302;
+        route.reason = "Found";
+        route.location = location;
+        server.AddRoute(path, route);
+    };
+    redirectTo("/loop.png", "/loop.png");
+    redirectTo("/file.png", "file:///etc/hostname");
+    redirectTo("/ftp.png", "ftp://127.0.0.1/x.png");
+    LocalHttpServer::Route partial;
+    partial.status = 206;
+    partial.reason = "Partial Content";
+    partial.body = ImageBytes("\x89PNG");
+    server.AddRoute("/part.png", partial);
+
+    struct Case {
+        const char* path;
+        std::string message;
+    } cases[] = {
+        {"/loop.png", RedirectLoopMessage(server.Base() + "/loop.png")},
+        {"/file.png", RefusedRedirectMessage("file:///etc/hostname")},
+        {"/ftp.png", RefusedRedirectMessage("ftp://127.0.0.1/x.png")},
+        {"/part.png", HttpErrorMessage(206, "Partial Content")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        m_desktop.ClearRecord();
+        Download(server.Base() + c.path); // a save dialog would go unanswered and be recorded
+        EXPECT_EQ(m_desktop.Messages(), (std::vector<platform::ScriptedDesktopServices::Shown>{
+                                            {c.message, platform::MessageIcon::Warning}}));
+        EXPECT_TRUE(SaveDialogs().empty());
+        EXPECT_TRUE(Entries(TempDir()).isEmpty());
+        EXPECT_TRUE(Entries(OutDir()).isEmpty());
+    }
+}
+
+// The stall limit holds after a redirect too: a redirect to a server that
+// goes silent ends as a failed transfer instead of waiting for ever.
+TEST_F(DownloadTest, StallAfterARedirectEndsTheTransfer) {
+    LocalHttpServer server(4);
+    ASSERT_TRUE(server.Listen());
+    LocalHttpServer::Route redirect;
+    redirect.status = 302;
+    redirect.reason = "Found";
+    redirect.location = "/silent.png";
+    server.AddRoute("/moved.png", redirect);
+    LocalHttpServer::Route silent;
+    silent.generatedSize = 100000;
+    silent.stallAfter = 1000;
+    server.AddRoute("/silent.png", silent);
+
+    SetStalledTransferLimit(300);
+    Download(server.Base() + "/moved.png");
+    SetStalledTransferLimit(60 * 1000);
+    EXPECT_TRUE(m_desktop.Events().empty()); // no dialog, no message
+    EXPECT_TRUE(Entries(TempDir()).isEmpty());
+    ASSERT_EQ(server.Requests().size(), 2u);
+    EXPECT_EQ(server.Requests()[1].target, "/silent.png");
+}
+
 // A transfer that fails ends the command: no dialog, no message, no file.
 TEST_F(DownloadTest, FailedTransferLeavesNoFile) {
     LocalHttpServer server(2);
