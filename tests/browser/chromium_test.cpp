@@ -273,12 +273,23 @@ protected:
         const std::size_t before = HistoryTexts(frame).size();
         for (int i = 0; i < tries; ++i) {
             if (OpenMenu(pagePoint).isEmpty()) continue;
+            SaveScreenshot(QString::fromLatin1(key));
             Xdotool({QStringLiteral("key"), QString::fromLatin1(key)});
             if (QTest::qWaitFor([&] { return HistoryTexts(frame).size() > before; }, 10000)) break;
             CloseMenu();
         }
         const std::vector<std::string> texts = HistoryTexts(frame);
         return {texts.begin() + static_cast<std::ptrdiff_t>(std::min(before, texts.size())), texts.end()};
+    }
+
+    // With $MOSAIKON_BROWSER_SHOTS naming a folder, the screen with the open
+    // menu is saved there as NAME.png (for the manual and for reviews).
+    void SaveScreenshot(const QString& name) {
+        const QString folder = qEnvironmentVariable("MOSAIKON_BROWSER_SHOTS");
+        if (folder.isEmpty()) return;
+        QDir().mkpath(folder);
+        Run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
+                                       folder + QLatin1Char('/') + name + QStringLiteral(".png")});
     }
 
     static QPoint LinkPoint() { return {PAGE_LEFT + 20, LINK_TOP + 20}; }
