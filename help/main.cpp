@@ -4,6 +4,7 @@
 #include "MainFrame.h"
 #include "ProgramVersion.h"
 #include "ResourcePages.h"
+#include "TerminationSignals.h"
 
 #include "QtTranslations.h"
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     CMainFrame frame;
     if (!frame.Create()) return 1;
     frame.show();
+    platform::CloseOnTerminationSignals(&frame);
     frame.repaint();
     return app.exec();
 }

@@ -3,6 +3,7 @@
 #include "InstanceChannel.h"
 #include "MainFrame.h"
 #include "QtDesktopServices.h"
+#include "TerminationSignals.h"
 #include "TextCodec.h"
 #include "VersionDialog.h"
 
@@ -92,6 +93,7 @@ int CMosaikonApp::Run(int argc, char** argv) {
 
     QApplication::setQuitOnLastWindowClosed(false);
     CMainFrame* frame = InitInstance(text);
+    platform::CloseOnTerminationSignals(frame);
     connect(frame, &QObject::destroyed, qApp, &QCoreApplication::quit);
     StartDelivering();
     const int code = QApplication::exec();

@@ -6,6 +6,7 @@
 #include "QtDesktopServices.h"
 #include "ResourcePages.h"
 #include "Settings.h"
+#include "TerminationSignals.h"
 #include "WizardTexts.h"
 
 #include "QtTranslations.h"
@@ -31,5 +32,6 @@ int main(int argc, char** argv) {
     desktop.RememberFoldersIn(settings);
     if (!wizardApp.InitInstance()) return 1;
     desktop.SetParentWindow(wizardApp.Frame());
+    platform::CloseOnTerminationSignals(wizardApp.Frame());
     return app.exec();
 }
