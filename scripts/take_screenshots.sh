@@ -44,6 +44,11 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset http_proxy https_proxy HTTP_PROXY HTTPS_PROXY all_proxy ALL_PROXY
 export no_proxy=localhost,127.0.0.1 NO_PROXY=localhost,127.0.0.1
 export QT_LOGGING_RULES=qt.webenginecontext=false
+# a Japanese desktop: Qt's own dialogs speak Japanese
+export LANG=ja_JP.UTF-8 LANGUAGE=ja
+mkdir -p "$XDG_CONFIG_HOME"
+printf '%s\n' 'XDG_DOCUMENTS_DIR="$HOME/ドキュメント"' 'XDG_PICTURES_DIR="$HOME/ピクチャ"' \
+  > "$XDG_CONFIG_HOME/user-dirs.dirs"
 cd "$work/home"
 
 # The picture the image download fetches, and the text file of the batch run
@@ -69,7 +74,7 @@ done
 status=0
 "$bin/help_shots_mosaikon" "$shots" "$bin/Mosaikon" "http://www.example.com/" \
   "http://localhost:$port/images/sample.png" "$work/list.txt" "$work/qrcode" || status=1
-for kind in address mail free; do
+for kind in address mail free bookmark; do
   "$bin/help_shots_wizard" "$shots" "$kind" || status=1
 done
 
@@ -78,6 +83,8 @@ expected=(
   mosaikon_manual_wizardaddress{6,7,8,9,A,B}.png
   mosaikon_manual_wizardmail{6,7,8,9,A,B}.png
   mosaikon_manual_wizardfree{5,6,7,8,9}.png
+  mosaikon_manual_wizardbookmark{5,6,7,8,9}.png
+  mosaikon_manual_main{1,2,3,4}.png
   mosaikon_manualsa{6,7,8}.PNG
   mosaikon_manualie{1,3,2}.PNG
 )

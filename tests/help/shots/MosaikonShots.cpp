@@ -10,8 +10,10 @@
 #include "MainFrame.h"
 #include "MosaikonApp.h"
 #include "Panes.h"
+#include "QtTranslations.h"
 #include "SetupSheet.h"
 #include "ShotRunner.h"
+#include "TextInputDialog.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -20,8 +22,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -69,6 +73,7 @@ int main(int argc, char** argv) {
     char* qtArgv[] = {argv[0], nullptr};
     QApplication app(qtArgc, qtArgv);
     QApplication::setApplicationName(QStringLiteral("Mosaikon"));
+    platform::InstallQtTranslations(app);
 
     shots::ShotRunner runner(QString::fromLocal8Bit(argv[1]));
     CMainFrame* frame = nullptr;
@@ -77,6 +82,41 @@ int main(int argc, char** argv) {
     runner.Add(
         "main window with the command-line text", [&] { return (frame = Frame()) != nullptr; },
         [&] { runner.Capture(QStringLiteral("mosaikon_manualie1.PNG"), {frame}); });
+
+    // A long text typed in the input dialog: its label is shown whole in the
+    // history, which scrolls sideways.
+    runner.Add("open the input dialog",
+               [&] { Later([&] { frame->CommandAction(mosaikon::ID_EDIT_INPUT)->trigger(); }); });
+    runner.Add(
+        "input dialog", [] { return shots::ModalOf<mosaikon::CTextInputDialog>() != nullptr; },
+        [&] {
+            shots::ModalOf<mosaikon::CTextInputDialog>()->Field()->setPlainText(
+                QStringLiteral("https://www.example.com/shop/item/12345?color=blue"));
+        });
+    runner.Add("input typed", [&] {
+        auto* dialog = shots::ModalOf<mosaikon::CTextInputDialog>();
+        runner.Capture(QStringLiteral("mosaikon_manual_main2.png"), {dialog});
+        dialog->accept();
+    });
+    runner.Add(
+        "long text in the history", [] { return QApplication::activeModalWidget() == nullptr; },
+        [&] { frame->LeftTree()->horizontalScrollBar()->setValue(0); });
+    runner.Add("history shown", [&] {
+        runner.Capture(QStringLiteral("mosaikon_manual_main1.png"), {frame});
+        Later([&] { frame->CommandAction(mosaikon::ID_FILE_SAVE_AS)->trigger(); });
+    });
+    runner.Add(
+        "save dialog", [] { return shots::ModalOf<QFileDialog>() != nullptr; },
+        [&] {
+            QFileDialog* dialog = shots::ModalOf<QFileDialog>();
+            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(QStringLiteral("qrcode.bmp"));
+        });
+    runner.Add("save dialog filled in", [&] {
+        QFileDialog* dialog = shots::ModalOf<QFileDialog>();
+        runner.Capture(QStringLiteral("mosaikon_manual_main3.png"), {dialog});
+        Later([dialog] { dialog->reject(); });
+    });
 
     // The tools menu, the batch command under the mouse.
     runner.Add("open the tools menu", [&] {
@@ -111,6 +151,10 @@ int main(int argc, char** argv) {
             runner.Capture(QStringLiteral("mosaikon_manualsa8.PNG"), {box});
             Press(box->button(QMessageBox::No));
         });
+    // The batch leaves no symbol shown: the empty view says how a text comes in.
+    runner.Add(
+        "view after the batch", [] { return QApplication::activeModalWidget() == nullptr; },
+        [&] { runner.Capture(QStringLiteral("mosaikon_manual_main4.png"), {frame}); });
 
     // An image address from a second start, then the list's context menu.
     runner.Add(

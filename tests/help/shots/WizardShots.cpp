@@ -1,11 +1,12 @@
 // Screenshots of the wizard for the manual: one run of the real Mosaigen per
 // kind, from the kind page to the save page.
 //
-//   help_shots_wizard OUTPUT_DIR address|mail|free
+//   help_shots_wizard OUTPUT_DIR address|mail|free|bookmark
 #include "MainFrame.h"
 #include "MainHtmlView.h"
 #include "MosaigenApp.h"
 #include "QtDesktopServices.h"
+#include "QtTranslations.h"
 #include "ResourcePages.h"
 #include "SaveView.h"
 #include "ShotRunner.h"
@@ -39,12 +40,13 @@ const char SUFFIXES[] = "56789AB";
 
 int main(int argc, char** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s OUTPUT_DIR address|mail|free\n", argv[0]);
+        std::fprintf(stderr, "usage: %s OUTPUT_DIR address|mail|free|bookmark\n", argv[0]);
         return 2;
     }
     htmlhost::PrepareWebEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(wizard::PROGRAM_NAME));
+    platform::InstallQtTranslations(app);
 
     const std::map<std::string, Kind> kinds = {
         {"address",
@@ -75,6 +77,14 @@ int main(int argc, char** argv) {
           "i_f_i.html",
           {{QStringLiteral("text"), QStringLiteral("Mosaikon\nテキストをQRコードに変換します。")}},
           "mosaikon_manual_wizardfree",
+          '5'}},
+        {"bookmark",
+         {"kind_bookmark",
+          nullptr,
+          "i_b_i.html",
+          {{QStringLiteral("title"), QStringLiteral("Mosaikon")},
+           {QStringLiteral("url"), QStringLiteral("http://www.example.com/")}},
+          "mosaikon_manual_wizardbookmark",
           '5'}},
     };
     const auto found = kinds.find(argv[2]);
