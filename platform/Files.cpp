@@ -1,9 +1,13 @@
 #include "Files.h"
 
+#include <cctype>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
@@ -27,6 +31,8 @@ std::string NameOf(const std::string& path) {
     const auto slash = path.find_last_of(PATH_SEPARATOR);
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
+
+constexpr const char* TEMP_SUFFIX = ".tmp";
 
 std::string RandomPart() {
     static const char alphabet[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -69,21 +75,127 @@ bool WriteFileAtomically(const std::string& path, std::string_view data, std::st
     return WriteFileAtomically(path, data.data(), data.size(), errorText, durability);
 }
 
-bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size, std::string* errorText,
-                         Durability durability) {
-    if (path.empty() || path.back() == PATH_SEPARATOR) {
-        SetError(errorText, "no file name", EINVAL);
+namespace {
+
+// Follows symbolic links from path to the name they end at (which may not
+// exist yet), so that the link stays and its target is replaced.
+bool ResolveLinks(const std::string& path, std::string* resolved, std::string* errorText) {
+    std::string current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info;
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            *resolved = current;
+            return true;
+        }
+        std::string target(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+        if (length < 0) {
+            SetError(errorText, "cannot read the link " + current, errno);
+            return false;
+        }
+        target.resize(static_cast<std::size_t>(length));
+        current = target.front() == PATH_SEPARATOR ? target : ParentOf(current) + PATH_SEPARATOR + target;
+    }
+    SetError(errorText, "cannot follow " + path, ELOOP);
+    return false;
+}
+
+// A device, FIFO or socket is written as it is: replacing it with a regular
+// file would destroy the node (and hide the device's errors).
+bool WriteThrough(const std::string& path, const char* data, std::size_t size, std::string* errorText) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        SetError(errorText, "cannot open " + path, errno);
         return false;
     }
-    const std::string folder = ParentOf(path);
-    const std::string hiddenBase = folder + PATH_SEPARATOR + "." + NameOf(path) + ".";
+    if (!WriteAll(fd, data, size)) {
+        CloseRetainingErrno(fd);
+        SetError(errorText, "cannot write " + path, errno);
+        return false;
+    }
+    if (::close(fd) != 0 && errno != EINTR) {
+        SetError(errorText, "cannot write " + path, errno);
+        return false;
+    }
+    return true;
+}
 
+// Whether an existing file may be replaced: a file nobody may write (or that
+// we may not write) is refused, even for root, who could.
+bool MayReplace(const std::string& path, const struct stat& info) {
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
+    return ::access(path.c_str(), W_OK) == 0;
+}
+
+bool Flush(int fd, Durability durability) { return durability != Durability::Flush || ::fsync(fd) == 0; }
+
+void FlushFolder(const std::string& folder) {
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
+}
+
+// A new name: the file is made without a name in the folder and linked
+// under its name once it is whole, so that no temporary name is ever seen
+// and nothing is left if the process dies. false with *fallBack set when the
+// file system cannot do it or the name has appeared meanwhile.
+bool WriteUnnamedAndLink(const std::string& path, const std::string& folder, const char* data,
+                         std::size_t size, std::string* errorText, Durability durability, bool* fallBack) {
+    *fallBack = true;
+#ifdef O_TMPFILE
+    int fd;
+    do {
+        fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        // ENOENT, ENOTDIR, EACCES and the like would fail for a named file too.
+        *fallBack = errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL;
+        if (!*fallBack) SetError(errorText, "cannot create a file in " + folder, errno);
+        return false;
+    }
+    if (!WriteAll(fd, data, size) || !Flush(fd, durability)) {
+        CloseRetainingErrno(fd);
+        *fallBack = false;
+        SetError(errorText, "cannot write " + path, errno);
+        return false;
+    }
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    int linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
+    if (linked != 0 && errno == ENOENT) linked = ::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH);
+    const int error = errno;
+    ::close(fd);
+    if (linked != 0) {
+        errno = error;
+        return false; // EEXIST among them: the named way replaces it
+    }
+    *fallBack = false;
+    if (durability == Durability::Flush) FlushFolder(folder);
+    return true;
+#else
+    (void)path, (void)folder, (void)data, (void)size, (void)errorText, (void)durability;
+    return false;
+#endif
+}
+
+// The named way: a hidden temporary file beside the target, renamed over it.
+// existing, when given, is the file being replaced, whose mode and owner the
+// new one takes.
+bool WriteTempAndRename(const std::string& path, const std::string& folder, const char* data,
+                        std::size_t size, std::string* errorText, Durability durability,
+                        const struct stat* existing) {
+    const std::string hiddenBase =
+        folder + PATH_SEPARATOR + "." + NameOf(path) + "." + std::to_string(::getpid()) + ".";
     // The temporary file is created with the ordinary mode (the umask applies),
-    // so the result looks like any newly created file.
+    // so a new file looks like any newly created file.
     std::string tempPath;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        tempPath = hiddenBase + RandomPart() + ".tmp";
+        tempPath = hiddenBase + RandomPart() + TEMP_SUFFIX;
         do {
             fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         } while (fd < 0 && errno == EINTR);
@@ -103,25 +215,112 @@ bool WriteFileAtomically(const std::string& path, const void* data, std::size_t 
         return false;
     };
 
-    if (!WriteAll(fd, static_cast<const char*>(data), size)) {
+    if (existing) {
+        // Owner first: changing it may clear set-id bits that the mode then restores.
+        if (::fchown(fd, existing->st_uid, existing->st_gid) != 0) { /* where we may */
+        }
+        ::fchmod(fd, existing->st_mode & 07777);
+    }
+    if (!WriteAll(fd, data, size)) {
         CloseRetainingErrno(fd);
         return fail("cannot write " + tempPath);
     }
-    if (durability == Durability::Flush && ::fsync(fd) != 0) {
+    if (!Flush(fd, durability)) {
         CloseRetainingErrno(fd);
         return fail("cannot flush " + tempPath);
     }
     if (::close(fd) != 0) return fail("cannot close " + tempPath);
     if (::rename(tempPath.c_str(), path.c_str()) != 0) return fail("cannot replace " + path);
 
-    if (durability == Durability::Deferred) return true;
     // Make the rename itself durable; a failure here no longer risks the data.
-    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        ::fsync(folderFd);
-        ::close(folderFd);
-    }
+    if (durability == Durability::Flush) FlushFolder(folder);
     return true;
+}
+
+} // namespace
+
+bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size, std::string* errorText,
+                         Durability durability) {
+    if (path.empty() || path.back() == PATH_SEPARATOR) {
+        SetError(errorText, "no file name", EINVAL);
+        return false;
+    }
+    std::string target;
+    if (!ResolveLinks(path, &target, errorText)) return false;
+    const char* bytes = static_cast<const char*>(data);
+
+    struct stat info;
+    const bool exists = ::stat(target.c_str(), &info) == 0;
+    if (exists) {
+        if (S_ISDIR(info.st_mode)) {
+            SetError(errorText, "cannot replace " + path, EISDIR);
+            return false;
+        }
+        if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))
+            return WriteThrough(target, bytes, size, errorText);
+        if (!S_ISREG(info.st_mode)) { // a block device: neither replaced nor overwritten
+            SetError(errorText, "cannot replace " + path, EINVAL);
+            return false;
+        }
+        if (!MayReplace(target, info)) {
+            SetError(errorText, "cannot open " + path, EACCES);
+            return false;
+        }
+    }
+    const std::string folder = ParentOf(target);
+    if (!exists) {
+        bool fallBack = false;
+        if (WriteUnnamedAndLink(target, folder, bytes, size, errorText, durability, &fallBack)) return true;
+        if (!fallBack && errno != EEXIST) return false;
+        // The name has appeared meanwhile: replace it like any existing file.
+        if (::stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            return WriteTempAndRename(target, folder, bytes, size, errorText, durability, &info);
+    }
+    return WriteTempAndRename(target, folder, bytes, size, errorText, durability, exists ? &info : nullptr);
+}
+
+bool IsStaleTempFileName(const std::string& name, long* writerPid) {
+    // "." + file name + "." + pid + "." + 8 random characters + ".tmp"
+    if (name.size() < 1 + 1 + 1 + 1 + 1 + 8 + 4 || name.front() != '.' ||
+        name.compare(name.size() - 4, 4, TEMP_SUFFIX) != 0)
+        return false;
+    const std::size_t randomStart = name.size() - 4 - 8;
+    if (name[randomStart - 1] != '.') return false;
+    for (std::size_t i = randomStart; i < randomStart + 8; ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    const std::size_t pidEnd = randomStart - 1;
+    const std::size_t pidStart = name.rfind('.', pidEnd - 1);
+    if (pidStart == std::string::npos || pidStart < 2 || pidStart + 1 == pidEnd) return false;
+    long pid = 0;
+    for (std::size_t i = pidStart + 1; i < pidEnd; ++i) {
+        if (name[i] < '0' || name[i] > '9' || pid > 1000000000L) return false;
+        pid = pid * 10 + (name[i] - '0');
+    }
+    *writerPid = pid;
+    return true;
+}
+
+std::size_t RemoveStaleTempFiles(const std::string& folder, bool (*isOurs)(std::string_view target)) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return 0;
+    std::size_t removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        long pid = 0;
+        if (!IsStaleTempFileName(name, &pid)) continue;
+        const std::size_t pidStart = name.rfind('.', name.size() - 4 - 8 - 2);
+        const std::string_view target = std::string_view(name).substr(1, pidStart - 1);
+        if (isOurs && !isOurs(target)) continue;
+        // A writer that still runs is not disturbed.
+        if (pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        const std::string path = folder + PATH_SEPARATOR + name;
+        struct stat info;
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
+            continue;
+        if (::unlink(path.c_str()) == 0) ++removed;
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 void FlushFileSystemOf(const std::string& folder) {

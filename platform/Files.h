@@ -21,6 +21,23 @@ bool WriteFileAtomically(const std::string& path, std::string_view data, std::st
                          Durability durability = Durability::Flush);
 bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size,
                          std::string* errorText = nullptr, Durability durability = Durability::Flush);
+// What is at the path decides how it is written: a symbolic link is followed
+// and its target replaced (the link stays); a character device, FIFO or
+// socket is opened and written as it is, its errors reported; an existing
+// regular file is replaced keeping its mode (and owner where we may), but
+// one that may not be written is refused; a directory is refused. A new file
+// is created without a name and linked under its name once whole; where the
+// name exists or the file system cannot, a hidden temporary file
+// "." + name + "." + pid + "." + 8 random characters + ".tmp" is renamed over it.
+//
+// Whether name is such a temporary file; writerPid receives the pid in it.
+bool IsStaleTempFileName(const std::string& name, long* writerPid);
+// Removes from folder the temporary files of writers that are no longer
+// running (killed mid-write), ours and only those: regular files of this user
+// whose target name isOurs accepts (all, when null). Returns how many.
+std::size_t RemoveStaleTempFiles(const std::string& folder,
+                                 bool (*isOurs)(std::string_view target) = nullptr);
+
 // Makes everything written on the file system that holds the folder durable.
 void FlushFileSystemOf(const std::string& folder);
 

@@ -3,14 +3,19 @@
 #include "CliRun.h"
 #include "QrReaders.h"
 #include "QrReference.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace {
 
@@ -137,6 +142,26 @@ TEST(EncodeCli, RawInputAndBmpFile) {
     const auto fromRelative = RunCli({"encode", "-o", output.path, "abc"}, "/dev/null", relative);
     ASSERT_EQ(fromRelative.status, 0) << fromRelative.err;
     EXPECT_EQ(clitest::Slurp(output.path).size(), 326u);
+}
+
+// -o names what it writes: a device is written through and its error
+// reported, never replaced by a regular file (the nodes are the test's own).
+TEST(EncodeCli, OutputToADeviceIsWrittenThrough) {
+    TempFolder folder;
+    ASSERT_EQ(::mknod((folder / "full").c_str(), S_IFCHR | 0666, ::makedev(1, 7)), 0);
+    ASSERT_EQ(::mknod((folder / "null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+    const auto full = RunCli({"encode", "-o", folder / "full", "abc"});
+    EXPECT_EQ(full.status, 1);
+    EXPECT_NE(full.err.find(std::strerror(ENOSPC)), std::string::npos) << full.err;
+    EXPECT_EQ(std::count(full.err.begin(), full.err.end(), '\n'), 1) << full.err;
+    const auto null = RunCli({"encode", "-o", folder / "null", "abc"});
+    EXPECT_EQ(null.status, 0) << null.err;
+    for (const char* name : {"full", "null"}) {
+        struct stat info;
+        ASSERT_EQ(::lstat((folder / name).c_str(), &info), 0);
+        EXPECT_TRUE(S_ISCHR(info.st_mode)) << name << " was replaced";
+    }
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"full", "null"}));
 }
 
 TEST(EncodeCli, FailuresExitOneWithOneLine) {

@@ -4,11 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -87,6 +96,150 @@ TEST(WriteFileAtomically, RejectsAPathWithoutAName) {
     EXPECT_FALSE(WriteFileAtomically("", "data"));
     EXPECT_FALSE(WriteFileAtomically(folder.Path() + "/", "data"));
     EXPECT_TRUE(folder.Entries().empty());
+}
+
+// What is at the path decides how it is written; nodes are made in the
+// test's own folder, never taken from the system's /dev.
+TEST(WriteFileAtomically, DevicesAreWrittenThroughAndTheirErrorsReported) {
+    TempFolder folder;
+    ASSERT_EQ(::mknod((folder / "full").c_str(), S_IFCHR | 0666, ::makedev(1, 7)), 0);
+    ASSERT_EQ(::mknod((folder / "null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+    std::string error;
+    EXPECT_FALSE(WriteFileAtomically(folder / "full", "BM data", &error));
+    EXPECT_NE(error.find(std::strerror(ENOSPC)), std::string::npos) << error;
+    EXPECT_TRUE(WriteFileAtomically(folder / "null", "BM data", &error)) << error;
+    for (const char* name : {"full", "null"}) {
+        struct stat info;
+        ASSERT_EQ(::lstat((folder / name).c_str(), &info), 0);
+        EXPECT_TRUE(S_ISCHR(info.st_mode)) << name << " was replaced";
+    }
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"full", "null"}));
+}
+
+TEST(WriteFileAtomically, FifoIsWrittenThrough) {
+    TempFolder folder;
+    const std::string fifo = folder / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = ReadFile(fifo); });
+    const std::string data(100000, 'q');
+    EXPECT_TRUE(WriteFileAtomically(fifo, data));
+    reader.join();
+    EXPECT_EQ(received, data);
+    struct stat info;
+    ASSERT_EQ(::lstat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"fifo"});
+}
+
+TEST(WriteFileAtomically, SocketAndDirectoryAreRefused) {
+    TempFolder folder;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = folder / "socket";
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    socketPath.copy(address.sun_path, socketPath.size());
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    std::filesystem::create_directory(folder / "dir");
+    for (const char* name : {"socket", "dir"}) {
+        SCOPED_TRACE(name);
+        std::string error;
+        EXPECT_FALSE(WriteFileAtomically(folder / name, "data", &error));
+        EXPECT_FALSE(error.empty());
+    }
+    struct stat info;
+    ASSERT_EQ(::lstat(socketPath.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISSOCK(info.st_mode));
+    EXPECT_TRUE(DirectoryExists(folder / "dir"));
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"dir", "socket"}));
+    ::close(fd);
+}
+
+TEST(WriteFileAtomically, LinkIsFollowedAndStaysALink) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "real");
+    WriteFile(folder / "real/target.bmp", "old");
+    std::filesystem::create_symlink("real/target.bmp", folder / "link.bmp");
+    std::filesystem::create_symlink("link.bmp", folder / "link2.bmp");
+    std::filesystem::create_symlink(folder / "real/new.bmp", folder / "dangling.bmp");
+    ASSERT_TRUE(WriteFileAtomically(folder / "link2.bmp", "new"));
+    ASSERT_TRUE(WriteFileAtomically(folder / "dangling.bmp", "made"));
+    EXPECT_EQ(ReadFile(folder / "real/target.bmp"), "new");
+    EXPECT_EQ(ReadFile(folder / "real/new.bmp"), "made");
+    for (const char* name : {"link.bmp", "link2.bmp", "dangling.bmp"})
+        EXPECT_TRUE(std::filesystem::is_symlink(folder / name)) << name;
+    EXPECT_EQ(EntriesOf(folder / "real"), (std::vector<std::string>{"new.bmp", "target.bmp"}));
+}
+
+TEST(WriteFileAtomically, ReplacedFileKeepsModeAndOwnerAndAReadOnlyOneIsRefused) {
+    TempFolder folder;
+    const std::string kept = folder / "kept.ini";
+    WriteFile(kept, "old");
+    ASSERT_EQ(::chmod(kept.c_str(), 0640), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(kept.c_str(), 1234, 5678), 0);
+    }
+    ASSERT_TRUE(WriteFileAtomically(kept, "new"));
+    struct stat info;
+    ASSERT_EQ(::stat(kept.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    if (root) {
+        EXPECT_EQ(info.st_uid, 1234u);
+        EXPECT_EQ(info.st_gid, 5678u);
+    }
+    EXPECT_EQ(ReadFile(kept), "new");
+
+    const std::string readOnly = folder / "readonly.bmp";
+    WriteFile(readOnly, "keep");
+    ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+    std::string error;
+    EXPECT_FALSE(WriteFileAtomically(readOnly, "replaced", &error)); // even for root
+    EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
+    EXPECT_EQ(ReadFile(readOnly), "keep");
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"kept.ini", "readonly.bmp"}));
+}
+
+TEST(StaleTempFiles, OnlyThoseOfWritersThatHaveEndedAreRemoved) {
+    TempFolder folder;
+    // a process that has ended: a child that exits at once
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ASSERT_GT(ended, 0);
+    ::waitpid(ended, nullptr, 0);
+    const std::string dead = std::to_string(ended), alive = std::to_string(::getppid());
+    const std::vector<std::string> names = {
+        "." + std::string("000001.bmp.") + dead + ".a1B2c3D4.tmp", // removed
+        "." + std::string("mosaikon.log.") + dead + ".zzzzzzzz.tmp", // removed
+        "." + std::string("000002.bmp.") + alive + ".a1B2c3D4.tmp", // its writer runs
+        ".000003.bmp.a1B2c3D4.tmp", // no pid: not ours
+        "000004.bmp",
+        "notes.tmp",
+    };
+    for (const std::string& name : names) WriteFile(folder / name, "x");
+    long pid = 0;
+    EXPECT_TRUE(IsStaleTempFileName(names[0], &pid));
+    EXPECT_EQ(pid, ended);
+    EXPECT_EQ(RemoveStaleTempFiles(folder.Path()), 2u);
+    std::vector<std::string> left(names.begin() + 2, names.end());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(folder.Entries(), left);
+}
+
+TEST(WriteFileAtomically, NewFilesAppearWithoutATemporaryName) {
+    TempFolder folder;
+    for (int i = 0; i < 50; ++i)
+        ASSERT_TRUE(WriteFileAtomically(folder / (std::to_string(i) + ".bmp"), "data", nullptr,
+                                        Durability::Deferred));
+    ASSERT_TRUE(WriteFileAtomically(folder / "0.bmp", "again")); // the named way
+    EXPECT_EQ(ReadFile(folder / "0.bmp"), "again");
+    EXPECT_EQ(folder.Entries().size(), 50u);
+    struct stat info;
+    ASSERT_EQ(::stat((folder / "1.bmp").c_str(), &info), 0);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(info.st_mode & 0777, 0666u & ~mask); // the ordinary mode of a new file
 }
 
 TEST(CreateUniqueTempFile, MakesDistinctEmptyFilesInTmpdir) {
