@@ -1,13 +1,15 @@
 // mosaikon-cli encode: one text to a symbol, printed as a 0/1 matrix, drawn for
-// a terminal, or written as a monochrome BMP file.
+// a terminal, or written as a BMP, PNG, SVG or EPS file.
 #include "Args.h"
 #include "Commands.h"
 
 #include "Files.h"
 #include "MonoBitmap.h"
+#include "PictureFormat.h"
 #include "QRcodeEncoder.h"
 #include "Settings.h"
 #include "SymbolImage.h"
+#include "TerminalPicture.h"
 #include "TextCodec.h"
 
 #include <unistd.h>
@@ -15,7 +17,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -33,17 +34,32 @@ const cli::CommandSpec kEncode = {
         {"--strict", "", "keep the version given by -v"},
         {"-m", "MASK", "force mask 0-7 (default: the lowest penalty)"},
         {"-t", "TYPE",
-         "matrix: one line of 0/1 per row; utf8: drawn for a terminal;\n"
-         "bmp: monochrome BMP (the default with -o)"},
-        {"-o", "FILE", "write to FILE instead of standard output"},
-        {"-s", "N", "BMP side in pixels, 0-300 (default: BmpSize of Mosaikon.ini, else 150)"},
-        {"-i", "FILE", "read the text as raw bytes from FILE ('-': standard input)"},
+         "png, svg, eps, bmp: files (with -o; the default follows its extension);\n"
+         "utf8: half blocks for a light terminal (the default), utf8i: inverted for a\n"
+         "dark one, ansi: background colours, ascii: ## and spaces;\n"
+         "matrix: one line of 0/1 per row"},
+        {"-o", "FILE", "write to FILE ('-': standard output); a name without extension is a BMP"},
+        {"-s", "N",
+         "BMP side in pixels, at least the symbol's modules + 8, at most 300\n"
+         "(default: BmpSize of Mosaikon.ini, else 150)"},
+        {"-S,--module-size", "N",
+         "every module N x N pixels, 1-128 (PNG, SVG, EPS default 4; BMP instead of -s)"},
+        {"--margin", "M", "quiet zone of M modules, 0-64 (default 4; not with -s)"},
+        {"--foreground", "RRGGBB[AA]", "colour of the dark modules (PNG, SVG, EPS; default 000000)"},
+        {"--background", "RRGGBB[AA]", "colour of the light ones; 00 alpha: transparent (default ffffff)"},
+        {"--dpi", "N", "physical resolution written into a PNG, 1-100000"},
+        {"-i", "FILE", "read the text from FILE ('-': standard input), raw bytes unless --input-encoding"},
+        {"--input-encoding", "ENC",
+         "cp932 (the bytes as they are, the default), utf-8 (converted to CP932), or auto:\n"
+         "UTF-8 when the input has a byte-order mark or is UTF-8 with a kana or kanji"},
         {"-h,--help", "", "this text"},
     },
     "TEXT is UTF-8, converted to CP932 (kept as UTF-8 where CP932 lacks a character);\n"
-    "after -- it may start with '-'.\n"
+    "after -- it may start with '-'. Without TEXT and -i the text comes from standard input\n"
+    "when that is not a terminal.\n"
     "\n"
-    "exit status: 0 written, 1 the text gives no symbol or a file error, 2 usage error\n",
+    "exit status: 0 written, 1 the text gives no symbol, the side is too small, or a file error,\n"
+    "             2 usage error\n",
 };
 
 // Inputs beyond this cannot fit any symbol; reading stops there.
@@ -54,6 +70,39 @@ int Usage(const std::string& problem) { return cli::UsageError(kEncode, problem)
 int Fail(const std::string& message) {
     std::fprintf(stderr, "mosaikon-cli encode: %s\n", message.c_str());
     return cli::EXIT_FAILURE_;
+}
+
+enum class Output { Matrix, Terminal, File };
+
+struct OutputType {
+    const char* name;
+    Output output;
+    image::TerminalStyle terminal;
+    image::FileFormat file;
+};
+
+constexpr OutputType kTypes[] = {
+    {"matrix", Output::Matrix, {}, {}},
+    {"utf8", Output::Terminal, image::TerminalStyle::HalfBlocks, {}},
+    {"utf8i", Output::Terminal, image::TerminalStyle::InvertedHalfBlocks, {}},
+    {"ansi", Output::Terminal, image::TerminalStyle::AnsiColours, {}},
+    {"ascii", Output::Terminal, image::TerminalStyle::Ascii, {}},
+    {"bmp", Output::File, {}, image::FileFormat::Bmp},
+    {"png", Output::File, {}, image::FileFormat::Png},
+    {"svg", Output::File, {}, image::FileFormat::Svg},
+    {"eps", Output::File, {}, image::FileFormat::Eps},
+};
+
+const OutputType* TypeNamed(std::string_view name) {
+    for (const auto& t : kTypes)
+        if (name == t.name) return &t;
+    return nullptr;
+}
+
+const OutputType* TypeOfFormat(image::FileFormat format) {
+    for (const auto& t : kTypes)
+        if (t.output == Output::File && t.file == format) return &t;
+    return nullptr;
 }
 
 std::optional<std::string> ReadAll(const std::string& path, bool& tooLong) {
@@ -76,6 +125,20 @@ std::optional<std::string> ReadAll(const std::string& path, bool& tooLong) {
     return data;
 }
 
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+// The text of a file or of standard input in the encoding asked for.
+std::optional<std::string> Decode(std::string bytes, const std::string& encoding, std::string& problem) {
+    const bool utf8 = encoding == "utf-8" || (encoding == "auto" && platform::LooksLikeUtf8Text(bytes));
+    if (!utf8) return bytes;
+    if (bytes.starts_with(kUtf8Bom)) bytes.erase(0, kUtf8Bom.size());
+    if (!platform::IsValidUtf8(bytes)) {
+        problem = "the input is not valid UTF-8";
+        return std::nullopt;
+    }
+    return platform::Utf8ToCp932(bytes);
+}
+
 std::string MatrixText(const CQRcodeEncoder& e) {
     std::string out;
     out.reserve(static_cast<size_t>(e.m_size) * (e.m_size + 1));
@@ -86,33 +149,9 @@ std::string MatrixText(const CQRcodeEncoder& e) {
     return out;
 }
 
-// Two module rows per line with half blocks, dark as ink. On a terminal the
-// symbol is painted black on white so that the terminal's own colours cannot
-// invert it.
-std::string TerminalText(const CQRcodeEncoder& e, bool colour) {
-    const int side = e.m_size + 2 * image::QUIET_ZONE;
-    auto dark = [&](int x, int y) {
-        x -= image::QUIET_ZONE;
-        y -= image::QUIET_ZONE;
-        return x >= 0 && y >= 0 && x < e.m_size && y < e.m_size && e.Module(x, y);
-    };
-    std::string out;
-    for (int y = 0; y < side; y += 2) {
-        if (colour) out += "\x1b[30;107m";
-        for (int x = 0; x < side; ++x) {
-            const bool top = dark(x, y), bottom = y + 1 < side && dark(x, y + 1);
-            out += top ? (bottom ? "\u2588" : "\u2580") : (bottom ? "\u2584" : " ");
-        }
-        if (colour) out += "\x1b[0m";
-        out += '\n';
-    }
-    return out;
-}
-
 int DefaultBmpSize() {
-    const int n =
-        platform::ProfileSettings(platform::SettingsFilePath()).GetProfileInt("Setting", "BmpSize", 150);
-    return n < image::BMP_MIN_SIZE ? image::BMP_MIN_SIZE : n > image::BMP_MAX_SIZE ? image::BMP_MAX_SIZE : n;
+    return image::ClampBmpSize(
+        platform::ProfileSettings(platform::SettingsFilePath()).GetProfileInt("Setting", "BmpSize", 150));
 }
 
 } // namespace
@@ -120,8 +159,11 @@ int DefaultBmpSize() {
 int cli::RunEncode(int argc, char** argv) {
     int level = CQRcodeEncoder::LEVEL_L, version = 0, mask = -1, size = -1;
     bool strict = false;
-    std::string type, output, input;
+    std::string output, input, encoding = "cp932";
+    const OutputType* type = nullptr;
     std::optional<std::string> text;
+    image::PictureStyle style;
+    bool moduleSizeGiven = false, styleGiven = false;
 
     cli::Args args;
     if (!args.Parse(kEncode, argc, argv)) return Usage(args.Problem());
@@ -152,33 +194,93 @@ int cli::RunEncode(int argc, char** argv) {
         if (!n) return Usage("-s takes a pixel size from 0 to 300");
         size = *n;
     }
+    if (auto v = args.Value("-S")) {
+        const auto n = cli::ParseNumber(*v, 1, image::MAX_MODULE_SIZE);
+        if (!n) return Usage("-S takes a module size from 1 to " + std::to_string(image::MAX_MODULE_SIZE));
+        style.moduleSize = *n;
+        moduleSizeGiven = true;
+    }
+    if (auto v = args.Value("--margin")) {
+        const auto n = cli::ParseNumber(*v, 0, image::MAX_MARGIN);
+        if (!n)
+            return Usage("--margin takes a number of modules from 0 to " + std::to_string(image::MAX_MARGIN));
+        style.margin = *n;
+    }
+    for (const char* name : {"--foreground", "--background"}) {
+        if (auto v = args.Value(name)) {
+            const auto colour = image::ParseColour(*v);
+            if (!colour) return Usage(std::string(name) + " takes RRGGBB or RRGGBBAA in hexadecimal");
+            (name[2] == 'f' ? style.foreground : style.background) = *colour;
+            styleGiven = true;
+        }
+    }
+    if (auto v = args.Value("--dpi")) {
+        const auto n = cli::ParseNumber(*v, 1, image::MAX_DPI);
+        if (!n) return Usage("--dpi takes a resolution from 1 to " + std::to_string(image::MAX_DPI));
+        style.dpi = *n;
+    }
     if (auto v = args.Value("-t")) {
-        if (*v != "matrix" && *v != "utf8" && *v != "bmp") return Usage("-t takes matrix, utf8 or bmp");
-        type = *v;
+        type = TypeNamed(*v);
+        if (!type) return Usage("-t takes png, svg, eps, bmp, utf8, utf8i, ansi, ascii or matrix");
     }
     if (auto v = args.Value("-o")) {
-        if (v->empty()) return Usage("-o takes a file name");
+        if (v->empty()) return Usage("-o takes a file name, or - for standard output");
         output = *v;
     }
     if (auto v = args.Value("-i")) {
         if (v->empty()) return Usage("-i takes a file name or -");
         input = *v;
     }
+    if (auto v = args.Value("--input-encoding")) {
+        if (*v != "auto" && *v != "cp932" && *v != "utf-8")
+            return Usage("--input-encoding takes auto, cp932 or utf-8");
+        encoding = *v;
+    }
     const auto& operands = args.Operands();
     if (args.SawSeparator() && operands.size() != 1) return Usage("give one TEXT after --");
     if (operands.size() > 1) return Usage("give one TEXT (quote it when it has spaces)");
     if (operands.size() == 1) text = platform::NativeToCp932(operands.front());
-    if (text && !input.empty()) return Usage("give either TEXT or -i, not both");
-    if (!text && input.empty()) return Usage("no text given");
-    if (type.empty()) type = output.empty() ? "utf8" : "bmp";
-    if (type == "bmp" && output.empty()) return Usage("-t bmp needs -o FILE");
-    if (size >= 0 && type != "bmp") return Usage("-s applies to BMP output only");
 
-    if (!input.empty()) {
+    if (text && !input.empty()) return Usage("give either TEXT or -i, not both");
+    if (text && args.Has("--input-encoding"))
+        return Usage("--input-encoding applies to -i and standard input");
+    const bool toStdout = output.empty() || output == "-";
+    if (!type && !toStdout) {
+        // A name without an extension stays a BMP, as before there were other formats.
+        const auto format =
+            image::HasExtension(output) ? image::FileFormatOfPath(output) : image::FileFormat::Bmp;
+        if (!format) return Usage("cannot tell the type from the name " + output + "; give -t");
+        type = TypeOfFormat(*format);
+    }
+    if (!type) type = TypeNamed("utf8");
+    const bool isFile = type->output == Output::File;
+    const bool isBmp = isFile && type->file == image::FileFormat::Bmp;
+    if (isFile && output.empty())
+        return Usage(std::string("-t ") + type->name + " needs -o FILE (or -o - for standard output)");
+    if (size >= 0 && !isBmp) return Usage("-s applies to BMP output only");
+    if (size >= 0 && moduleSizeGiven) return Usage("give either -s or -S, not both");
+    if (moduleSizeGiven && !isFile) return Usage("-S applies to file output only");
+    if (args.Has("--margin") && (type->output == Output::Matrix || (isBmp && !moduleSizeGiven)))
+        return Usage("--margin applies to pictures drawn at whole modules (with -S for BMP)");
+    if (styleGiven && (!isFile || isBmp))
+        return Usage("--foreground and --background apply to PNG, SVG and EPS");
+    if (style.dpi && !(isFile && type->file == image::FileFormat::Png))
+        return Usage("--dpi applies to PNG only");
+
+    if (!text && input.empty()) {
+        if (isatty(STDIN_FILENO)) return Usage("no text given");
+        input = "-";
+    }
+    if (!text) {
         bool tooLong = false;
-        text = ReadAll(input, tooLong);
-        if (!text) return Fail("cannot read " + input + ": " + std::strerror(errno));
+        std::optional<std::string> bytes = ReadAll(input, tooLong);
+        if (!bytes) return Fail("cannot read " + input + ": " + std::strerror(errno));
         if (tooLong) return Fail("the text is too long for a symbol");
+        // Nothing on standard input that nobody named is no text at all.
+        if (bytes->empty() && !args.Has("-i")) return Usage("no text given");
+        std::string problem;
+        text = Decode(std::move(*bytes), encoding, problem);
+        if (!text) return Fail(problem);
     }
     if (text->empty()) return Fail("the text is empty");
     if (text->size() > kMaxInputBytes) return Fail("the text is too long for a symbol");
@@ -197,17 +299,34 @@ int cli::RunEncode(int argc, char** argv) {
     }
 
     std::string out;
-    if (type == "matrix")
-        out = MatrixText(*encoder);
-    else if (type == "utf8")
-        out = TerminalText(*encoder, output.empty() && isatty(STDOUT_FILENO));
-    else {
-        const auto bmp =
-            image::BuildMonochromeBmp(image::RenderSymbol(*encoder), size >= 0 ? size : DefaultBmpSize());
-        out.assign(bmp.begin(), bmp.end());
+    const image::MonoImage symbol = image::RenderSymbol(*encoder);
+    switch (type->output) {
+    case Output::Matrix: out = MatrixText(*encoder); break;
+    case Output::Terminal:
+        out = image::TerminalPicture(image::WithMargin(symbol, style.margin), type->terminal,
+                                     output.empty() && isatty(STDOUT_FILENO));
+        break;
+    case Output::File:
+        if (isBmp && !moduleSizeGiven) {
+            // The side of the main program's BMP, never below one pixel per module.
+            const int n = size >= 0 ? size : DefaultBmpSize();
+            const int smallest = image::SmallestReadableSide(encoder->m_size);
+            if (n < smallest)
+                return Fail("a side of " + std::to_string(n) + " pixels is too small for this version-" +
+                            std::to_string(encoder->m_version) + " symbol; the smallest readable side is " +
+                            std::to_string(smallest) + " (-s " + std::to_string(smallest) + ")");
+            const auto bmp = image::BuildMonochromeBmp(symbol, n);
+            out.assign(bmp.begin(), bmp.end());
+        } else {
+            std::string why;
+            const auto file = image::BuildModuleFile(type->file, symbol, style, &why);
+            if (file.empty()) return Fail("cannot make the " + std::string(type->name) + " file: " + why);
+            out.assign(file.begin(), file.end());
+        }
+        break;
     }
 
-    if (output.empty()) {
+    if (toStdout) {
         if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
             return Fail(std::string("cannot write to standard output: ") + std::strerror(errno));
         return EXIT_OK;

@@ -21,7 +21,11 @@ constexpr uint32_t PIXELS_PER_METRE = 3780; // 96 dpi
 } // namespace
 
 std::vector<uint8_t> BuildMonochromeBmp(const MonoImage& picture, int n) {
-    n = ClampBmpSize(n);
+    return BuildMonochromeBmpOfSide(picture, ClampBmpSize(n));
+}
+
+std::vector<uint8_t> BuildMonochromeBmpOfSide(const MonoImage& picture, int n) {
+    n = n < 0 ? 0 : n;
     const int stride = BmpStride(n);
     const uint32_t imageBytes = static_cast<uint32_t>(stride) * n;
     std::vector<uint8_t> file(BMP_HEADERS_SIZE + imageBytes, 0);

@@ -22,5 +22,8 @@ constexpr int ClampBmpSize(int n) {
 
 // The whole file for the picture scaled to n x n pixels (n clamped to 0..300).
 std::vector<uint8_t> BuildMonochromeBmp(const MonoImage& picture, int n);
+// The same without the 0..300 range, for pictures drawn at whole pixels per
+// module (n < 0 gives an empty picture).
+std::vector<uint8_t> BuildMonochromeBmpOfSide(const MonoImage& picture, int n);
 
 } // namespace image

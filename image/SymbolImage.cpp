@@ -7,11 +7,14 @@
 
 namespace image {
 
-MonoImage RenderSymbol(const CQRcodeEncoder& encoder) {
+MonoImage RenderSymbol(const CQRcodeEncoder& encoder) { return RenderSymbol(encoder, QUIET_ZONE); }
+
+MonoImage RenderSymbol(const CQRcodeEncoder& encoder, int margin) {
     const int modules = encoder.m_size;
-    MonoImage picture(modules + 2 * QUIET_ZONE);
+    margin = std::max(margin, 0);
+    MonoImage picture(modules + 2 * margin);
     for (int y = 0; y < modules; ++y) {
-        uint8_t* row = picture.Row(y + QUIET_ZONE) + QUIET_ZONE;
+        uint8_t* row = picture.Row(y + margin) + margin;
         for (int x = 0; x < modules; ++x) row[x] = encoder.Module(x, y) ? 1 : 0;
     }
     return picture;

@@ -40,6 +40,9 @@ constexpr int SmallestReadableSide(int modules) { return modules + 2 * QUIET_ZON
 
 // The encoder's finished matrix as a (size + 8)-pixel image with the quiet zone.
 MonoImage RenderSymbol(const CQRcodeEncoder& encoder);
+// The same with a margin of another width, in modules (the other formats let
+// the user choose it).
+MonoImage RenderSymbol(const CQRcodeEncoder& encoder, int margin);
 
 // For a source side W and destination side n, destination column (or row) X
 // covers the source columns from floor(X*W/n) up to

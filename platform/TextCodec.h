@@ -23,6 +23,13 @@ std::string NativeToCp932(std::string_view native);
 // Whether the bytes are well-formed UTF-8.
 bool IsValidUtf8(std::string_view bytes);
 
+// Whether the bytes of a whole text (a file, standard input) are UTF-8
+// rather than CP932: a byte-order mark says so; otherwise they must be
+// well-formed UTF-8 holding at least one three-byte sequence (every kana and
+// kanji is one), because short CP932 texts such as half-width katakana pairs
+// can happen to be well-formed UTF-8 too.
+bool LooksLikeUtf8Text(std::string_view bytes);
+
 // Whether CP932 can represent every character of the UTF-8 text.
 bool FitsCp932(std::string_view utf8);
 

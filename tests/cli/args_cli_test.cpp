@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
     EveryNumberOption, Numbers,
     testing::Values(NumberOption{{"encode", "-v"}, {"-t", "matrix", "A"}, "07"},
                     NumberOption{{"encode", "-m"}, {"-t", "matrix", "A"}, "3"},
-                    NumberOption{{"encode", "-s"}, {"-o", "-", "A"}, "150"},
+                    NumberOption{{"encode", "-s"}, {"-t", "bmp", "-o", "-", "A"}, "150"},
                     NumberOption{{"batch", "-s"}, {"/nonexistent", "/nonexistent"}, "33"},
                     NumberOption{{"batch", "-j"}, {"/nonexistent", "/nonexistent"}, "2"}));
 

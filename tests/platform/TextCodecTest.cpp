@@ -174,4 +174,28 @@ INSTANTIATE_TEST_SUITE_P(Table, Utf8Validity,
                                          Utf8Case{"\xE6\x97", false}, // truncated
                                          Utf8Case{"\xE6\x97\x41", false})); // bad continuation
 
+// A whole input is UTF-8 when a byte-order mark says so, or when it is
+// well-formed UTF-8 with a sequence of three bytes; half-width katakana pairs
+// of CP932 can be well-formed two-byte UTF-8 and stay CP932.
+TEST(LooksLikeUtf8Text, NeedsAMarkOrAThreeByteSequence) {
+    const struct {
+        const char* bytes;
+        bool utf8;
+    } cases[] = {
+        {"\xEF\xBB\xBF", true},
+        {"\xEF\xBB\xBF"
+         "ABC",
+         true},
+        {"\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88", true}, // テスト
+        {"caf\xC3\xA9 \xE2\x82\xAC", true},
+        {"\xF0\x9F\x98\x80", true},
+        {"\xCE\xB1", false}, // ﾎｱ in CP932
+        {"caf\xC3\xA9", false},
+        {"ABC", false},
+        {"\x83\x65\x83\x58\x83\x67", false}, // テスト in CP932
+        {"\xE3\x83", false}, // cut short
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::LooksLikeUtf8Text(c.bytes), c.utf8) << c.bytes;
+}
+
 } // namespace

@@ -1,0 +1,93 @@
+#include "PictureFormat.h"
+
+#include "MonoBitmap.h"
+#include "PngWriter.h"
+#include "VectorWriters.h"
+
+#include <algorithm>
+
+namespace image {
+
+namespace {
+
+struct FormatName {
+    FileFormat format;
+    const char* name;
+    const char* extension;
+};
+
+constexpr FormatName FORMATS[] = {
+    {FileFormat::Bmp, "bmp", ".bmp"},
+    {FileFormat::Png, "png", ".png"},
+    {FileFormat::Svg, "svg", ".svg"},
+    {FileFormat::Eps, "eps", ".eps"},
+};
+
+} // namespace
+
+std::optional<FileFormat> FileFormatNamed(std::string_view name) {
+    for (const auto& f : FORMATS)
+        if (name == f.name) return f.format;
+    return std::nullopt;
+}
+
+namespace {
+
+// The extension with its dot, empty when there is none.
+std::string_view ExtensionOf(std::string_view path) {
+    const size_t slash = path.find_last_of('/');
+    const std::string_view base = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const size_t dot = base.find_last_of('.');
+    return dot == std::string_view::npos || dot == 0 ? std::string_view() : base.substr(dot);
+}
+
+} // namespace
+
+bool HasExtension(std::string_view path) { return !ExtensionOf(path).empty(); }
+
+std::optional<FileFormat> FileFormatOfPath(std::string_view path) {
+    std::string extension(ExtensionOf(path));
+    if (extension.empty()) return std::nullopt;
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+    for (const auto& f : FORMATS)
+        if (extension == f.extension) return f.format;
+    return std::nullopt;
+}
+
+const char* FileExtension(FileFormat format) {
+    for (const auto& f : FORMATS)
+        if (f.format == format) return f.extension;
+    return "";
+}
+
+MonoImage WithMargin(const MonoImage& symbolImage, int margin) {
+    margin = std::clamp(margin, 0, MAX_MARGIN);
+    const int modules = std::max(symbolImage.Side() - 2 * QUIET_ZONE, 0);
+    MonoImage picture(modules + 2 * margin);
+    for (int y = 0; y < modules; ++y)
+        std::copy_n(symbolImage.Row(y + QUIET_ZONE) + QUIET_ZONE, modules, picture.Row(y + margin) + margin);
+    return picture;
+}
+
+std::vector<uint8_t> BuildModuleFile(FileFormat format, const MonoImage& symbolImage,
+                                     const PictureStyle& style, std::string* errorText) {
+    const MonoImage picture = WithMargin(symbolImage, style.margin);
+    switch (format) {
+    case FileFormat::Bmp:
+        return BuildMonochromeBmpOfSide(picture,
+                                        picture.Side() * std::clamp(style.moduleSize, 1, MAX_MODULE_SIZE));
+    case FileFormat::Png: return BuildPng(picture, style, errorText);
+    case FileFormat::Svg: {
+        const std::string text = BuildSvg(picture, style);
+        return {text.begin(), text.end()};
+    }
+    case FileFormat::Eps: {
+        const std::string text = BuildEps(picture, style);
+        return {text.begin(), text.end()};
+    }
+    }
+    return {};
+}
+
+} // namespace image
