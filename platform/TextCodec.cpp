@@ -161,14 +161,6 @@ bool IsValidUtf8(std::string_view bytes) {
     return true;
 }
 
-bool LooksLikeUtf8Text(std::string_view bytes) {
-    if (bytes.starts_with("\xEF\xBB\xBF")) return true;
-    if (!IsValidUtf8(bytes)) return false;
-    for (unsigned char c : bytes)
-        if (c >= 0xE0) return true; // the lead byte of a sequence of three bytes or more
-    return false;
-}
-
 bool FitsCp932(std::string_view utf8) {
     if (IsAscii(utf8)) return true;
     std::string cp932;
