@@ -15,6 +15,7 @@
 #include "SetupSheet.h"
 #include "TextCodec.h"
 #include "TextInputDialog.h"
+#include "TextNotice.h"
 
 #include <QAction>
 #include <QApplication>
@@ -254,6 +255,9 @@ bool CMainFrame::ShowText(std::string_view text) {
 
 int CMainFrame::ShowSymbol(std::string_view text) {
     const int result = m_symbolState.ShowSymbol(text);
+    // a symbol that holds UTF-8 says so, naming the characters that made it
+    m_strUtf8Notice =
+        m_symbolState.m_bHasSymbol ? platform::Utf8SymbolNotice(text.substr(0, text.find('\0'))) : "";
     m_pSymbolPane->SymbolChanged();
     UpdateSymbolNotice();
     UpdateCommandUI();
@@ -291,8 +295,10 @@ void CMainFrame::ActivateFromOutside() {
 }
 
 void CMainFrame::UpdateSymbolNotice() {
-    QString notice;
-    if (m_pSymbolPane && m_pSymbolPane->IsEnlarged()) notice = QString::fromUtf8(ENLARGED_SYMBOL_NOTICE);
+    QString notice = QString::fromStdString(m_strUtf8Notice);
+    if (m_pSymbolPane && m_pSymbolPane->IsEnlarged())
+        notice +=
+            (notice.isEmpty() ? QString() : QStringLiteral("　")) + QString::fromUtf8(ENLARGED_SYMBOL_NOTICE);
     m_pSymbolNotice->setText(notice);
     m_pSymbolNotice->setToolTip(notice);
     m_pSymbolNotice->setVisible(!notice.isEmpty());

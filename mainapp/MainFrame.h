@@ -134,6 +134,7 @@ private:
     CRightView* m_pSymbolView = nullptr;
     CSymbolPane* m_pSymbolPane = nullptr;
     QLabel* m_pSymbolNotice = nullptr;
+    std::string m_strUtf8Notice; // of the symbol shown; empty for a CP932 text
     CLockIndicators* m_pLockIndicators = nullptr;
 
     QMap<int, QAction*> m_commands;

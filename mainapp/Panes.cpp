@@ -5,6 +5,7 @@
 #include "MainFrame.h"
 #include "SymbolImage.h"
 #include "TextCodec.h"
+#include "TextNotice.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -18,6 +19,8 @@
 #include <algorithm>
 
 QString DisplayText(std::string_view cp932) {
+    // A text CP932 cannot hold is kept as UTF-8 and shown as the user gave it.
+    if (platform::IsKeptAsUtf8(cp932)) return CappedText(QString::fromStdString(std::string(cp932)));
     // A CP932 character takes one or two bytes: the first MAX_DISPLAY_CHARACTERS
     // characters lie within twice as many bytes (and one more), whatever is cut
     // off at that end lies beyond them.
@@ -33,6 +36,18 @@ QString DisplayText(std::string_view cp932) {
     return shown + QChar(0x2026); // "…"
 }
 
+QString CappedText(QString shown) {
+    // Count characters, not UTF-16 units, and never split a surrogate pair.
+    qsizetype end = 0;
+    for (int characters = 0; end < shown.size() && characters < MAX_DISPLAY_CHARACTERS; ++characters)
+        end += (shown.at(end).isHighSurrogate() && end + 1 < shown.size()) ? 2 : 1;
+    if (end == shown.size()) return shown;
+    shown.truncate(end);
+    return shown + QChar(0x2026); // "…"
+}
+
+QString ItemUnicodeText(const QTreeWidgetItem* item) { return item->data(0, TEXT_UNICODE_ROLE).toString(); }
+
 std::string ItemText(const QTreeWidgetItem* item) {
     const QByteArray bytes = item->data(0, TEXT_BYTES_ROLE).toByteArray();
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
@@ -44,6 +59,8 @@ static QTreeWidgetItem* NewTextItem(std::string_view text) {
     item->setText(0, shown);
     item->setToolTip(0, shown);
     item->setData(0, TEXT_BYTES_ROLE, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    // the text as the user gave it, beside its bytes
+    item->setData(0, TEXT_UNICODE_ROLE, QString::fromStdString(platform::TextToShow(text)));
     return item;
 }
 

@@ -19,13 +19,21 @@ class CSymbolState;
 
 // Role under which tree items and list rows keep their CP932 text.
 inline constexpr int TEXT_BYTES_ROLE = Qt::UserRole + 1;
+// Role under which they keep the text as the user gave it (whole, Unicode).
+inline constexpr int TEXT_UNICODE_ROLE = Qt::UserRole + 2;
 
 // Labels and tool tips show at most this many characters of a text, then "…":
 // laying out a text of a megabyte would hold the window (and a hand-over) for
 // seconds. The item keeps the whole text for encoding and saving.
 inline constexpr int MAX_DISPLAY_CHARACTERS = 1000;
+// The label of a text's bytes: CP932 converted, or a text kept as UTF-8 as
+// it is; at most MAX_DISPLAY_CHARACTERS characters and "…".
 QString DisplayText(std::string_view cp932);
+// A shown text cut to MAX_DISPLAY_CHARACTERS characters and "…".
+QString CappedText(QString shown);
 std::string ItemText(const QTreeWidgetItem* item);
+// The item's text as the user gave it.
+QString ItemUnicodeText(const QTreeWidgetItem* item);
 
 class CLeftTree : public QTreeWidget {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "LockIndicators.h"
 #include "MainHtmlView.h"
 #include "SaveView.h"
+#include "TextNotice.h"
 #include "WizardTexts.h"
 
 #include <QCloseEvent>
@@ -43,8 +44,8 @@ bool CMainFrame::Create(int left, int top) {
     // process can take it between now and the size step.
     m_strTempBitmap = platform::CreateUniqueTempFile("mkn", ".bmp");
 
-    auto* notice = new QLabel(QString::fromUtf8(wizard::PUBLISHER_NOTICE));
-    statusBar()->addWidget(notice, 1);
+    m_pStatusNotice = new QLabel(QString::fromUtf8(wizard::PUBLISHER_NOTICE));
+    statusBar()->addWidget(m_pStatusNotice, 1);
     new CLockIndicators(statusBar()); // Kana, Caps, Num, Scroll; owned by the bar
 
     move(left, top);
@@ -61,12 +62,17 @@ void CMainFrame::ShowSaveView() {
     m_wndSplitter.ShowColumn();
     m_wndSplitter.HideColumn(0);
     m_pSaveView->Browser()->setFocus();
+    // Before anything is written the user learns that the symbol will hold
+    // UTF-8, and because of which characters.
+    const std::string notice = platform::Utf8SymbolNotice(m_strPayload);
+    m_pStatusNotice->setText(QString::fromUtf8(notice.empty() ? wizard::PUBLISHER_NOTICE : notice.c_str()));
 }
 
 void CMainFrame::ShowPageView() {
     m_wndSplitter.ShowColumn();
     m_wndSplitter.HideColumn(1);
     m_pPageView->Browser()->setFocus();
+    m_pStatusNotice->setText(QString::fromUtf8(wizard::PUBLISHER_NOTICE));
 }
 
 void CMainFrame::CloseWizard() { QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection); }

@@ -43,6 +43,9 @@ public:
     CMainHtmlView* PageView() const { return m_pPageView; }
     CSaveView* SaveView() const { return m_pSaveView; }
     CPageSplitterWnd& Splitter() { return m_wndSplitter; }
+    // The status bar's message pane: the publisher's notice, or on the save
+    // view what the symbol of the payload holds when that is UTF-8.
+    QLabel* StatusNotice() const { return m_pStatusNotice; }
 
     image::CSymbolState m_symbol;
     std::string m_strTextFile;
@@ -64,4 +67,5 @@ private:
     CPageSplitterWnd m_wndSplitter;
     CMainHtmlView* m_pPageView = nullptr;
     CSaveView* m_pSaveView = nullptr;
+    QLabel* m_pStatusNotice = nullptr;
 };

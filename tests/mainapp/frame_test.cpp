@@ -559,3 +559,50 @@ TEST_F(FrameTest, RelativeSettingsPathIsTakenFromWhereTheProgramStarted) {
 }
 
 } // namespace
+
+namespace {
+
+// A text CP932 cannot hold keeps its UTF-8 bytes: the tree and the list show it
+// as given, the item keeps its Unicode text, and the status bar names the
+// characters; a CP932 text shown next has no notice.
+TEST_F(FrameTest, TextOutsideCp932IsShownAsGivenAndNamed) {
+    const struct {
+        const char* given;
+        const char* named;
+    } cases[] = {
+        {"\xF0\xA0\xAE\xB7野家", "「\xF0\xA0\xAE\xB7」"},
+        {"価格 100€", "「€」"},
+        {"了解😀", "「😀」"},
+        {"日本語のテキスト、ただし一文字€だけ", "「€」"},
+    };
+    CMainFrame& frame = Start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        const std::string bytes = platform::Utf8ToCp932(c.given);
+        ASSERT_EQ(bytes, c.given);
+        frame.ShowText(bytes);
+        QTreeWidgetItem* item =
+            frame.LeftTree()->RootItem()->child(frame.LeftTree()->RootItem()->childCount() - 1);
+        EXPECT_EQ(item->text(0), QString::fromUtf8(c.given));
+        EXPECT_EQ(ItemUnicodeText(item), QString::fromUtf8(c.given));
+        EXPECT_EQ(ItemText(item), bytes);
+        EXPECT_EQ(frame.ListView()->topLevelItem(0)->text(0), QString::fromUtf8(c.given));
+        ASSERT_TRUE(frame.SymbolNotice()->isVisible());
+        EXPECT_EQ(frame.SymbolNotice()->text().toStdString(),
+                  std::string("このQRコードはUTF-8で作られています。CP932にない文字") + c.named +
+                      "を含むためです。");
+        ExpectSymbolDrawn(bytes); // the symbol holds the UTF-8 bytes
+    }
+    // a CP932 text: converted for the screen, no notice
+    const std::string sjis = Sjis("日本語");
+    frame.ShowText(sjis);
+    EXPECT_EQ(frame.ListView()->topLevelItem(0)->text(0), QStringLiteral("日本語"));
+    EXPECT_FALSE(frame.SymbolNotice()->isVisible());
+    // clicking an earlier item brings its notice back
+    QTreeWidgetItem* first = frame.LeftTree()->RootItem()->child(0);
+    ClickItem(frame.LeftTree(), first);
+    EXPECT_TRUE(frame.SymbolNotice()->isVisible());
+    EXPECT_NE(frame.SymbolNotice()->text().indexOf(QString::fromUtf8("\xF0\xA0\xAE\xB7")), -1);
+}
+
+} // namespace

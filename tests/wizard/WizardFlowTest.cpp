@@ -5,6 +5,7 @@
 #include "Payload.h"
 
 #include <QFileInfo>
+#include <QLabel>
 
 #include <fstream>
 
@@ -262,6 +263,24 @@ TEST_F(WizardTest, PreviewWithoutAProgramForBitmapsSaysSo) {
     EXPECT_EQ(m_desktop.ShellOpened(), std::vector<std::string>{m_frame->m_strTempBitmap});
     EXPECT_EQ(m_desktop.Messages(), Messages({platform::NoProgramText(m_frame->m_strTempBitmap).c_str()}));
     EXPECT_EQ(SaveView()->GetLocationName(), QString::fromLatin1(wizard::PAGE_PREVIEW));
+}
+
+// A payload CP932 cannot hold is written as UTF-8; the size page says so,
+// naming the character, before anything is written.
+TEST_F(WizardTest, SizePageNamesTheCharactersThatMakeTheSymbolUtf8) {
+    ASSERT_TRUE(Choose("kind_free", wizard::PAGE_FREE_INPUT));
+    Fill("text", "日本語のテキスト、ただし€だけ");
+    ASSERT_TRUE(NextToSizeStep());
+    EXPECT_EQ(m_frame->m_strPayload, "日本語のテキスト、ただし€だけ");
+    EXPECT_EQ(m_frame->StatusNotice()->text().toStdString(),
+              "このQRコードはUTF-8で作られています。CP932にない文字「€」を含むためです。");
+    EXPECT_EQ(ReadFile(m_frame->m_strTempBitmap).size(), 0u); // nothing written yet
+    // back on the input pages the idle text returns; a CP932 payload has no notice
+    ASSERT_TRUE(ClickCommand(QStringLiteral("#back")));
+    EXPECT_EQ(m_frame->StatusNotice()->text().toStdString(), wizard::PUBLISHER_NOTICE);
+    Fill("text", "日本語");
+    ASSERT_TRUE(NextToSizeStep());
+    EXPECT_EQ(m_frame->StatusNotice()->text().toStdString(), wizard::PUBLISHER_NOTICE);
 }
 
 TEST_F(WizardTest, APayloadTooLongForAnySymbolWritesNothing) {

@@ -1,0 +1,28 @@
+// A text that CP932 cannot hold is kept as its UTF-8 bytes. Such a text is
+// shown as the user gave it, never decoded as CP932, and the user is told
+// which characters made it UTF-8.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// Whether the bytes are such a kept text: well-formed UTF-8 with at least one
+// character that CP932 cannot hold. (A CP932 text never is: the conversion
+// at the edges would have made it CP932.)
+bool IsKeptAsUtf8(std::string_view bytes);
+
+// The text to show for a text's bytes, in UTF-8: a kept text as it is,
+// anything else converted from CP932.
+std::string TextToShow(std::string_view bytes);
+
+// The characters of a UTF-8 text that CP932 cannot hold, each once, in the
+// order they first come.
+std::string CharactersOutsideCp932(std::string_view utf8);
+
+// What the symbol of these bytes holds, said to the user when it is UTF-8
+// ("このQRコードは…"); empty for a CP932 text.
+std::string Utf8SymbolNotice(std::string_view bytes);
+
+} // namespace platform
