@@ -1,10 +1,10 @@
-// The three entries in a real Chromium, driven as a user drives it: the
-// extension loaded from browser/extension, the host manifest written by the
-// settings' apply, a local page with a link, a Japanese selection and an
-// image; xdotool right-clicks each and presses the entry's access key, and the
-// running Mosaikon (this process, with an instance name and folders of its
-// own) must show exactly that text as a new history item. An entry switched
-// off must leave the menu.
+// The three entries in real browsers (Chromium, Firefox ESR), driven as a
+// user drives them: the extension loaded from browser/extension, the host
+// manifests written by the settings' apply, a local page with a link, a
+// Japanese selection and an image; xdotool right-clicks each and chooses the
+// entry from the keyboard, and the running Mosaikon (this process, with an
+// instance name and folders of its own) must show exactly that text as a new
+// history item. An entry switched off must leave the menu.
 #include "BrowserExtension.h"
 #include "MainAppTestSupport.h"
 
@@ -41,8 +41,9 @@ body { margin: 0; font-size: 32px; font-family: "Noto Sans CJK JP", sans-serif; 
 <img id="image" src="/picture.png" alt="">
 <script>
 getSelection().selectAllChildren(document.getElementById("selection"));
-const chromeTop = window.outerHeight - window.innerHeight;
-document.title = "ready " + window.screenX + " " + (window.screenY + chromeTop);
+const pageLeft = window.mozInnerScreenX ?? window.screenX;
+const pageTop = window.mozInnerScreenY ?? window.screenY + window.outerHeight - window.innerHeight;
+document.title = "ready " + Math.round(pageLeft) + " " + Math.round(pageTop);
 </script>
 </body></html>
 )";
@@ -101,10 +102,10 @@ private:
     QByteArray m_old;
 };
 
-class ChromiumTest : public ::testing::Test {
+class RealBrowserTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* tool : {"chromium", "xdotool", "xwininfo", "Xvfb", "python3"})
+        for (const char* tool : {"xdotool", "xwininfo", "Xvfb", "python3"})
             ASSERT_FALSE(QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) << tool;
         ASSERT_TRUE(m_dir.isValid());
         const QString home = m_dir.filePath(QStringLiteral("home"));
@@ -199,6 +200,7 @@ protected:
     QString Xdotool(const QStringList& arguments) { return Run(QStringLiteral("xdotool"), arguments); }
 
     void StartChromium() {
+        ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("chromium")).isEmpty());
         const QString userData =
             QString::fromStdString(m_places.m_strConfigDirectory) + QStringLiteral("/chromium");
         m_browser.setProcessEnvironment(Environment());
@@ -213,6 +215,49 @@ protected:
                          QStringLiteral("--window-position=0,0"), QStringLiteral("--window-size=1000,800"),
                          QString::fromStdString(Base() + "/index.html")});
         ASSERT_TRUE(m_browser.waitForStarted(10000));
+        WaitForPage();
+    }
+
+    // Firefox takes an unsigned extension from its profile's extensions
+    // folder when signatures are not required (ESR) and sideloading is on.
+    void StartFirefox() {
+        ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("firefox-esr")).isEmpty());
+        const QString profile = m_dir.filePath(QStringLiteral("firefox-profile"));
+        ASSERT_TRUE(QDir().mkpath(profile + QStringLiteral("/extensions")));
+        QFile prefs(profile + QStringLiteral("/user.js"));
+        ASSERT_TRUE(prefs.open(QIODevice::WriteOnly));
+        prefs.write("user_pref(\"xpinstall.signatures.required\", false);\n"
+                    "user_pref(\"extensions.autoDisableScopes\", 0);\n"
+                    "user_pref(\"extensions.enabledScopes\", 15);\n"
+                    "user_pref(\"browser.shell.checkDefaultBrowser\", false);\n"
+                    "user_pref(\"browser.startup.homepage_override.mstone\", \"ignore\");\n"
+                    "user_pref(\"browser.aboutwelcome.enabled\", false);\n"
+                    "user_pref(\"datareporting.policy.dataSubmissionEnabled\", false);\n"
+                    "user_pref(\"toolkit.telemetry.reportingpolicy.firstRun\", false);\n");
+        prefs.close();
+        // The extension's folder as an .xpi named by its ID.
+        QProcess zip;
+        zip.setWorkingDirectory(QStringLiteral(MOSAIKON_EXTENSION_DIR));
+        zip.start(QStringLiteral("python3"),
+                  {QStringLiteral("-m"), QStringLiteral("zipfile"), QStringLiteral("-c"),
+                   profile + QStringLiteral("/extensions/") +
+                       QString::fromUtf8(browsermenu::FIREFOX_EXTENSION_ID) + QStringLiteral(".xpi"),
+                   QStringLiteral("manifest.json"), QStringLiteral("background.js")});
+        ASSERT_TRUE(zip.waitForFinished(15000));
+        ASSERT_EQ(zip.exitCode(), 0);
+
+        m_browser.setProcessEnvironment(Environment());
+        m_browser.setProcessChannelMode(QProcess::MergedChannels);
+        m_browser.setStandardOutputFile(m_dir.filePath(QStringLiteral("firefox.log")));
+        m_browser.start(QStringLiteral("firefox-esr"),
+                        {QStringLiteral("--no-remote"), QStringLiteral("--profile"), profile,
+                         QStringLiteral("--window-size"), QStringLiteral("1000,800"),
+                         QString::fromStdString(Base() + "/index.html")});
+        ASSERT_TRUE(m_browser.waitForStarted(10000));
+        WaitForPage();
+    }
+
+    void WaitForPage() {
         // The page's title tells where the page lies on the screen.
         const QRegularExpression ready(QStringLiteral("^ready (-?\\d+) (-?\\d+)"));
         QRegularExpressionMatch match;
@@ -229,18 +274,21 @@ protected:
         m_pageOrigin = QPoint(match.captured(1).toInt(), match.captured(2).toInt());
     }
 
-    // The context menu Chromium opened at point, as xwininfo sees it: the
-    // unnamed top-level window placed at the pointer. Empty when none.
+    // The context menu the browser opened at point, as xwininfo sees it: the
+    // top-level window placed at the pointer (a few pixels off in Firefox).
+    // Empty when none.
     QRect MenuAt(QPoint point) {
         const QString tree =
             Run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
-        const QRegularExpression child(
-            QStringLiteral("\\(has no name\\): \\(\\)\\s+(\\d+)x(\\d+)\\+(-?\\d+)\\+(-?\\d+)"));
-        for (auto it = child.globalMatch(tree); it.hasNext();) {
-            const QRegularExpressionMatch m = it.next();
+        const QRegularExpression child(QStringLiteral("\\s(\\d+)x(\\d+)\\+(-?\\d+)\\+(-?\\d+)\\s"));
+        for (const QString& line : tree.split(QLatin1Char('\n'))) {
+            const QRegularExpressionMatch m = child.match(line);
+            if (!m.hasMatch()) continue;
             const QRect r(m.captured(3).toInt(), m.captured(4).toInt(), m.captured(1).toInt(),
                           m.captured(2).toInt());
-            if (r.topLeft() == point && r.height() > 20) return r;
+            const QPoint offset = r.topLeft() - point;
+            if (offset.x() >= 0 && offset.x() <= 4 && offset.y() >= 0 && offset.y() <= 4 && r.height() > 20)
+                return r;
         }
         return {};
     }
@@ -265,16 +313,17 @@ protected:
         static_cast<void>(QTest::qWaitFor([&] { return MenuAt(m_lastPoint).isEmpty(); }, 5000));
     }
 
-    // Opens the menu at the page position and presses the entry's access key;
+    // Opens the menu at the page position and presses the keys that choose the entry;
     // the history items that arrive by the time one more has (or 10 s have
     // passed). The extension reads the entries when it starts, so the first
     // choice is tried again while its entry is not there yet.
-    std::vector<std::string> Choose(CMainFrame& frame, QPoint pagePoint, const char* key, int tries = 1) {
+    std::vector<std::string> Choose(CMainFrame& frame, QPoint pagePoint, const QStringList& keys,
+                                    int tries = 1) {
         const std::size_t before = HistoryTexts(frame).size();
         for (int i = 0; i < tries; ++i) {
             if (OpenMenu(pagePoint).isEmpty()) continue;
-            SaveScreenshot(QString::fromLatin1(key));
-            Xdotool({QStringLiteral("key"), QString::fromLatin1(key)});
+            SaveScreenshot(m_strBrowser + QLatin1Char('-') + keys.join(QLatin1Char('-')));
+            Xdotool(QStringList{QStringLiteral("key")} + keys);
             if (QTest::qWaitFor([&] { return HistoryTexts(frame).size() > before; }, 10000)) break;
             CloseMenu();
         }
@@ -306,10 +355,11 @@ protected:
     QProcess m_browser;
     int m_nPort = 0;
     QPoint m_pageOrigin;
+    QString m_strBrowser = QStringLiteral("chromium"); // names the screenshots
     QPoint m_lastPoint;
 };
 
-TEST_F(ChromiumTest, EachEntryShowsItsTextInMosaikonAndASwitchedOffEntryLeavesTheMenu) {
+TEST_F(RealBrowserTest, ChromiumShowsEachEntrysTextInMosaikonAndDropsASwitchedOffEntry) {
     SwitchEntries(true, true, true);
     CMainFrame& frame = StartMosaikon();
     StartChromium();
@@ -317,10 +367,11 @@ TEST_F(ChromiumTest, EachEntryShowsItsTextInMosaikonAndASwitchedOffEntryLeavesTh
 
     const std::string link = Base() + "/%E6%97%A5%E6%9C%AC%E8%AA%9E%E3%81%AE%E3%83%9A%E3%83%BC%E3%82%B8/"
                                       "index.html?a=1&b=%22x%22";
-    EXPECT_EQ(Choose(frame, LinkPoint(), "u", 6), std::vector<std::string>{link});
-    EXPECT_EQ(Choose(frame, SelectionPoint(), "q"),
+    EXPECT_EQ(Choose(frame, LinkPoint(), {QStringLiteral("u")}, 6), std::vector<std::string>{link});
+    EXPECT_EQ(Choose(frame, SelectionPoint(), {QStringLiteral("q")}),
               std::vector<std::string>{Sjis("日本語の表示テキスト「選択」")});
-    EXPECT_EQ(Choose(frame, ImagePoint(), "m"), std::vector<std::string>{Base() + "/picture.png"});
+    EXPECT_EQ(Choose(frame, ImagePoint(), {QStringLiteral("m")}),
+              std::vector<std::string>{Base() + "/picture.png"});
     // each one a new item, shown in the list too
     EXPECT_EQ(HistoryTexts(frame).size(), 3u);
     EXPECT_EQ(ListTexts(frame), std::vector<std::string>{Base() + "/picture.png"});
@@ -332,7 +383,7 @@ TEST_F(ChromiumTest, EachEntryShowsItsTextInMosaikonAndASwitchedOffEntryLeavesTh
     // Switched off in the settings: the host refuses it from now on, and the
     // extension, told so, reads the entries again and drops it.
     SwitchEntries(true, false, true);
-    EXPECT_TRUE(Choose(frame, SelectionPoint(), "q").empty());
+    EXPECT_TRUE(Choose(frame, SelectionPoint(), {QStringLiteral("q")}).empty());
     CloseMenu();
     QRect withoutEntry;
     const bool dropped = QTest::qWaitFor(
@@ -345,11 +396,56 @@ TEST_F(ChromiumTest, EachEntryShowsItsTextInMosaikonAndASwitchedOffEntryLeavesTh
     EXPECT_TRUE(dropped);
     EXPECT_LT(withoutEntry.height(), withEntry.height());
     // its key now chooses nothing; the next text to arrive is the link's
-    OpenMenu(SelectionPoint());
+    static_cast<void>(OpenMenu(SelectionPoint()));
     Xdotool({QStringLiteral("key"), QStringLiteral("q")});
     CloseMenu();
-    EXPECT_EQ(Choose(frame, LinkPoint(), "u"), std::vector<std::string>{link});
+    EXPECT_EQ(Choose(frame, LinkPoint(), {QStringLiteral("u")}), std::vector<std::string>{link});
     EXPECT_EQ(HistoryTexts(frame).size(), 4u);
 }
 
 } // namespace
+
+// Firefox puts an extension's entries last in the menu and groups them in a
+// submenu when two apply (a page with a selection adds the selection entry to
+// every menu), and its own "Inspect (Q)" shares the selection entry's access
+// key: so the selection is chosen first, by the arrow key from the end, and the
+// page's selection is cleared before the link and the image.
+TEST_F(RealBrowserTest, FirefoxShowsEachEntrysTextInMosaikonAndDropsASwitchedOffEntry) {
+    m_strBrowser = QStringLiteral("firefox");
+    SwitchEntries(true, true, true);
+    CMainFrame& frame = StartMosaikon();
+    StartFirefox();
+    ASSERT_FALSE(HasFailure());
+
+    const QStringList last{QStringLiteral("Up"), QStringLiteral("Return")};
+    EXPECT_EQ(Choose(frame, SelectionPoint(), last, 6),
+              std::vector<std::string>{Sjis("日本語の表示テキスト「選択」")});
+    const QPoint empty = m_pageOrigin + QPoint(600, 500);
+    Xdotool({QStringLiteral("mousemove"), QString::number(empty.x()), QString::number(empty.y()),
+             QStringLiteral("click"), QStringLiteral("1")});
+
+    const std::string link = Base() + "/%E6%97%A5%E6%9C%AC%E8%AA%9E%E3%81%AE%E3%83%9A%E3%83%BC%E3%82%B8/"
+                                      "index.html?a=1&b=%22x%22";
+    EXPECT_EQ(Choose(frame, LinkPoint(), {QStringLiteral("u")}), std::vector<std::string>{link});
+    EXPECT_EQ(Choose(frame, ImagePoint(), last), std::vector<std::string>{Base() + "/picture.png"});
+    EXPECT_EQ(HistoryTexts(frame).size(), 3u);
+
+    const QRect withEntry = OpenMenu(ImagePoint());
+    ASSERT_FALSE(withEntry.isEmpty());
+    CloseMenu();
+    SwitchEntries(true, true, false);
+    EXPECT_TRUE(Choose(frame, ImagePoint(), last).empty());
+    CloseMenu();
+    QRect withoutEntry;
+    const bool dropped = QTest::qWaitFor(
+        [&] {
+            withoutEntry = OpenMenu(ImagePoint());
+            CloseMenu();
+            return !withoutEntry.isEmpty() && withoutEntry.height() < withEntry.height();
+        },
+        20000);
+    EXPECT_TRUE(dropped);
+    EXPECT_LT(withoutEntry.height(), withEntry.height());
+    EXPECT_EQ(Choose(frame, LinkPoint(), {QStringLiteral("u")}), std::vector<std::string>{link});
+    EXPECT_EQ(HistoryTexts(frame).size(), 4u);
+}
