@@ -39,12 +39,16 @@ public:
         ::setenv("TMPDIR", m_strPath.c_str(), 1);
         ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        // and a file a test writes by a relative name lands there too
+        const std::string work = m_strPath + "/work";
+        if (::mkdir(work.c_str(), 0700) == 0) m_bInWork = ::chdir(work.c_str()) == 0;
     }
     ~ProcessFolderOwner() {
         // A forked child that returns through exit() must not take the
         // folder away from its parent.
         if (m_strPath.empty() || ::getpid() != m_nOwner) return;
         std::error_code error;
+        if (m_bInWork) std::filesystem::current_path("/", error);
         std::filesystem::remove_all(m_strPath, error);
     }
     const std::string& Path() const { return m_strPath; }
@@ -52,6 +56,7 @@ public:
 private:
     pid_t m_nOwner;
     std::string m_strPath;
+    bool m_bInWork = false; // the working directory is the folder's "work"
 };
 
 #endif

@@ -24,6 +24,7 @@ TEST(TestIsolation, TemporaryRuntimeAndConfigFoldersAreThisProcesss) {
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     EXPECT_EQ(st.st_uid, ::getuid());
     EXPECT_EQ(std::filesystem::temp_directory_path().string(), folder);
+    EXPECT_EQ(std::filesystem::current_path().string(), folder + "/work");
 }
 
 // Run by the test below in a child process: leaves a file behind and says
