@@ -10,20 +10,9 @@
 namespace platform {
 namespace {
 
-// A file is UTF-8 when it says so with a byte-order mark, or when it is valid
-// UTF-8 holding at least one three-byte sequence (every kana and kanji is
-// one); CP932 text, half-width kana pairs included, rarely is.
-bool IsUtf8File(std::string_view bytes) {
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return true;
-    if (!IsValidUtf8(bytes)) return false;
-    for (unsigned char c : bytes)
-        if ((c & 0xF0) == 0xE0) return true;
-    return false;
-}
-
 std::string FileText(std::string bytes) {
-    if (!IsUtf8File(bytes)) return bytes;
-    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.erase(0, 3);
+    if (!LooksLikeUtf8Text(bytes)) return bytes; // CP932 as it is
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3); // the byte-order mark is no text
     return Utf8ToCp932(bytes);
 }
 
