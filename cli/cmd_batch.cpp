@@ -8,6 +8,7 @@
 #include "DesktopServices.h"
 #include "MonoBitmap.h"
 #include "Settings.h"
+#include "StopSignals.h"
 
 #include <chrono>
 #include <cstdio>
@@ -105,7 +106,8 @@ void PrintSummary(const image::BatchResult& result) {
     switch (result.m_outcome) {
     case image::BatchOutcome::AllWritten:
     case image::BatchOutcome::LinesLogged:
-    case image::BatchOutcome::LogNotWritten: break;
+    case image::BatchOutcome::LogNotWritten:
+    case image::BatchOutcome::Stopped: break;
     default: return; // the file was not read
     }
     std::printf("%llu lines read as %s: %llu files written, %llu lines not generated\n",
@@ -159,9 +161,16 @@ int cli::RunBatch(int argc, char** argv) {
 
     TerminalProgress progress(isatty(STDERR_FILENO) == 1);
     ConsoleDesktop desktop([&] { progress.Break(); });
-    const image::BatchResult result = image::CBatchEngine(desktop, &progress).Run(options);
-    progress.Break();
-    PrintSummary(result);
+    image::BatchResult result;
+    {
+        // Ctrl-C or SIGTERM: the run stops after the lines in hand, says what
+        // it wrote, and the process then ends as the signal asks.
+        platform::StopOnSignals stopOnSignals;
+        result = image::CBatchEngine(desktop, &progress).Run(options);
+        progress.Break();
+        PrintSummary(result);
+        std::fflush(stdout);
+    }
 
     switch (result.m_outcome) {
     case image::BatchOutcome::AllWritten: return EXIT_OK;
@@ -172,6 +181,7 @@ int cli::RunBatch(int argc, char** argv) {
     case image::BatchOutcome::TextFileUnreadable:
         std::fprintf(stderr, "mosaikon-cli batch: cannot read %s\n", options.m_strTextFile.c_str());
         return EXIT_FAILURE_;
+    case image::BatchOutcome::Stopped:
     case image::BatchOutcome::TextFileMissing:
     case image::BatchOutcome::FolderMissing: break;
     }

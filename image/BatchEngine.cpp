@@ -4,6 +4,7 @@
 #include "Files.h"
 #include "MonoBitmap.h"
 #include "QRcodeEncoder.h"
+#include "StopSignals.h"
 #include "SymbolFrame.h"
 #include "TextCodec.h"
 
@@ -17,7 +18,9 @@
 #include <thread>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace image {
@@ -37,6 +40,18 @@ constexpr size_t READ_CHUNK = 1 << 16;
 constexpr int MAX_THREADS = 256;
 constexpr int LINES_IN_FLIGHT_PER_THREAD = 8;
 
+bool StopRequested(const BatchOptions& options) {
+    return (options.m_pStop && options.m_pStop->load()) || platform::StopOnSignals::Flag().load();
+}
+
+// Our output names: "%.6d.bmp" and the log; the stale temporary files of
+// these (from a run that was killed) are removed by the next run.
+bool IsBatchOutputName(std::string_view name) {
+    if (name == BATCH_LOG_NAME) return true;
+    if (name.size() < 6 + 4 || !name.ends_with(".bmp")) return false;
+    return std::all_of(name.begin(), name.end() - 4, [](char c) { return c >= '0' && c <= '9'; });
+}
+
 bool IsCp932LeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 struct FileCloser {
@@ -52,9 +67,12 @@ class LineReader {
 public:
     explicit LineReader(std::FILE* file) : m_file(file), m_buffer(READ_CHUNK) {}
 
-    // The next line without its LF; false at the end of the file.
-    bool Next(std::string& line, bool& endedByLf) {
+    // The next line without its LF; false at the end of the file. A line
+    // longer than MAX_BATCH_LINE is read to its end but not kept: overLong is
+    // set and line holds its first MAX_BATCH_LINE bytes.
+    bool Next(std::string& line, bool& endedByLf, bool& overLong) {
         line.clear();
+        overLong = false;
         bool any = false;
         for (;;) {
             if (m_pos == m_end) {
@@ -68,14 +86,16 @@ public:
             any = true;
             const char* start = m_buffer.data() + m_pos;
             const void* lf = std::memchr(start, '\n', m_end - m_pos);
+            const size_t length =
+                lf ? static_cast<size_t>(static_cast<const char*>(lf) - start) : m_end - m_pos;
+            const size_t room = MAX_BATCH_LINE - std::min(line.size(), MAX_BATCH_LINE);
+            line.append(start, std::min(length, room));
+            overLong = overLong || length > room;
             if (lf) {
-                const size_t length = static_cast<const char*>(lf) - start;
-                line.append(start, length);
                 m_pos += length + 1;
                 endedByLf = true;
                 return true;
             }
-            line.append(start, m_end - m_pos);
             m_pos = m_end;
         }
     }
@@ -146,6 +166,7 @@ enum class LineStatus { Written, Skipped, WriteFailed };
 struct Job {
     uint64_t m_nNumber = 0;
     std::string m_strText;
+    bool m_bOverLong = false; // too long for any symbol: skipped, not kept
     LineStatus m_status = LineStatus::Skipped;
     bool m_bDone = false;
 };
@@ -177,10 +198,19 @@ private:
     // Reads the next line into the job: CR before LF dropped, cut at the
     // first zero byte, the byte-order mark of a UTF-8 file removed.
     bool Read(LineReader& reader, Job& job) {
+        // A stop request ends the run before the next line.
+        if (StopRequested(m_options)) {
+            m_result.m_bStopped = true;
+            return false;
+        }
         bool endedByLf = false;
-        if (!reader.Next(job.m_strText, endedByLf)) return false;
+        if (!reader.Next(job.m_strText, endedByLf, job.m_bOverLong)) return false;
         std::string& text = job.m_strText;
         job.m_nNumber = ++m_nRead;
+        if (job.m_bOverLong) {
+            text.clear(); // logged as not generated, like an empty line
+            return true;
+        }
         if (endedByLf && !text.empty() && text.back() == '\r') text.pop_back();
         if (const size_t zero = text.find('\0'); zero != std::string::npos) text.resize(zero);
         if (job.m_nNumber == 1 && m_survey.m_bBom && text.starts_with(UTF8_BOM))
@@ -216,7 +246,7 @@ private:
 
     // On the calling thread, in input order.
     void Collect(const Job& job) {
-        if (m_pFeedback && !job.m_strText.empty())
+        if (m_pFeedback && (!job.m_strText.empty() || job.m_bOverLong))
             m_pFeedback->SetCaption("QRｺｰﾄﾞ一括生成【" + BatchNumber(job.m_nNumber) + ".bmp】出力中");
         switch (job.m_status) {
         case LineStatus::Written: ++m_result.m_nWritten; break;
@@ -337,6 +367,99 @@ private:
     std::vector<uint64_t> m_logged; // skipped and unwritten lines, in input order
 };
 
+#ifndef _WIN32
+bool IsRegularFile(const std::string& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool WriteAllTo(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t written = ::write(fd, data.data(), data.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        data.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
+
+// A copy of a once-readable input in a file that has no name (it goes with
+// the process, however that ends). Over-long lines are copied only as far as
+// they are looked at, so that an endless line costs no disk.
+class Spool {
+public:
+    ~Spool() {
+        if (m_nFd >= 0) ::close(m_nFd);
+    }
+    bool Fill(const std::string& source, const BatchOptions& options, BatchFeedback* feedback) {
+#ifdef O_TMPFILE
+        std::string folder = "/tmp";
+        if (const char* tmpdir = std::getenv("TMPDIR"); tmpdir && *tmpdir) folder = tmpdir;
+        m_nFd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+#endif
+        if (m_nFd < 0) {
+            const std::string named = platform::CreateUniqueTempFile("mkn", ".txt");
+            if (named.empty()) return false;
+            m_nFd = ::open(named.c_str(), O_RDWR | O_CLOEXEC);
+            ::unlink(named.c_str());
+            if (m_nFd < 0) return false;
+        }
+        const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+        if (in < 0) return false;
+        std::vector<char> chunk(READ_CHUNK);
+        std::string kept;
+        size_t lineLength = 0;
+        uint64_t total = 0;
+        bool ok = true;
+        for (;;) {
+            if (StopRequested(options)) {
+                m_bStopped = true;
+                ok = false;
+                break;
+            }
+            const ssize_t got = ::read(in, chunk.data(), chunk.size());
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) {
+                ok = got == 0;
+                break;
+            }
+            total += static_cast<uint64_t>(got);
+            kept.clear();
+            for (ssize_t i = 0; i < got; ++i) {
+                const char c = chunk[static_cast<size_t>(i)];
+                if (c == '\n') {
+                    lineLength = 0;
+                    kept += c;
+                } else if (lineLength++ <= MAX_BATCH_LINE) {
+                    kept += c;
+                }
+            }
+            if (!WriteAllTo(m_nFd, kept)) {
+                ok = false;
+                break;
+            }
+            if (feedback) feedback->Spooling(total);
+        }
+        ::close(in);
+        return ok;
+    }
+    bool Stopped() const { return m_bStopped; }
+    std::string Path() const { return "/proc/self/fd/" + std::to_string(m_nFd); }
+
+private:
+    int m_nFd = -1;
+    bool m_bStopped = false;
+};
+#else
+// Windows has no FIFOs or devices to name as the text file.
+bool IsRegularFile(const std::string&) { return true; }
+struct Spool {
+    bool Fill(const std::string&, const BatchOptions&, BatchFeedback*) { return false; }
+    bool Stopped() const { return false; }
+    std::string Path() const { return {}; }
+};
+#endif
+
 } // namespace
 
 std::string BatchNumber(uint64_t number) {
@@ -383,6 +506,23 @@ std::string BuildBatchLog(const std::vector<uint64_t>& numbers) {
     return log;
 }
 
+std::string StoppedMessage(uint64_t lines, uint64_t written) {
+    return "QRｺｰﾄﾞの生成を中止しました。\n" + std::to_string(lines) + "行を処理し、" +
+           std::to_string(written) + "個のファイルを出力しました。";
+}
+
+BatchResult CBatchEngine::Stopped(const BatchOptions& options, BatchResult& result,
+                                  const std::vector<uint64_t>& logged) {
+    result.m_outcome = BatchOutcome::Stopped;
+    result.m_bStopped = true;
+    std::string message = StoppedMessage(result.m_nLines, result.m_nWritten);
+    result.m_strLogPath = BatchPath(options.m_strFolder, BATCH_LOG_NAME);
+    if (!logged.empty() && platform::WriteFileAtomically(result.m_strLogPath, BuildBatchLog(logged)))
+        message += "\n" + result.m_strLogPath + "にログファイルを保存しました。";
+    m_desktop.ShowMessage(message, platform::MessageIcon::Information);
+    return result;
+}
+
 BatchResult CBatchEngine::Run(const BatchOptions& options) {
     BatchResult result;
     if (!platform::FileExists(options.m_strTextFile)) {
@@ -395,10 +535,24 @@ BatchResult CBatchEngine::Run(const BatchOptions& options) {
         m_desktop.ShowMessage(options.m_strFolder + FOLDER_NOT_FOUND_TEXT);
         return result;
     }
+    // Temporary files left by a run that was killed mid-write.
+    platform::RemoveStaleTempFiles(options.m_strFolder, IsBatchOutputName);
+
+    // The file is read twice (survey, then lines): an input that can be read
+    // only once is copied aside first, into a file without a name.
+    std::string textFile = options.m_strTextFile;
+    Spool spool;
+    if (!IsRegularFile(textFile)) {
+        if (!spool.Fill(textFile, options, m_pFeedback)) {
+            if (spool.Stopped()) return Stopped(options, result, {});
+            result.m_outcome = BatchOutcome::TextFileUnreadable;
+            return result;
+        }
+        textFile = spool.Path();
+    }
     FileSurvey survey;
     FilePtr file;
-    if (!SurveyFile(options.m_strTextFile, options.m_inputEncoding, survey) ||
-        !(file = OpenForReading(options.m_strTextFile))) {
+    if (!SurveyFile(textFile, options.m_inputEncoding, survey) || !(file = OpenForReading(textFile))) {
         result.m_outcome = BatchOutcome::TextFileUnreadable;
         return result;
     }
@@ -416,6 +570,7 @@ BatchResult CBatchEngine::Run(const BatchOptions& options) {
 
     result.m_strLogPath = BatchPath(options.m_strFolder, BATCH_LOG_NAME);
     result.m_nSkipped = run.Logged().size();
+    if (result.m_bStopped) return Stopped(options, result, run.Logged());
     if (run.Logged().empty()) {
         result.m_outcome = BatchOutcome::AllWritten;
         m_desktop.ShowMessage(FINISHED_TEXT, platform::MessageIcon::Information);

@@ -5,6 +5,8 @@
 // services, the caption and progress through BatchFeedback.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,6 +29,9 @@ public:
     // "QRｺｰﾄﾞ一括生成【000001.bmp】出力中" (UTF-8).
     virtual void SetCaption(const std::string& caption) { (void)caption; }
     virtual void Progress(uint64_t linesDone, uint64_t linesInFile) { (void)linesDone, (void)linesInFile; }
+    // An input that can be read only once (a pipe, a FIFO, a device) is
+    // first copied aside; bytesRead so far, the total unknown.
+    virtual void Spooling(uint64_t bytesRead) { (void)bytesRead; }
 };
 
 // How "ファイルオープンエラー" is shown for lines whose BMP could not be
@@ -54,7 +59,15 @@ struct BatchOptions {
     // When given, ShowSymbol("") is called on it after the last line, so that
     // the window that started the run ends without a symbol.
     CSymbolState* m_pFrameState = nullptr;
+    // When given and set (the dialog's キャンセル), the run stops after the lines
+    // in hand, as it does on SIGINT or SIGTERM while a StopOnSignals lives.
+    const std::atomic<bool>* m_pStop = nullptr;
 };
+
+// A line longer than this cannot become a symbol whatever its encoding
+// (7089 bytes at most, a UTF-8 character or a "\r\n" mark shrinking to no
+// less than half): it is read to its end without being kept, and logged.
+inline constexpr std::size_t MAX_BATCH_LINE = 32 * 1024;
 
 enum class BatchOutcome {
     TextFileMissing, // message shown; nothing done
@@ -63,6 +76,7 @@ enum class BatchOutcome {
     AllWritten, // every line written; completion message shown
     LinesLogged, // some lines gave no file; log written, question asked
     LogNotWritten, // some lines gave no file and the log could not be created; nothing shown
+    Stopped, // stopped on request: what was done is said, the log written if lines were skipped
 };
 
 struct BatchResult {
@@ -72,6 +86,7 @@ struct BatchResult {
     uint64_t m_nSkipped = 0; // lines in the log (including the failed writes)
     uint64_t m_nWriteFailures = 0; // lines whose BMP could not be created
     bool m_bUtf8Input = false; // the file was read as UTF-8 and converted
+    bool m_bStopped = false; // the run ended on a stop request
     std::string m_strLogPath;
 };
 
@@ -82,6 +97,9 @@ public:
     BatchResult Run(const BatchOptions& options);
 
 private:
+    BatchResult Stopped(const BatchOptions& options, BatchResult& result,
+                        const std::vector<uint64_t>& logged);
+
     platform::DesktopServices& m_desktop;
     BatchFeedback* m_pFeedback;
 };
@@ -101,5 +119,7 @@ void ReplaceNewlineMarks(std::string& text, bool cp932);
 std::string BuildBatchLog(const std::vector<uint64_t>& numbers);
 
 inline constexpr const char* BATCH_LOG_NAME = "mosaikon.log";
+// What a stopped run says: the lines taken and the files written.
+std::string StoppedMessage(uint64_t lines, uint64_t written);
 
 } // namespace image

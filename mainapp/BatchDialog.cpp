@@ -4,6 +4,7 @@
 #include "DesktopServices.h"
 #include "MainFrame.h"
 #include "Settings.h"
+#include "StopSignals.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -22,8 +23,8 @@
 
 namespace {
 
-// Keeps the window painted this often while a run goes; user input stays
-// blocked, so the run is as modal as the loop it replaces.
+// Keeps the window painted, and its キャンセル button answering, this often
+// while a run goes; every other control is disabled meanwhile.
 constexpr qint64 PAINT_INTERVAL_MS = 50;
 
 // The engine reports on the thread that runs it, which is ours.
@@ -36,6 +37,7 @@ public:
     void Progress(uint64_t linesDone, uint64_t linesInFile) override {
         m_dialog.OnProgress(linesDone, linesInFile);
     }
+    void Spooling(uint64_t bytesRead) override { m_dialog.OnSpooling(bytesRead); }
 
 private:
     CBatchDialog& m_dialog;
@@ -114,12 +116,23 @@ CBatchDialog::CBatchDialog(CMainFrame& frame, image::CSymbolState& frameState,
     m_pProgress->setTextVisible(true);
     m_pProgress->hide();
 
+    m_pStop = new QPushButton(QStringLiteral("キャンセル"), this);
+    m_pStop->setAutoDefault(false);
+    m_pStop->hide();
+    connect(m_pStop, &QPushButton::clicked, this, [this] {
+        m_stopRequested = true;
+        m_pStop->setEnabled(false);
+    });
+
     auto* top = new QHBoxLayout;
     top->addWidget(group, 1);
     top->addLayout(buttons);
+    auto* running = new QHBoxLayout;
+    running->addWidget(m_pProgress, 1);
+    running->addWidget(m_pStop);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(m_pProgress);
+    layout->addLayout(running);
 
     // 211 x 147 dialog units at the usual base units of 6 x 12 pixels
     resize(std::max(sizeHint().width(), 211 * 6 / 4), std::max(sizeHint().height(), 147 * 12 / 8));
@@ -154,16 +167,23 @@ void CBatchDialog::accept() {
     options.m_nThreads = 0; // one worker per core; the files are the same either way
     options.m_fileErrors = image::FileErrorMessages::FirstOnly;
     options.m_pFrameState = &m_frameState;
+    options.m_pStop = &m_stopRequested;
 
     DialogFeedback feedback(*this);
     CloseBlocker blocker;
     m_frame.installEventFilter(&blocker);
-    m_bRunning = true;
+    SetRunning(true);
     m_pProgress->setValue(0);
     m_nLastPaint = -1;
     m_runClock.start();
-    const image::BatchResult result = image::CBatchEngine(m_desktop, &feedback).Run(options);
-    m_bRunning = false;
+    image::BatchResult result;
+    {
+        // SIGINT or SIGTERM stops the run like the button, leaving no
+        // temporary file, and then ends the program as it asks.
+        platform::StopOnSignals stopOnSignals;
+        result = image::CBatchEngine(m_desktop, &feedback).Run(options);
+    }
+    SetRunning(false);
     m_frame.removeEventFilter(&blocker);
 
     switch (result.m_outcome) {
@@ -172,7 +192,8 @@ void CBatchDialog::accept() {
     case image::BatchOutcome::TextFileUnreadable: return; // the dialog stays open
     case image::BatchOutcome::AllWritten:
     case image::BatchOutcome::LinesLogged:
-    case image::BatchOutcome::LogNotWritten: break;
+    case image::BatchOutcome::LogNotWritten:
+    case image::BatchOutcome::Stopped: break;
     }
     // the state is already empty; this repaints the view and disables save
     m_frame.ShowSymbol("");
@@ -207,9 +228,34 @@ void CBatchDialog::OnProgress(std::uint64_t linesDone, std::uint64_t linesInFile
             static_cast<int>(std::min<std::uint64_t>(linesInFile / m_nProgressScale, INT_MAX)));
     m_pProgress->setValue(static_cast<int>(linesDone / m_nProgressScale));
 
-    const qint64 now = m_runClock.elapsed();
-    if (m_nLastPaint < 0 || now - m_nLastPaint >= PAINT_INTERVAL_MS || linesDone == linesInFile) {
-        m_nLastPaint = now;
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    KeepResponsive(linesDone == linesInFile);
+}
+
+void CBatchDialog::OnSpooling(std::uint64_t bytesRead) {
+    if (m_pProgress->isHidden()) {
+        m_pProgress->setRange(0, 0); // busy: the number of lines is not known yet
+        m_pProgress->show();
     }
+    m_pProgress->setFormat(QStringLiteral("%L1 バイト読み込みました").arg(bytesRead));
+    KeepResponsive(false);
+}
+
+void CBatchDialog::KeepResponsive(bool force) {
+    const qint64 now = m_runClock.elapsed();
+    if (m_nLastPaint < 0 || now - m_nLastPaint >= PAINT_INTERVAL_MS || force) {
+        m_nLastPaint = now;
+        // The other controls are disabled, so only the キャンセル button takes input.
+        QCoreApplication::processEvents();
+    }
+}
+
+void CBatchDialog::SetRunning(bool running) {
+    m_bRunning = running;
+    m_stopRequested = false;
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             m_pTextFile, m_pFileButton, m_pFolder, m_pFolderButton, m_pReplaceNewline, m_pOk, m_pCancel})
+        control->setEnabled(!running);
+    m_pStop->setEnabled(running);
+    m_pStop->setVisible(running);
+    if (!running) m_pProgress->resetFormat();
 }

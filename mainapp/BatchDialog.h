@@ -1,11 +1,13 @@
 // The batch dialog: a text file and an output folder; OK turns every line of
 // the file into one numbered BMP file in the folder, with a log of the lines
-// that gave none. The run is modal and cannot be cancelled; a progress bar
-// shows how far it has come.
+// that gave none. The run is modal; a progress bar shows how far it has come
+// and a キャンセル button beside it stops the run after the lines in hand.
 #pragma once
 
 #include <QDialog>
 #include <QElapsedTimer>
+
+#include <atomic>
 
 #include <cstdint>
 
@@ -50,11 +52,13 @@ public:
     QPushButton* OkButton() const { return m_pOk; }
     QPushButton* CancelButton() const { return m_pCancel; }
     QProgressBar* ProgressBar() const { return m_pProgress; }
+    QPushButton* StopButton() const { return m_pStop; } // shown while a run goes
     bool IsRunning() const { return m_bRunning; }
 
     // The run's callbacks, on this thread.
     void OnCaption(const QString& caption);
     void OnProgress(std::uint64_t linesDone, std::uint64_t linesInFile);
+    void OnSpooling(std::uint64_t bytesRead);
 
 public slots:
     void accept() override; // OK: the run
@@ -66,6 +70,8 @@ protected:
 private:
     void OnFileButton();
     void OnFolderButton();
+    void SetRunning(bool running);
+    void KeepResponsive(bool force);
 
     CMainFrame& m_frame;
     image::CSymbolState& m_frameState;
@@ -80,6 +86,8 @@ private:
     QPushButton* m_pOk = nullptr;
     QPushButton* m_pCancel = nullptr;
     QProgressBar* m_pProgress = nullptr;
+    QPushButton* m_pStop = nullptr;
+    std::atomic<bool> m_stopRequested{false};
 
     bool m_bReplaceNewline = false;
     bool m_bRunning = false;

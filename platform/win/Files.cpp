@@ -120,6 +120,13 @@ bool WriteFileAtomically(const std::string& path, const void* data, std::size_t 
     return true;
 }
 
+bool IsStaleTempFileName(const std::string&, long*) {
+    // The temporary names here carry no process id: nothing can be told stale.
+    return false;
+}
+
+std::size_t RemoveStaleTempFiles(const std::string&, bool (*)(std::string_view)) { return 0; }
+
 void FlushFileSystemOf(const std::string& folder) {
     // Flushing a whole volume needs rights a user seldom has; when it cannot
     // be opened the files stay with the system's lazy writer.

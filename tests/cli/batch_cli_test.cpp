@@ -3,13 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -190,6 +196,94 @@ TEST_F(BatchCli, InputEncodingIsNamedAndCanBeChosen) {
 
     EXPECT_EQ(Batch("--input-encoding latin1 " + Quoted("in.txt") + " " + Quoted("out")), 2);
     EXPECT_NE(m_stderr.find("--input-encoding takes auto, cp932 or utf-8"), std::string::npos) << m_stderr;
+}
+
+// Hidden temporary files in a folder.
+std::vector<std::string> TempFilesIn(const std::string& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.front() == '.' && name.ends_with(".tmp")) found.push_back(name);
+    }
+    return found;
+}
+
+// A pipe or FIFO can be read once: every line still gives its file.
+TEST_F(BatchCli, InputThatCanBeReadOnlyOnceGivesEveryLine) {
+    ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+    std::thread writer([&] { std::ofstream(Path("fifo"), std::ios::binary) << "A\n\nB\nC"; });
+    EXPECT_EQ(Batch(Quoted("fifo") + " " + Quoted("out")), 3) << m_stderr; // line 2 logged
+    writer.join();
+    EXPECT_TRUE(fs::exists(Out() + "/000001.bmp"));
+    EXPECT_TRUE(fs::exists(Out() + "/000003.bmp"));
+    EXPECT_TRUE(fs::exists(Out() + "/000004.bmp"));
+    EXPECT_EQ(Read(Out() + "/mosaikon.log").substr(Read(Out() + "/mosaikon.log").size() - 8), "000002\r\n");
+    EXPECT_NE(m_stdout.find("4 lines read"), std::string::npos) << m_stdout;
+}
+
+// A line longer than any symbol holds is skipped and logged without being
+// held whole; the lines around it are written.
+TEST_F(BatchCli, OverlongLineIsLoggedAndTheOthersWritten) {
+    Write("in.txt", "A\n" + std::string(5 * 1024 * 1024, '7') + "\nB\n");
+    EXPECT_EQ(Batch("-j 4 " + Quoted("in.txt") + " " + Quoted("out")), 3) << m_stderr;
+    EXPECT_TRUE(fs::exists(Out() + "/000001.bmp"));
+    EXPECT_FALSE(fs::exists(Out() + "/000002.bmp"));
+    EXPECT_TRUE(fs::exists(Out() + "/000003.bmp"));
+    const std::string log = Read(Out() + "/mosaikon.log");
+    EXPECT_EQ(log.substr(log.size() - 8), "000002\r\n");
+}
+
+// Ctrl-C while the input is still coming: the run stops, says so, leaves no
+// temporary file, and the process ends by the signal.
+TEST_F(BatchCli, InterruptStopsTheRunAndLeavesNoTemporaryFile) {
+    ASSERT_EQ(::mkfifo(Path("endless").c_str(), 0600), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int out = ::open(Path("stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = ::open(Path("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        ::setenv("MOSAIKON_INI", Path("Mosaikon.ini").c_str(), 1);
+        ::signal(SIGINT, SIG_DFL);
+        ::execl(kCli.c_str(), kCli.c_str(), "batch", Path("endless").c_str(), Out().c_str(), nullptr);
+        ::_exit(127);
+    }
+    // The open returns once the run reads the FIFO, its handlers in place.
+    const int fifo = ::open(Path("endless").c_str(), O_WRONLY);
+    ASSERT_GE(fifo, 0);
+    const std::string lines = "A\nB\nC\n";
+    ASSERT_EQ(::write(fifo, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+    ASSERT_EQ(::kill(child, SIGINT), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::close(fifo);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+    EXPECT_NE(Read(Path("stderr")).find("QRｺｰﾄﾞの生成を中止しました。"), std::string::npos)
+        << Read(Path("stderr"));
+    EXPECT_NE(Read(Path("stdout")).find("0 files written"), std::string::npos) << Read(Path("stdout"));
+    EXPECT_TRUE(TempFilesIn(Out()).empty());
+    EXPECT_TRUE(fs::is_empty(Out()));
+}
+
+// After a run that was killed mid-write, the next run removes its temporary
+// files, and only those: a running writer's, and foreign names, stay.
+TEST_F(BatchCli, StaleTemporaryFilesOfAKilledRunAreRemoved) {
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ASSERT_GT(ended, 0);
+    ::waitpid(ended, nullptr, 0);
+    const std::string dead = std::to_string(ended), alive = std::to_string(::getpid());
+    for (const std::string& name :
+         {".000007.bmp." + dead + ".Ab3dE6gH.tmp", ".mosaikon.log." + dead + ".zz99zz99.tmp",
+          ".000008.bmp." + alive + ".Ab3dE6gH.tmp", ".notes.txt." + dead + ".Ab3dE6gH.tmp"})
+        Write("out/" + name, "half a bitmap");
+    Write("in.txt", "A\n");
+    EXPECT_EQ(Batch(Quoted("in.txt") + " " + Quoted("out")), 0) << m_stderr;
+    auto left = TempFilesIn(Out());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{".000008.bmp." + alive + ".Ab3dE6gH.tmp",
+                                              ".notes.txt." + dead + ".Ab3dE6gH.tmp"}));
 }
 
 } // namespace
