@@ -3,6 +3,7 @@
 #include "Files.h"
 #include "ListContextMenu.h"
 #include "TextCodec.h"
+#include "TextNotice.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -326,7 +327,7 @@ DownloadOutcome DownloadImage(std::string_view address, platform::DesktopService
 
     const std::optional<ImageSaveChoice> choice = SaveChoiceFor(address);
     if (!CanOpenInBrowser(address) || !choice) return DownloadOutcome::TransferFailed;
-    const QUrl url(QString::fromStdString(platform::Cp932ToUtf8(address)), QUrl::TolerantMode);
+    const QUrl url(QString::fromStdString(platform::TextToShow(address)), QUrl::TolerantMode);
     if (!url.isValid() || url.host().isEmpty()) return DownloadOutcome::TransferFailed;
 
     const FetchResult fetched = FetchToFile(url, tempPath, owner);

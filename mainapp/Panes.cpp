@@ -186,7 +186,7 @@ std::string CRightListView::MenuRowText() const {
 void CRightListView::OpenInBrowser() {
     if (m_nMenuRow < 0) return;
     // the desktop's program for the address; a failure is not reported
-    m_frame.Desktop().ShellOpen(platform::Cp932ToUtf8(MenuRowText()));
+    m_frame.Desktop().ShellOpen(platform::TextToShow(MenuRowText()));
 }
 
 void CRightListView::DownloadImage() { mosaikon::DownloadImage(MenuRowText(), m_frame.Desktop(), this); }

@@ -198,10 +198,12 @@ TEST_F(DownloadTest, MenuShowsItsItemsAndPromptsOnlyOverTheRow) {
 }
 
 TEST_F(DownloadTest, OpenInBrowserHandsTheAddressToTheDesktop) {
-    const char* addresses[] = {"http://example.invalid/日本/index.html", "HTTP://EXAMPLE.INVALID/A.PNG"};
+    // the last one CP932 cannot hold: it is kept as UTF-8 and opened as given
+    const char* addresses[] = {"http://example.invalid/日本/index.html", "HTTP://EXAMPLE.INVALID/A.PNG",
+                               "http://example.invalid/\xF0\x9F\x98\x80/\xE2\x82\xAC"};
     for (const char* address : addresses) Choose(Sjis(address), ID_OPEN_IN_BROWSER);
     EXPECT_EQ(m_desktop.ShellOpened(), std::vector<std::string>(std::begin(addresses), std::end(addresses)));
-    EXPECT_EQ(m_desktop.Events().size(), 2u);
+    EXPECT_EQ(m_desktop.Events().size(), 3u);
     EXPECT_TRUE(Entries(TempDir()).isEmpty());
 }
 
