@@ -21,6 +21,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 using namespace mainapp_test;
 using platform::MessageIcon;
@@ -392,6 +394,60 @@ TEST_F(BatchDialogTest, EmptyFileEndsWithTheCompletionMessage) {
     EXPECT_TRUE(BmpFiles(m_folder).isEmpty());
     EXPECT_FALSE(Frame().SymbolState().m_bHasSymbol);
     EXPECT_FALSE(SaveEnabled());
+}
+
+// Endless input (a zero device of the test's own) and a long file: the
+// キャンセル button shown during the run stops it after the lines in hand, and
+// the message says truly what was written.
+TEST_F(BatchDialogTest, StopButtonEndsARunAndItsMessageSaysWhatWasWritten) {
+    const std::string zero = m_dir.filePath(QStringLiteral("zero")).toStdString();
+    ASSERT_EQ(::mknod(zero.c_str(), S_IFCHR | 0666, ::makedev(1, 5)), 0);
+    std::string lines;
+    for (int i = 1; i <= 200000; ++i) lines += std::to_string(i) + "\n";
+    WriteBytes(m_textFile.toStdString(), lines);
+    for (const std::string& input : {zero, m_textFile.toStdString()}) {
+        SCOPED_TRACE(input);
+        for (const QString& name : QDir(m_folder).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(m_folder + QLatin1Char('/') + name);
+        m_desktop.ClearRecord();
+        Start("X");
+        QString stopText;
+        bool othersDisabled = false;
+        QTimer stopper;
+        stopper.setInterval(10);
+        QObject::connect(&stopper, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<CBatchDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->IsRunning() || !dialog->StopButton()->isVisible()) return;
+            // a file: let some lines be written first
+            if (input != zero && BmpFiles(m_folder).size() < 10) return;
+            stopper.stop();
+            stopText = dialog->StopButton()->text();
+            othersDisabled = !dialog->OkButton()->isEnabled() && !dialog->CancelButton()->isEnabled();
+            QTest::mouseClick(dialog->StopButton(), Qt::LeftButton);
+        });
+        WithDialog([&](CBatchDialog& dialog) {
+            Fill(dialog, QString::fromStdString(input), m_folder);
+            stopper.start();
+            ClickOk(dialog);
+            EXPECT_FALSE(dialog.isVisible());
+        });
+        EXPECT_EQ(stopText, QStringLiteral("キャンセル"));
+        EXPECT_TRUE(othersDisabled);
+        const qsizetype written = BmpFiles(m_folder).size();
+        if (input == zero)
+            EXPECT_EQ(written, 0);
+        else
+            EXPECT_LT(written, 200000);
+        ASSERT_EQ(m_desktop.Messages().size(), 1u);
+        const std::string message = m_desktop.Messages()[0].text;
+        EXPECT_EQ(message.rfind("QRｺｰﾄﾞの生成を中止しました。\n", 0), 0u) << message;
+        EXPECT_NE(message.find(std::to_string(written) + "個のファイルを出力しました。"), std::string::npos)
+            << message;
+        // nothing half-written is left
+        EXPECT_TRUE(
+            QDir(m_folder).entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden).isEmpty());
+        m_app.reset();
+    }
 }
 
 } // namespace
