@@ -1,9 +1,13 @@
 // SIGTERM, SIGINT and SIGHUP end the three programs as their close box does,
 // run as the real binaries: the main program writes its settings, the wizard
-// deletes its temporary bitmap, and each exits normally.
+// deletes its temporary bitmap, and each exits normally. A close the window
+// refuses is asked again.
 #include "TempFolder.h"
+#include "TerminationSignals.h"
 
+#include <QCloseEvent>
 #include <QProcess>
+#include <QWidget>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -115,5 +119,37 @@ INSTANTIATE_TEST_SUITE_P(ThreePrograms, TerminationSignalTest,
                                            Program{"MosaikonHelp", SIGTERM}, Program{"MosaikonHelp", SIGINT},
                                            Program{"MosaikonHelp", SIGHUP}),
                          CaseName);
+
+} // namespace
+
+namespace {
+
+// A window that refuses its first closes, as the main window does while a
+// batch run goes.
+class RefusingWindow : public QWidget {
+public:
+    int refusals = 2;
+    int requests = 0;
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        ++requests;
+        if (refusals-- > 0)
+            event->ignore();
+        else
+            event->accept();
+    }
+};
+
+// In this test process: the signal becomes a close request, asked again
+// until the window takes it.
+TEST(TerminationSignals, ARefusedCloseIsAskedAgain) {
+    RefusingWindow window;
+    window.show();
+    platform::CloseOnTerminationSignals(&window);
+    ASSERT_EQ(::raise(SIGTERM), 0); // still running: the handler only noted it
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 10000));
+    EXPECT_EQ(window.requests, 3);
+}
 
 } // namespace
