@@ -255,7 +255,7 @@ std::string ProgramFilesDirectory() { return ProgramFilesDirectoryFor(Executable
 
 std::string SettingsFilePath() {
     if (const char* named = std::getenv("MOSAIKON_INI"); named && *named) {
-        if (*named == PATH_SEPARATOR) return named;
+        if (std::filesystem::path(named).is_absolute()) return named;
         std::error_code error;
         const auto current = std::filesystem::current_path(error);
         return error ? std::string(named) : (current / named).lexically_normal().string();
@@ -266,8 +266,12 @@ std::string SettingsFilePath() {
 
 void AnchorSettingsPath() {
     const char* named = std::getenv("MOSAIKON_INI");
-    if (!named || !*named || *named == PATH_SEPARATOR) return;
+    if (!named || !*named || std::filesystem::path(named).is_absolute()) return;
+#ifdef _WIN32
+    ::_putenv_s("MOSAIKON_INI", SettingsFilePath().c_str());
+#else
     ::setenv("MOSAIKON_INI", SettingsFilePath().c_str(), 1);
+#endif
 }
 
 int ClampToScreen(long long coordinate) {
