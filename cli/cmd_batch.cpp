@@ -26,6 +26,9 @@ const cli::CommandSpec kBatch = {
     "and lists the lines that gave no file in OUTDIR/mosaikon.log.\n",
     {
         {"-s", "N", "pixel size 0-300 (default: BmpSize of Mosaikon.ini, else 150)"},
+        {"--format", "FORMAT", "bmp (default), png or svg: 000001.png, ... at whole modules"},
+        {"-S,--module-size", "N", "PNG and SVG: every module N x N pixels, 1-128 (default 4)"},
+        {"--margin", "M", "PNG and SVG: quiet zone of M modules, 0-64 (default 4)"},
         {"--replace-newline", "", "replace the four characters \\r\\n in a line by CR LF"},
         {"-j", "N", "worker threads (default: one per core)"},
         {"--input-encoding", "ENC",
@@ -147,6 +150,30 @@ int cli::RunBatch(int argc, char** argv) {
             options.m_inputEncoding = image::InputEncoding::Utf8;
         else
             return cli::UsageError(kBatch, "--input-encoding takes auto, cp932 or utf-8");
+    }
+    if (auto v = args.Value("--format")) {
+        const auto format = image::FileFormatNamed(*v);
+        if (!format || *format == image::FileFormat::Eps)
+            return cli::UsageError(kBatch, "--format takes bmp, png or svg");
+        options.m_format = *format;
+    }
+    const bool bmp = options.m_format == image::FileFormat::Bmp;
+    if (pixelSize && !bmp) return cli::UsageError(kBatch, "-s applies to BMP files only; give -S");
+    if (auto v = args.Value("-S")) {
+        const auto n = cli::ParseNumber(*v, 1, image::MAX_MODULE_SIZE);
+        if (!n)
+            return cli::UsageError(kBatch, "-S takes a module size from 1 to " +
+                                               std::to_string(image::MAX_MODULE_SIZE));
+        if (bmp) return cli::UsageError(kBatch, "-S applies to --format png and svg");
+        options.m_style.moduleSize = *n;
+    }
+    if (auto v = args.Value("--margin")) {
+        const auto n = cli::ParseNumber(*v, 0, image::MAX_MARGIN);
+        if (!n)
+            return cli::UsageError(kBatch, "--margin takes a number of modules from 0 to " +
+                                               std::to_string(image::MAX_MARGIN));
+        if (bmp) return cli::UsageError(kBatch, "--margin applies to --format png and svg");
+        options.m_style.margin = *n;
     }
     const auto& positional = args.Operands();
     if (positional.size() != 2) return cli::UsageError(kBatch, "give TEXTFILE and OUTDIR");

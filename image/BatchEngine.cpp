@@ -233,21 +233,29 @@ private:
         }
         if (m_options.m_bReplaceNewline) ReplaceNewlineMarks(text, cp932);
         if (worker.m_state.ShowSymbol(text, *worker.m_pEncoder) != 1) return;
+        const bool bmp = m_options.m_format == FileFormat::Bmp;
         // A picture too small to be read is not generated: the line is logged.
-        if (!worker.m_state.IsReadableAt(m_nPixelSize)) return;
-        // The bytes the save command would write for this text.
-        const std::vector<uint8_t> file = BuildMonochromeBmp(worker.m_state.m_symbolImage, m_nPixelSize);
-        job.m_status = platform::WriteFileAtomically(
-                           BatchPath(m_options.m_strFolder, BatchNumber(job.m_nNumber) + ".bmp"), file.data(),
-                           file.size(), nullptr, platform::Durability::Deferred)
+        if (bmp && !worker.m_state.IsReadableAt(m_nPixelSize)) return;
+        // The bytes the save command would write for this text, or the other format's.
+        const std::vector<uint8_t> file =
+            bmp ? BuildMonochromeBmp(worker.m_state.m_symbolImage, m_nPixelSize)
+                : BuildModuleFile(m_options.m_format, worker.m_state.m_symbolImage, m_options.m_style);
+        job.m_status = !file.empty() && platform::WriteFileAtomically(
+                                            BatchPath(m_options.m_strFolder, FileName(job.m_nNumber)),
+                                            file.data(), file.size(), nullptr, platform::Durability::Deferred)
                            ? LineStatus::Written
                            : LineStatus::WriteFailed;
+    }
+
+    // "000001.bmp", or the extension of the format asked for.
+    std::string FileName(uint64_t number) const {
+        return BatchNumber(number) + FileExtension(m_options.m_format);
     }
 
     // On the calling thread, in input order.
     void Collect(const Job& job) {
         if (m_pFeedback && (!job.m_strText.empty() || job.m_bOverLong))
-            m_pFeedback->SetCaption("QRｺｰﾄﾞ一括生成【" + BatchNumber(job.m_nNumber) + ".bmp】出力中");
+            m_pFeedback->SetCaption("QRｺｰﾄﾞ一括生成【" + FileName(job.m_nNumber) + "】出力中");
         switch (job.m_status) {
         case LineStatus::Written: ++m_result.m_nWritten; break;
         case LineStatus::WriteFailed:

@@ -5,6 +5,8 @@
 // services, the caption and progress through BatchFeedback.
 #pragma once
 
+#include "PictureFormat.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -52,6 +54,10 @@ struct BatchOptions {
     std::string m_strTextFile;
     std::string m_strFolder;
     int m_nPixelSize = 150; // clamped to 0..300
+    // BMP: the save command's file of m_nPixelSize pixels; the others at
+    // whole modules as m_style says, named "%.6d" + their extension.
+    FileFormat m_format = FileFormat::Bmp;
+    PictureStyle m_style;
     bool m_bReplaceNewline = false; // the four characters \r\n become CR LF
     InputEncoding m_inputEncoding = InputEncoding::Auto;
     int m_nThreads = 0; // workers; 0 or less: one per core; 1: all on the calling thread

@@ -1,6 +1,8 @@
 // mosaikon-cli batch: files, log, messages on standard error and exit codes.
 #include "ReadableSizes.h"
 
+#include "PictureFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -284,6 +286,50 @@ TEST_F(BatchCli, StaleTemporaryFilesOfAKilledRunAreRemoved) {
     std::sort(left.begin(), left.end());
     EXPECT_EQ(left, (std::vector<std::string>{".000008.bmp." + alive + ".Ab3dE6gH.tmp",
                                               ".notes.txt." + dead + ".Ab3dE6gH.tmp"}));
+}
+
+} // namespace
+
+namespace {
+
+// --format png|svg: the same numbering and log, each file read back to its line.
+TEST_F(BatchCli, PngAndSvgFilesReadBack) {
+    Write("in.txt", "first line\n\nthird \x93\xfa\x96\x7b\n");
+    const struct {
+        std::string options, extension;
+    } formats[] = {
+        {"--format png -S 3", ".png"}, {"--format svg --margin 2", ".svg"}, {"--format png", ".png"}};
+    for (const auto& f : formats) {
+        SCOPED_TRACE(f.options);
+        fs::remove_all(Out());
+        fs::create_directory(Out());
+        EXPECT_EQ(Batch(f.options + " " + Quoted("in.txt") + " " + Quoted("out")), 3);
+        EXPECT_FALSE(fs::exists(Out() + "/000002" + f.extension));
+        EXPECT_NE(Read(Out() + "/mosaikon.log").find("\r\n000002\r\n"), std::string::npos);
+        const std::pair<std::string, std::string> files[] = {{"000001", "first line"},
+                                                             {"000003", "third \x93\xfa\x96\x7b"}};
+        for (const auto& [number, text] : files) {
+            const std::string path = Out() + "/" + number + f.extension;
+            const auto image =
+                f.extension == ".svg" ? qroracle::RenderSvg(path) : qroracle::ReadPng(Read(path));
+            ASSERT_TRUE(image.has_value()) << path;
+            const auto zx = qroracle::DecodeWithZxing(*image);
+            const auto zb = qroracle::DecodeWithZbar(*image);
+            ASSERT_TRUE(zx && zb) << path;
+            EXPECT_EQ(zx->bytes, text);
+            EXPECT_EQ(zb->bytes, text);
+        }
+    }
+    EXPECT_EQ(qroracle::ReadPng(Read(Out() + "/000001.png"))->width, 29 * 4); // the default -S 4
+}
+
+TEST_F(BatchCli, FormatOptionsThatDoNotFit) {
+    Write("in.txt", "A\n");
+    for (const std::string options : {"--format eps", "--format gif", "--format png -s 150", "-S 4",
+                                      "--margin 2", "--format png -S 0", "--format svg --margin 65"}) {
+        EXPECT_EQ(Batch(options + " " + Quoted("in.txt") + " " + Quoted("out")), 2) << options;
+    }
+    EXPECT_TRUE(fs::is_empty(Out()));
 }
 
 } // namespace
