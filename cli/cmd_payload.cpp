@@ -91,12 +91,23 @@ std::optional<Carrier> ParseCarrier(std::string_view name) {
 
 int PayloadUsageError(const std::string& message) { return cli::UsageError(PayloadCommand(), message); }
 
-bool ReadAll(const std::string& path, std::string& out) {
+// Far more than any payload needs; an endless input (a device, a pipe that
+// never ends) stops here instead of exhausting memory.
+constexpr std::size_t kMaxInputBytes = 64u << 20;
+
+bool ReadAll(const std::string& path, std::string& out, bool& tooLong) {
     FILE* in = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
     if (!in) return false;
     char buf[4096];
     std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) out.append(buf, n);
+    tooLong = false;
+    while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) {
+        if (out.size() + n > kMaxInputBytes) {
+            tooLong = true;
+            break;
+        }
+        out.append(buf, n);
+    }
     bool ok = !std::ferror(in);
     if (in != stdin) std::fclose(in);
     return ok;
@@ -194,8 +205,14 @@ int cli::RunPayload(int argc, char** argv) {
 
     std::string argument; // CP932
     if (o.inputFile) {
-        if (!ReadAll(*o.inputFile, argument)) {
+        bool tooLong = false;
+        if (!ReadAll(*o.inputFile, argument, tooLong)) {
             std::fprintf(stderr, "mosaikon-cli payload: cannot read '%s'\n", o.inputFile->c_str());
+            return EXIT_FAILURE_;
+        }
+        if (tooLong) {
+            std::fprintf(stderr, "mosaikon-cli payload: '%s' is longer than %zu bytes\n",
+                         o.inputFile->c_str(), kMaxInputBytes);
             return EXIT_FAILURE_;
         }
     } else if (o.argument) {

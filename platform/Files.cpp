@@ -352,7 +352,7 @@ bool DirectoryExists(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
+std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t maxBytes) {
     int fd;
     do {
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -370,6 +370,11 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
             return std::nullopt;
         }
         if (got == 0) break;
+        if (content.size() + static_cast<std::size_t>(got) > maxBytes) {
+            ::close(fd);
+            errno = EFBIG;
+            return std::nullopt;
+        }
         content.append(buffer, static_cast<std::size_t>(got));
     }
     ::close(fd);

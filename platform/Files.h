@@ -47,8 +47,10 @@ void FlushFileSystemOf(const std::string& folder);
 std::string CreateUniqueTempFile(const std::string& prefix, const std::string& suffix);
 
 // The whole content of a file; nullopt, with errno set, when it cannot be read
-// (ENOENT: there is no such file).
-std::optional<std::string> ReadWholeFile(const std::string& path);
+// (ENOENT: there is no such file; EFBIG: it holds more than maxBytes, so that
+// a device or an endless pipe cannot exhaust memory).
+constexpr std::size_t MAX_WHOLE_FILE_READ = 64u << 20;
+std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t maxBytes = MAX_WHOLE_FILE_READ);
 
 bool FileExists(const std::string& path); // exists and is not a directory
 bool DirectoryExists(const std::string& path); // exists and is a directory

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <sys/stat.h>
 #include <vector>
 
 #ifndef _WIN32 // where the file lives; the Windows answers are in win/SettingsPaths.cpp
@@ -282,9 +283,29 @@ int ClampToScreenExtent(long long extent) {
     return static_cast<int>(std::clamp<long long>(extent, 0, MAX_SCREEN_COORDINATE));
 }
 
+namespace {
+
+// Far more than the seven keys need; a bigger file is not ours.
+constexpr std::size_t MAX_SETTINGS_FILE = 1u << 20;
+
+// The settings file's content when it is a regular file of reasonable size
+// (a FIFO or device named as the file would block or never end); nullopt
+// with errno set otherwise (ENOENT: no file at all).
+std::optional<std::string> ReadSettingsFile(const std::string& path) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    if (!S_ISREG(info.st_mode)) {
+        errno = EINVAL;
+        return std::nullopt;
+    }
+    return ReadWholeFile(path, MAX_SETTINGS_FILE);
+}
+
+} // namespace
+
 int ProfileSettings::GetProfileInt(const std::string& section, const std::string& key,
                                    int defaultValue) const {
-    const std::optional<std::string> content = ReadWholeFile(m_strPath);
+    const std::optional<std::string> content = ReadSettingsFile(m_strPath);
     if (!content) return defaultValue;
     const Lookup lookup = Find(*content, section, key);
     if (!lookup.keyFound) return defaultValue;
@@ -295,7 +316,7 @@ int ProfileSettings::GetProfileInt(const std::string& section, const std::string
 
 std::optional<std::string> ProfileSettings::GetProfileString(const std::string& section,
                                                              const std::string& key) const {
-    const std::optional<std::string> content = ReadWholeFile(m_strPath);
+    const std::optional<std::string> content = ReadSettingsFile(m_strPath);
     if (!content) return std::nullopt;
     const Lookup lookup = Find(*content, section, key);
     if (!lookup.keyFound) return std::nullopt;
@@ -315,7 +336,7 @@ bool ProfileSettings::WriteProfileString(const std::string& section, const std::
         value.find_first_of("\r\n") != std::string::npos)
         return false;
 
-    std::optional<std::string> existing = ReadWholeFile(m_strPath);
+    std::optional<std::string> existing = ReadSettingsFile(m_strPath);
     if (!existing && errno != ENOENT) return false; // there is a file we cannot read: do not replace it
     std::string content = existing ? std::move(*existing) : std::string();
 

@@ -78,7 +78,10 @@ bool WriteFileAtomically(const std::string& path, const void* data, std::size_t 
         return false;
     }
     const std::string folder = ParentOf(path);
-    const std::string hiddenBase = Join(folder, "." + NameOf(path) + ".");
+    std::string hiddenName = ".";
+    hiddenName += NameOf(path);
+    hiddenName += '.';
+    const std::string hiddenBase = Join(folder, hiddenName);
 
     std::string tempPath;
     HANDLE file = INVALID_HANDLE_VALUE;
@@ -168,7 +171,7 @@ bool DirectoryExists(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
+std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t maxBytes) {
     const HANDLE file =
         ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -187,6 +190,11 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
             return std::nullopt;
         }
         if (got == 0) break;
+        if (content.size() + got > maxBytes) {
+            ::CloseHandle(file);
+            errno = EFBIG;
+            return std::nullopt;
+        }
         content.append(buffer, got);
     }
     ::CloseHandle(file);

@@ -1,13 +1,17 @@
 // mosaikon-cli payload: runs the built binary and compares the exact bytes it writes.
 #include "CliRun.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h> // close
 #include <vector>
@@ -133,6 +137,18 @@ TEST(PayloadCli, UnreadableInputFileFails) {
     r = RunPayloadCli({"free", "-i", "/tmp"}); // a directory
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
+}
+
+// An endless input (a zero device of the test's own) ends with one line, not
+// with exhausted memory.
+TEST(PayloadCli, EndlessInputIsRefusedWithOneLine) {
+    TempFolder folder;
+    ASSERT_EQ(::mknod((folder / "zero").c_str(), S_IFCHR | 0666, ::makedev(1, 5)), 0);
+    Result r = RunPayloadCli({"free", "-i", folder / "zero"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("is longer than"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
 
 } // namespace

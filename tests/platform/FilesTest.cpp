@@ -297,4 +297,18 @@ TEST(FileQueries, TellFilesFromFolders) {
     }
 }
 
+TEST(ReadWholeFile, StopsAtItsLimit) {
+    TempFolder folder;
+    WriteFile(folder / "ten", "0123456789");
+    EXPECT_EQ(ReadWholeFile(folder / "ten", 10), std::optional<std::string>("0123456789"));
+    errno = 0;
+    EXPECT_FALSE(ReadWholeFile(folder / "ten", 9));
+    EXPECT_EQ(errno, EFBIG);
+    // an endless device of the test's own
+    ASSERT_EQ(::mknod((folder / "zero").c_str(), S_IFCHR | 0666, ::makedev(1, 5)), 0);
+    errno = 0;
+    EXPECT_FALSE(ReadWholeFile(folder / "zero"));
+    EXPECT_EQ(errno, EFBIG);
+}
+
 } // namespace

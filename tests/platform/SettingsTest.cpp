@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <vector>
 
 using namespace platform;
@@ -327,6 +329,27 @@ TEST(SettingsPath, WritingCreatesTheUserFolder) {
     ProfileSettings elsewhere(folder / "missing/Mosaikon.ini");
     EXPECT_FALSE(elsewhere.WriteProfileInt("Setting", "BmpSize", 300));
     EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
+}
+
+// Only a regular file of reasonable size is read as the settings file: a
+// FIFO, a device or a huge file gives the defaults at once, and is never
+// replaced by a write.
+TEST(SettingsFile, OnlyARegularFileOfReasonableSizeIsRead) {
+    TempFolder folder;
+    ASSERT_EQ(::mkfifo((folder / "fifo.ini").c_str(), 0600), 0);
+    ASSERT_EQ(::mknod((folder / "zero.ini").c_str(), S_IFCHR | 0666, ::makedev(1, 5)), 0);
+    WriteFile(folder / "huge.ini", "[Setting]\r\nBmpSize=33\r\n" + std::string(2 << 20, ';'));
+    for (const char* name : {"fifo.ini", "zero.ini", "huge.ini"}) {
+        SCOPED_TRACE(name);
+        ProfileSettings settings(folder / name);
+        EXPECT_EQ(settings.GetProfileInt("Setting", "BmpSize", 150), 150);
+        EXPECT_FALSE(settings.WriteProfileInt("Setting", "BmpSize", 40));
+    }
+    struct stat info;
+    ASSERT_EQ(::lstat((folder / "fifo.ini").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    ASSERT_EQ(::lstat((folder / "zero.ini").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
 }
 
 } // namespace
