@@ -244,20 +244,24 @@ void CMainFrame::CreateClient(const WindowRect& rect) {
     setCentralWidget(m_pWndSplitter);
 }
 
-bool CMainFrame::ShowText(std::string_view text) {
+bool CMainFrame::ShowText(std::string_view text, std::optional<bool> keptAsUtf8) {
     text = text.substr(0, text.find('\0')); // a text ends at its first zero byte
     if (text.empty()) return false;
-    m_pLeftTree->AddHistoryItem(text);
-    m_pListView->SetCurrentText(text, true);
-    ShowSymbol(text);
+    const bool kept = keptAsUtf8.value_or(platform::IsKeptAsUtf8(text));
+    m_pLeftTree->AddHistoryItem(text, kept);
+    m_pListView->SetCurrentText(text, true, kept);
+    ShowSymbol(text, kept);
     return true;
 }
 
-int CMainFrame::ShowSymbol(std::string_view text) {
+int CMainFrame::ShowSymbol(std::string_view text, std::optional<bool> keptAsUtf8) {
     const int result = m_symbolState.ShowSymbol(text);
     // a symbol that holds UTF-8 says so, naming the characters that made it
+    text = text.substr(0, text.find('\0'));
     m_strUtf8Notice =
-        m_symbolState.m_bHasSymbol ? platform::Utf8SymbolNotice(text.substr(0, text.find('\0'))) : "";
+        m_symbolState.m_bHasSymbol
+            ? platform::Utf8SymbolNotice(text, keptAsUtf8.value_or(platform::IsKeptAsUtf8(text)))
+            : "";
     m_pSymbolPane->SymbolChanged();
     UpdateSymbolNotice();
     UpdateCommandUI();
@@ -338,15 +342,18 @@ bool CMainFrame::CheckReadableSize(std::optional<int> size) {
 }
 
 void CMainFrame::OnEditPaste() {
-    const std::optional<std::string> text = platform::ClipboardText();
-    if (!text) return;
-    ShowText(*text); // the whole text, line breaks included
+    if (!platform::ClipboardHasText()) return;
+    // the whole text, line breaks included; its origin tells what its bytes are
+    const platform::KeptText text =
+        platform::TextFromUtf8(QGuiApplication::clipboard()->text().toStdString());
+    ShowText(text.bytes, text.keptAsUtf8);
 }
 
 void CMainFrame::OnEditInput() {
     const std::optional<QString> typed = CTextInputDialog::Ask(this);
     if (!typed) return;
-    ShowText(platform::Utf8ToCp932(typed->toStdString())); // as a paste of that text
+    const platform::KeptText text = platform::TextFromUtf8(typed->toStdString()); // as a paste of that text
+    ShowText(text.bytes, text.keptAsUtf8);
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {

@@ -46,9 +46,11 @@ public:
 
     // A new current text (CP932): appended to the history, made the list's
     // only row, and its symbol shown. false for the empty text (nothing changes).
-    bool ShowText(std::string_view text);
+    // keptAsUtf8: the bytes are a text CP932 could not hold, kept as UTF-8;
+    // when the origin is not known it is told from the bytes.
+    bool ShowText(std::string_view text, std::optional<bool> keptAsUtf8 = std::nullopt);
     // Encodes the text and repaints; 1 when a symbol of version 10 or lower was made.
-    int ShowSymbol(std::string_view text);
+    int ShowSymbol(std::string_view text, std::optional<bool> keptAsUtf8 = std::nullopt);
     // Writes the current symbol as an n x n monochrome BMP; 1 on success.
     int SaveSymbolBitmap(const std::string& path, int n);
     // Starts a sibling program (file name without extension) from our own

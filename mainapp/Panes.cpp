@@ -18,9 +18,11 @@
 
 #include <algorithm>
 
-QString DisplayText(std::string_view cp932) {
+QString DisplayText(std::string_view cp932) { return DisplayText(cp932, platform::IsKeptAsUtf8(cp932)); }
+
+QString DisplayText(std::string_view cp932, bool keptAsUtf8) {
     // A text CP932 cannot hold is kept as UTF-8 and shown as the user gave it.
-    if (platform::IsKeptAsUtf8(cp932)) return CappedText(QString::fromStdString(std::string(cp932)));
+    if (keptAsUtf8) return CappedText(QString::fromStdString(std::string(cp932)));
     // A CP932 character takes one or two bytes: the first MAX_DISPLAY_CHARACTERS
     // characters lie within twice as many bytes (and one more), whatever is cut
     // off at that end lies beyond them.
@@ -48,19 +50,22 @@ QString CappedText(QString shown) {
 
 QString ItemUnicodeText(const QTreeWidgetItem* item) { return item->data(0, TEXT_UNICODE_ROLE).toString(); }
 
+bool ItemKeptAsUtf8(const QTreeWidgetItem* item) { return item->data(0, TEXT_KEPT_UTF8_ROLE).toBool(); }
+
 std::string ItemText(const QTreeWidgetItem* item) {
     const QByteArray bytes = item->data(0, TEXT_BYTES_ROLE).toByteArray();
     return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
-static QTreeWidgetItem* NewTextItem(std::string_view text) {
+static QTreeWidgetItem* NewTextItem(std::string_view text, bool keptAsUtf8) {
     auto* item = new QTreeWidgetItem;
-    const QString shown = DisplayText(text);
+    const QString shown = DisplayText(text, keptAsUtf8);
     item->setText(0, shown);
     item->setToolTip(0, shown);
     item->setData(0, TEXT_BYTES_ROLE, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
     // the text as the user gave it, beside its bytes
-    item->setData(0, TEXT_UNICODE_ROLE, QString::fromStdString(platform::TextToShow(text)));
+    item->setData(0, TEXT_UNICODE_ROLE, QString::fromStdString(platform::TextToShow(text, keptAsUtf8)));
+    item->setData(0, TEXT_KEPT_UTF8_ROLE, keptAsUtf8);
     return item;
 }
 
@@ -97,10 +102,10 @@ void CLeftTree::OnInitialUpdate() {
     addTopLevelItem(root);
 }
 
-QTreeWidgetItem* CLeftTree::AddHistoryItem(std::string_view text) {
+QTreeWidgetItem* CLeftTree::AddHistoryItem(std::string_view text, bool keptAsUtf8) {
     QTreeWidgetItem* root = RootItem();
     if (!root) return nullptr;
-    QTreeWidgetItem* item = NewTextItem(text);
+    QTreeWidgetItem* item = NewTextItem(text, keptAsUtf8);
     item->setIcon(0, m_pageIcon);
     root->addChild(item);
     root->setExpanded(true);
@@ -114,8 +119,8 @@ void CLeftTree::mousePressEvent(QMouseEvent* event) {
     QTreeWidgetItem* item = itemAt(event->position().toPoint());
     if (!item || item == RootItem()) return;
     const std::string text = ItemText(item);
-    m_frame.ListView()->SetCurrentText(text, false);
-    m_frame.ShowSymbol(text);
+    m_frame.ListView()->SetCurrentText(text, false, ItemKeptAsUtf8(item));
+    m_frame.ShowSymbol(text, ItemKeptAsUtf8(item));
 }
 
 // --- text list ---
@@ -146,9 +151,9 @@ void CRightListView::OnInitialUpdate(int columnWidth) {
     header()->resizeSection(0, std::max(columnWidth, 0));
 }
 
-void CRightListView::SetCurrentText(std::string_view text, bool select) {
+void CRightListView::SetCurrentText(std::string_view text, bool select, bool keptAsUtf8) {
     clear();
-    QTreeWidgetItem* row = NewTextItem(text);
+    QTreeWidgetItem* row = NewTextItem(text, keptAsUtf8);
     addTopLevelItem(row);
     if (select) {
         setCurrentItem(row);
@@ -159,7 +164,8 @@ void CRightListView::SetCurrentText(std::string_view text, bool select) {
 
 void CRightListView::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
-        if (QTreeWidgetItem* row = itemAt(event->position().toPoint())) m_frame.ShowSymbol(ItemText(row));
+        if (QTreeWidgetItem* row = itemAt(event->position().toPoint()))
+            m_frame.ShowSymbol(ItemText(row), ItemKeptAsUtf8(row));
     }
     QTreeWidget::mousePressEvent(event);
     if (event->button() == Qt::RightButton) OnRightClick(event->globalPosition().toPoint());
@@ -186,7 +192,8 @@ std::string CRightListView::MenuRowText() const {
 void CRightListView::OpenInBrowser() {
     if (m_nMenuRow < 0) return;
     // the desktop's program for the address; a failure is not reported
-    m_frame.Desktop().ShellOpen(platform::TextToShow(MenuRowText()));
+    const QTreeWidgetItem* row = topLevelItem(m_nMenuRow);
+    m_frame.Desktop().ShellOpen(platform::TextToShow(MenuRowText(), row && ItemKeptAsUtf8(row)));
 }
 
 void CRightListView::DownloadImage() { mosaikon::DownloadImage(MenuRowText(), m_frame.Desktop(), this); }

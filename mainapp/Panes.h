@@ -21,6 +21,8 @@ class CSymbolState;
 inline constexpr int TEXT_BYTES_ROLE = Qt::UserRole + 1;
 // Role under which they keep the text as the user gave it (whole, Unicode).
 inline constexpr int TEXT_UNICODE_ROLE = Qt::UserRole + 2;
+// Role under which they keep whether the bytes are a text kept as UTF-8.
+inline constexpr int TEXT_KEPT_UTF8_ROLE = Qt::UserRole + 3;
 
 // Labels and tool tips show at most this many characters of a text, then "…":
 // laying out a text of a megabyte would hold the window (and a hand-over) for
@@ -29,11 +31,13 @@ inline constexpr int MAX_DISPLAY_CHARACTERS = 1000;
 // The label of a text's bytes: CP932 converted, or a text kept as UTF-8 as
 // it is; at most MAX_DISPLAY_CHARACTERS characters and "…".
 QString DisplayText(std::string_view cp932);
+QString DisplayText(std::string_view bytes, bool keptAsUtf8);
 // A shown text cut to MAX_DISPLAY_CHARACTERS characters and "…".
 QString CappedText(QString shown);
 std::string ItemText(const QTreeWidgetItem* item);
 // The item's text as the user gave it.
 QString ItemUnicodeText(const QTreeWidgetItem* item);
+bool ItemKeptAsUtf8(const QTreeWidgetItem* item);
 
 class CLeftTree : public QTreeWidget {
     Q_OBJECT
@@ -42,7 +46,7 @@ public:
     void OnInitialUpdate();
     QTreeWidgetItem* RootItem() const { return topLevelItemCount() ? topLevelItem(0) : nullptr; }
     // Appends a history item under the root, expands the root and selects it.
-    QTreeWidgetItem* AddHistoryItem(std::string_view text);
+    QTreeWidgetItem* AddHistoryItem(std::string_view text, bool keptAsUtf8);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -60,7 +64,7 @@ public:
     // columnWidth: the width the frame created the pane with.
     void OnInitialUpdate(int columnWidth);
     // Makes the text the only row, selected and focused or not.
-    void SetCurrentText(std::string_view text, bool select);
+    void SetCurrentText(std::string_view text, bool select, bool keptAsUtf8);
 
     int m_nMenuRow = -1; // row under the last right-click
 

@@ -34,12 +34,23 @@ std::string CharactersOutsideCp932(std::string_view utf8) {
 
 bool IsKeptAsUtf8(std::string_view bytes) { return IsValidUtf8(bytes) && !FitsCp932(bytes); }
 
-std::string TextToShow(std::string_view bytes) {
-    return IsKeptAsUtf8(bytes) ? std::string(bytes) : Cp932ToUtf8(bytes);
+KeptText TextFromUtf8(std::string_view utf8) {
+    KeptText text{Utf8ToCp932(utf8), false};
+    // unchanged: ASCII, or a text CP932 cannot hold
+    text.keptAsUtf8 = text.bytes == utf8 && IsKeptAsUtf8(utf8);
+    return text;
 }
 
-std::string Utf8SymbolNotice(std::string_view bytes) {
-    if (!IsKeptAsUtf8(bytes)) return {};
+std::string TextToShow(std::string_view bytes) { return TextToShow(bytes, IsKeptAsUtf8(bytes)); }
+
+std::string TextToShow(std::string_view bytes, bool keptAsUtf8) {
+    return keptAsUtf8 ? std::string(bytes) : Cp932ToUtf8(bytes);
+}
+
+std::string Utf8SymbolNotice(std::string_view bytes) { return Utf8SymbolNotice(bytes, IsKeptAsUtf8(bytes)); }
+
+std::string Utf8SymbolNotice(std::string_view bytes, bool keptAsUtf8) {
+    if (!keptAsUtf8) return {};
     const std::string characters = CharactersOutsideCp932(bytes);
     std::string named;
     std::size_t count = 0;

@@ -17,6 +17,18 @@ bool IsKeptAsUtf8(std::string_view bytes);
 // anything else converted from CP932.
 std::string TextToShow(std::string_view bytes);
 
+// A text from the desktop (UTF-8) as the suite keeps it: its CP932 bytes, or
+// its UTF-8 bytes when CP932 cannot hold it. Where the origin is known the
+// flag settles what the bytes are; IsKeptAsUtf8 can only guess, and takes
+// CP932 that happens to be such UTF-8 (ﾃｽ = C3 BD = ý) for UTF-8.
+struct KeptText {
+    std::string bytes;
+    bool keptAsUtf8 = false;
+};
+KeptText TextFromUtf8(std::string_view utf8);
+std::string TextToShow(std::string_view bytes, bool keptAsUtf8);
+std::string Utf8SymbolNotice(std::string_view bytes, bool keptAsUtf8);
+
 // The characters of a UTF-8 text that CP932 cannot hold, each once, in the
 // order they first come.
 std::string CharactersOutsideCp932(std::string_view utf8);

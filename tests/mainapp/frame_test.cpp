@@ -603,6 +603,27 @@ TEST_F(FrameTest, TextOutsideCp932IsShownAsGivenAndNamed) {
     ClickItem(frame.LeftTree(), first);
     EXPECT_TRUE(frame.SymbolNotice()->isVisible());
     EXPECT_NE(frame.SymbolNotice()->text().indexOf(QString::fromUtf8("\xF0\xA0\xAE\xB7")), -1);
+
+    // Pasted, a text's origin tells: half-width katakana whose CP932 bytes
+    // happen to be UTF-8 of "ý" stay katakana, with no notice, also when the
+    // item is clicked again; "ý" itself is UTF-8 and named.
+    for (const char* pasted : {"ﾃｽ", "\xC3\xBD"}) {
+        SCOPED_TRACE(pasted);
+        const bool kept = std::string(pasted) == "\xC3\xBD";
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(pasted));
+        QApplication::processEvents();
+        QTest::keyClick(&frame, Qt::Key_V, Qt::ControlModifier);
+        QTreeWidgetItem* item =
+            frame.LeftTree()->RootItem()->child(frame.LeftTree()->RootItem()->childCount() - 1);
+        EXPECT_EQ(ItemText(item), "\xC3\xBD");
+        EXPECT_EQ(item->text(0), QString::fromUtf8(pasted));
+        EXPECT_EQ(frame.ListView()->topLevelItem(0)->text(0), QString::fromUtf8(pasted));
+        EXPECT_EQ(frame.SymbolNotice()->isVisible(), kept);
+        ClickItem(frame.LeftTree(), first);
+        ClickItem(frame.LeftTree(), item);
+        EXPECT_EQ(frame.SymbolNotice()->isVisible(), kept);
+        EXPECT_EQ(frame.ListView()->topLevelItem(0)->text(0), QString::fromUtf8(pasted));
+    }
 }
 
 } // namespace

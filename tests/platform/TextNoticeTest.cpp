@@ -71,3 +71,32 @@ TEST(TextNotice, AtMostFiveCharactersAreNamed) {
 }
 
 } // namespace
+
+namespace {
+
+// Where the text comes from the desktop, its origin settles what its bytes
+// are, even when CP932 bytes happen to be UTF-8 of a character CP932 lacks.
+TEST(TextNotice, TextFromUtf8KnowsWhatItsBytesAre) {
+    const struct {
+        const char* name;
+        std::string utf8;
+        std::string bytes;
+        bool kept;
+    } cases[] = {
+        {"half-width katakana", "ﾃｽ", "\xC3\xBD", false}, // the bytes of ý
+        {"kanji", "日本語", "\x93\xFA\x96\x7B\x8C\xEA", false},
+        {"ASCII", "abc", "abc", false},
+        {"a letter CP932 lacks", "\xC3\xBD", "\xC3\xBD", true}, // ý itself
+        {"emoji", kSmile, kSmile, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const platform::KeptText text = platform::TextFromUtf8(c.utf8);
+        EXPECT_EQ(text.bytes, c.bytes);
+        EXPECT_EQ(text.keptAsUtf8, c.kept);
+        EXPECT_EQ(platform::TextToShow(text.bytes, text.keptAsUtf8), c.utf8);
+        EXPECT_EQ(platform::Utf8SymbolNotice(text.bytes, text.keptAsUtf8).empty(), !c.kept);
+    }
+}
+
+} // namespace
