@@ -161,14 +161,17 @@ private:
     std::vector<int> m_fds;
 };
 
-// Room for count more descriptors in this process.
-void MakeRoomForDescriptors(rlim_t count) {
+// Room for up to count more descriptors in this process; how many there are.
+int MakeRoomForDescriptors(int count) {
     rlimit limit{};
     ::getrlimit(RLIMIT_NOFILE, &limit);
-    if (limit.rlim_cur < count + 64) {
-        limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, count + 64);
+    const rlim_t wanted = static_cast<rlim_t>(count) + 64;
+    if (limit.rlim_cur < wanted) {
+        limit.rlim_cur = std::min<rlim_t>(limit.rlim_max, wanted);
         ::setrlimit(RLIMIT_NOFILE, &limit);
+        ::getrlimit(RLIMIT_NOFILE, &limit);
     }
+    return static_cast<int>(std::min<rlim_t>(static_cast<rlim_t>(count), limit.rlim_cur - 64));
 }
 
 class HandOverProcessTest : public ::testing::Test {
@@ -271,8 +274,10 @@ TEST_F(HandOverProcessTest, StartWhileTheInstanceIsClosingTakesOver) {
 TEST_F(HandOverProcessTest, ManyIdleConnectionsDoNotStopTheHandOver) {
     // As on a machine with "ulimit -n 256": without a cap the listener runs
     // out of descriptors after some 250 connections.
-    constexpr int IDLE = 1050;
-    MakeRoomForDescriptors(IDLE);
+    // About 1,050 where this process may have them (at least 400, well past
+    // what the listener could hold).
+    const int IDLE = MakeRoomForDescriptors(1050);
+    ASSERT_GE(IDLE, 400);
     Probe first(runtime.Path());
     first.Start({QStringLiteral("--fd-limit"), QStringLiteral("256")});
     ASSERT_TRUE(first.WaitFor("role primary"));
