@@ -7,6 +7,8 @@
 // history item. An entry switched off must leave the menu.
 #include "BrowserExtension.h"
 #include "MainAppTestSupport.h"
+#include "TempFolder.h"
+#include "XServer.h"
 
 #include <QDir>
 #include <QProcess>
@@ -48,60 +50,6 @@ document.title = "ready " + Math.round(pageLeft) + " " + Math.round(pageTop);
 </body></html>
 )";
 
-// An X server of our own (Xvfb picks a free display).
-class XServer {
-public:
-    bool Start() {
-        m_server.start(QStringLiteral("Xvfb"),
-                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                        QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp")});
-        if (!m_server.waitForStarted(5000)) return false;
-        QByteArray out;
-        while (!out.contains('\n') && m_server.waitForReadyRead(10000))
-            out += m_server.readAllStandardOutput();
-        bool ok = false;
-        const int number = out.trimmed().toInt(&ok);
-        if (ok) m_strDisplay = QStringLiteral(":%1").arg(number);
-        return ok;
-    }
-    ~XServer() { Stop(m_server); }
-    QString Display() const { return m_strDisplay; }
-
-    static void Stop(QProcess& process) {
-        if (process.state() == QProcess::NotRunning) return;
-        process.terminate();
-        if (!process.waitForFinished(5000)) {
-            process.kill();
-            process.waitForFinished(5000);
-        }
-    }
-
-private:
-    QProcess m_server;
-    QString m_strDisplay;
-};
-
-// An environment variable set for the test, then restored.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const QByteArray& value)
-        : m_name(name), m_bHad(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name)) {
-        qputenv(name, value);
-    }
-    ~ScopedVariable() {
-        if (m_bHad)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    bool m_bHad;
-    QByteArray m_old;
-};
-
 class RealBrowserTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -113,18 +61,19 @@ protected:
         ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/.config")));
         ASSERT_EQ(::mkdir(QFile::encodeName(runtime).constData(), 0700), 0);
         const QByteArray name = "MosaikonBrowser-" + QByteArray::number(QCoreApplication::applicationPid());
-        m_variables.emplace_back(std::make_unique<ScopedVariable>("HOME", home.toLocal8Bit()));
-        m_variables.emplace_back(std::make_unique<ScopedVariable>(
-            "XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toLocal8Bit()));
-        m_variables.emplace_back(std::make_unique<ScopedVariable>("XDG_RUNTIME_DIR", runtime.toLocal8Bit()));
-        m_variables.emplace_back(std::make_unique<ScopedVariable>(
-            "MOSAIKON_INI", m_dir.filePath(QStringLiteral("Mosaikon.ini")).toLocal8Bit()));
-        m_variables.emplace_back(std::make_unique<ScopedVariable>("MOSAIKON_INSTANCE", name));
+        m_variables.emplace_back(std::make_unique<ScopedEnv>("HOME", home.toLocal8Bit().constData()));
+        m_variables.emplace_back(std::make_unique<ScopedEnv>(
+            "XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toLocal8Bit().constData()));
+        m_variables.emplace_back(
+            std::make_unique<ScopedEnv>("XDG_RUNTIME_DIR", runtime.toLocal8Bit().constData()));
+        m_variables.emplace_back(std::make_unique<ScopedEnv>(
+            "MOSAIKON_INI", m_dir.filePath(QStringLiteral("Mosaikon.ini")).toLocal8Bit().constData()));
+        m_variables.emplace_back(std::make_unique<ScopedEnv>("MOSAIKON_INSTANCE", name.constData()));
 
         m_places = browsermenu::RunningProgramPlaces(); // the test's folder is the build's bin folder
         m_places.m_strExecutableDirectory = MOSAIKON_BIN_DIR;
         ASSERT_EQ(m_places.m_strConfigDirectory, (home + QStringLiteral("/.config")).toStdString());
-        ASSERT_TRUE(x.Start());
+        ASSERT_TRUE(x.Start(QStringLiteral("1280x1024x24")));
         ASSERT_TRUE(ServePage());
     }
     void TearDown() override {
@@ -346,7 +295,7 @@ protected:
     static QPoint ImagePoint() { return {PAGE_LEFT + IMAGE_SIZE / 2, IMAGE_TOP + IMAGE_SIZE / 2}; }
 
     QTemporaryDir m_dir;
-    std::vector<std::unique_ptr<ScopedVariable>> m_variables;
+    std::vector<std::unique_ptr<ScopedEnv>> m_variables;
     browsermenu::BrowserMenuPlaces m_places;
     platform::ScriptedDesktopServices m_desktop;
     std::unique_ptr<CMosaikonApp> m_app;

@@ -2,6 +2,7 @@
 // text, a second start handing it another text, and the symbol read back from
 // a screenshot of the X screen by zbarimg.
 #include "MainAppTestSupport.h"
+#include "XServer.h"
 
 #include <QProcess>
 #include <QSignalSpy>
@@ -10,37 +11,6 @@
 using namespace mainapp_test;
 
 namespace {
-
-// An X server of our own (Xvfb picks a free display), so the test neither
-// needs nor disturbs the one it may run under.
-class XServer {
-public:
-    bool Start() {
-        m_server.start(QStringLiteral("Xvfb"),
-                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                        QStringLiteral("0"), QStringLiteral("800x600x24"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp")});
-        if (!m_server.waitForStarted(5000)) return false;
-        QByteArray out;
-        while (!out.contains('\n') && m_server.waitForReadyRead(10000))
-            out += m_server.readAllStandardOutput();
-        bool ok = false;
-        const int number = out.trimmed().toInt(&ok);
-        if (ok) m_strDisplay = QStringLiteral(":%1").arg(number);
-        return ok;
-    }
-    ~XServer() {
-        if (m_server.state() != QProcess::NotRunning) {
-            m_server.terminate();
-            if (!m_server.waitForFinished(5000)) m_server.kill();
-        }
-    }
-    QString Display() const { return m_strDisplay; }
-
-private:
-    QProcess m_server;
-    QString m_strDisplay;
-};
 
 class EndToEndTest : public FrameFixture {
 protected:

@@ -3,6 +3,7 @@
 // tab is first shown, and what OK and Cancel leave in the settings file, the
 // browsers' host-manifest folders and the program's folder.
 #include "MainAppTestSupport.h"
+#include "TempFolder.h"
 
 #include "BrowserExtension.h"
 #include "BrowserMenu.h"
@@ -42,26 +43,6 @@ std::string ReadBytes(const QString& path) {
 std::string SwitchOf(BrowserMenuKind kind) {
     return std::string(browsermenu::SwitchKey(browsermenu::BrowserMenuEntryOf(kind)));
 }
-
-// An environment variable set for one test, then restored.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const QByteArray& value)
-        : m_name(name), m_bHad(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name)) {
-        qputenv(name, value);
-    }
-    ~ScopedVariable() {
-        if (m_bHad)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    bool m_bHad;
-    QByteArray m_old;
-};
 
 // Runs act on the sheet while it is shown modally; act closes it.
 bool WhileShown(QObject* owner, const std::function<void(CSetupSheet&)>& act,
@@ -390,8 +371,9 @@ TEST_F(SetupSheetFromFrameTest, ToolsMenuOpensTheSheet) {
     WriteIni("[Setting]\nBmpSize=77\n");
     // the host manifests land here
     const QString home = m_dir.filePath(QStringLiteral("home"));
-    const ScopedVariable homeVariable("HOME", home.toLocal8Bit());
-    const ScopedVariable configVariable("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toLocal8Bit());
+    const ScopedEnv homeVariable("HOME", home.toLocal8Bit().constData());
+    const ScopedEnv configVariable("XDG_CONFIG_HOME",
+                                   (home + QStringLiteral("/.config")).toLocal8Bit().constData());
     CMainFrame& frame = Start();
     struct Row {
         bool ok;
