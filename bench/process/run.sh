@@ -10,6 +10,7 @@
 #   --dir FOLDER where the files are written (default $TMPDIR or /tmp); the
 #                same commands also write into /dev/shm, where a flush is free
 #   BUILD_DIR    default <root>/build-bench (Release, configured here)
+# mosaikon-cli also writes the same symbol as PNG, the peer's format.
 # Target: mosaikon-cli encode -o no slower than qrencode -o (ratio <= 1.00)
 # for every text. Exit status 1 when it is missed.
 set -euo pipefail
@@ -47,6 +48,7 @@ for i in "${!texts[@]}"; do
     "mosaikon-cli encode -o /dev/shm/x.bmp" -- "$cli" encode -o "$shm/x.bmp" "$t" --- \
     "qrencode -o /dev/shm/x.png" -- qrencode -o "$shm/x.png" "$t" --- \
     "mosaikon-cli encode -o x.bmp" -- "$cli" encode -o "$work/x.bmp" "$t" --- \
+    "mosaikon-cli encode -o x.png" -- "$cli" encode -o "$work/ours.png" "$t" --- \
     "qrencode -o x.png" -- qrencode -o "$work/x.png" "$t" >"$work/times.tsv"
   python3 - "$work/times.tsv" <<'PY' || status=1
 import sys
@@ -68,6 +70,9 @@ flush = ours - shm_ours
 print(f"  where the time of mosaikon-cli encode -o goes: exec of any program {floor:.0f} cpu, "
       f"its own start-up {start:.0f} cpu, text conversion + encoding + printing {work:.0f} cpu, "
       f"BMP + atomic write {write:.0f} cpu, flush of file and folder {flush:.0f} wall")
+png = wall.get("mosaikon-cli encode -o x.png")
+if png:
+    print(f"  the same as PNG: mosaikon-cli encode -o x.png / qrencode (wall): {png / peer:.2f}")
 ok = ours <= peer
 print(f"  ours / qrencode (wall): {ours / peer:.2f}; on /dev/shm, where a flush costs nothing, "
       f"{shm_ours / shm_peer:.2f}; cpu {cpu['mosaikon-cli encode -o x.bmp'] / cpu['qrencode -o x.png']:.2f}"
