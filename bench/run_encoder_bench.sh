@@ -18,8 +18,7 @@ REPETITIONS=${REPETITIONS:-9}
 MIN_TIME=${MIN_TIME:-0.2}
 JSON=$BUILD_DIR/encoder_bench.json
 
-cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DMOSAIKON_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
+(cd "$ROOT" && cmake --preset bench -B "$BUILD_DIR" >/dev/null)
 cmake --build "$BUILD_DIR" --target encoder_bench
 have_cli=1
 cmake --build "$BUILD_DIR" --target mosaikon-cli || have_cli=0

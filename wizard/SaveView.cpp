@@ -84,10 +84,10 @@ int CSaveView::SaveBitmapAs() {
     // The temporary file is the only copy: on failure it stays, and so does
     // the wizard, so that the user can choose another place.
     std::string reason;
-    const std::optional<std::string> data = platform::ReadWholeFile(m_pFrame->m_strTempBitmap);
-    if (!data)
+    const std::optional<std::string> bytes = platform::ReadWholeFile(m_pFrame->m_strTempBitmap);
+    if (!bytes)
         reason = m_pFrame->m_strTempBitmap + ": " + std::strerror(errno);
-    else if (platform::WriteFileAtomically(*path, *data, &reason))
+    else if (platform::WriteFileAtomically(*path, *bytes, &reason))
         return 1;
     m_pFrame->Desktop().ShowMessage(std::string(wizard::MSG_SAVE_FAILED) + "\n" + reason);
     return 0;

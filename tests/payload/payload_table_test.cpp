@@ -169,8 +169,8 @@ TEST_P(PayloadTable, AuAndVodafoneAreIdentical) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Part31, PayloadTable, ::testing::ValuesIn(kRows),
-                         [](const ::testing::TestParamInfo<Row>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<Row>& tested) {
+                             return std::string(tested.param.name);
                          });
 
 TEST(EmptyFreeText, MessageIsAvailableInBothEncodings) {

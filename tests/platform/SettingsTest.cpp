@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"RepeatedSection", "[Setting]\r\nA=1\r\n[Other]\r\n[Setting]\r\nBmpSize=8\r\n", "Setting",
                  "BmpSize", 8},
         ReadCase{"EmptyFile", "", "Setting", "BmpSize", DEFAULT}),
-    [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ReadCase>& tested) { return tested.param.name; });
 
 TEST(ProfileSettings, MissingFileGivesDefault) {
     TempFolder folder;
@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"FirstOfRepeated", "[Setting]\r\nBmpSize=1\r\nBmpSize=5\r\n", "Setting", "BmpSize", 2,
                   "[Setting]\r\nBmpSize=2\r\nBmpSize=5\r\n"},
         WriteCase{"IntMin", "", "Setting", "WinPosX", INT_MIN, "[Setting]\r\nWinPosX=-2147483648\r\n"}),
-    [](const testing::TestParamInfo<WriteCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<WriteCase>& tested) { return tested.param.name; });
 
 TEST(ProfileSettings, WritesDecimalLikePrintf) {
     TempFolder folder;

@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{"LargeKanji", Repeat("\x93\xfa\x96\x7b", 200), Mode::Kanji, LEVEL_M, 2},
         ReaderCase{"Version40", Repeat("0123456789", 708), Mode::Numeric, LEVEL_L, 2},
         ReaderCase{"Version40High", Repeat("q", 1273), Mode::Byte, LEVEL_H, 2}),
-    [](const ::testing::TestParamInfo<ReaderCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ReaderCase>& tested) { return std::string(tested.param.name); });
 
 TEST(Readers, BlankImageGivesNothing) {
     const GrayImage blank(200, 200, 255);

@@ -51,8 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
                       wizard::PAGE_ADDRESS_INPUT, wizard::PAGE_MAIL_INPUT, wizard::PAGE_FREE_INPUT,
                       wizard::PAGE_BOOKMARK_INPUT, wizard::PAGE_SIZE, wizard::PAGE_PREVIEW,
                       wizard::PAGE_SAVE),
-    [](const ::testing::TestParamInfo<const char*>& info) {
-        return QFileInfo(QString::fromLatin1(info.param)).completeBaseName().toStdString();
+    [](const ::testing::TestParamInfo<const char*>& tested) {
+        return QFileInfo(QString::fromLatin1(tested.param)).completeBaseName().toStdString();
     });
 
 } // namespace

@@ -178,8 +178,8 @@ TEST_P(WizardRunTest, SavedFileHoldsThePayload) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, WizardRunTest, ::testing::ValuesIn(RUNS),
-                         [](const ::testing::TestParamInfo<WholeRun>& info) {
-                             return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<WholeRun>& tested) {
+                             return std::string(tested.param.name);
                          });
 
 } // namespace

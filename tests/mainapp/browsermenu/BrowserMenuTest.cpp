@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ApplyChoices,
                                          ChoiceCase{"Image", false, false, true},
                                          ChoiceCase{"LinkAndImage", true, false, true},
                                          ChoiceCase{"All", true, true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(ApplyEntries, AllClearedRemovesTheKeysAndLeavesThePages) {
     ASSERT_TRUE(Apply(true, true, true));

@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeCase{"TrailByteThenBackslash", "\x95\x5c\\", "\x95\x5c\\\\"},
         EscapeCase{"HalfWidthKana", "\xbf\x5c", "\xbf\\\\"},
         EscapeCase{"LoneLeadByteAtEnd", "a\x95", "a\x95"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 struct MalformedCase {
     const char* name;
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Regedit4Malformed,
                                          MalformedCase{"EscapedClose", "\"abc\\\""},
                                          MalformedCase{"TextAfter", "\"a\"b"},
                                          MalformedCase{"Dword", "dword:00000010"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 // ---- the file --------------------------------------------------------------
 
@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RegistryStoreRefuses,
                                          RefusedCase{"LineBreakInValue", "A", "a\nb"},
                                          RefusedCase{"LineBreakInKey", "A\r\nB", "v"},
                                          RefusedCase{"KeyEndingInLeadByte", "B\x95", "v"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(RegistryStore, ValueEndsAtItsFirstZeroByte) {
     TestFolder folder;
