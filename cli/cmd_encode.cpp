@@ -105,26 +105,6 @@ const OutputType* TypeOfFormat(image::FileFormat format) {
     return nullptr;
 }
 
-std::optional<std::string> ReadAll(const std::string& path, bool& tooLong) {
-    FILE* f = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
-    if (!f) return std::nullopt;
-    std::string data;
-    char buf[65536];
-    size_t n;
-    tooLong = false;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
-        if (data.size() + n > kMaxInputBytes) {
-            tooLong = true;
-            break;
-        }
-        data.append(buf, n);
-    }
-    const bool failed = std::ferror(f);
-    if (f != stdin) std::fclose(f);
-    if (failed) return std::nullopt;
-    return data;
-}
-
 constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
 
 // The text of a file or of standard input in the encoding asked for.
@@ -272,10 +252,10 @@ int cli::RunEncode(int argc, char** argv) {
         input = "-";
     }
     if (!text) {
-        bool tooLong = false;
-        std::optional<std::string> bytes = ReadAll(input, tooLong);
+        std::optional<std::string> bytes = input == "-" ? platform::ReadStandardInput(kMaxInputBytes)
+                                                        : platform::ReadWholeFile(input, kMaxInputBytes);
+        if (!bytes && errno == EFBIG) return Fail("the text is too long for a symbol");
         if (!bytes) return Fail("cannot read " + input + ": " + std::strerror(errno));
-        if (tooLong) return Fail("the text is too long for a symbol");
         // Nothing on standard input that nobody named is no text at all.
         if (bytes->empty() && !args.Has("-i")) return Usage("no text given");
         std::string problem;

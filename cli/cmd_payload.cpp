@@ -2,9 +2,11 @@
 #include "Args.h"
 #include "Commands.h"
 
+#include "Files.h"
 #include "Payload.h"
 #include "TextCodec.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -93,25 +95,7 @@ int PayloadUsageError(const std::string& message) { return cli::UsageError(Paylo
 
 // Far more than any payload needs; an endless input (a device, a pipe that
 // never ends) stops here instead of exhausting memory.
-constexpr std::size_t kMaxInputBytes = 64u << 20;
-
-bool ReadAll(const std::string& path, std::string& out, bool& tooLong) {
-    FILE* in = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
-    if (!in) return false;
-    char buf[4096];
-    std::size_t n;
-    tooLong = false;
-    while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) {
-        if (out.size() + n > kMaxInputBytes) {
-            tooLong = true;
-            break;
-        }
-        out.append(buf, n);
-    }
-    bool ok = !std::ferror(in);
-    if (in != stdin) std::fclose(in);
-    return ok;
-}
+constexpr std::size_t kMaxInputBytes = platform::MAX_WHOLE_FILE_READ;
 
 struct Options {
     const KindInfo* kind = nullptr;
@@ -205,8 +189,12 @@ int cli::RunPayload(int argc, char** argv) {
 
     std::string argument; // CP932
     if (o.inputFile) {
-        bool tooLong = false;
-        if (!ReadAll(*o.inputFile, argument, tooLong)) {
+        std::optional<std::string> read = *o.inputFile == "-"
+                                              ? platform::ReadStandardInput(kMaxInputBytes)
+                                              : platform::ReadWholeFile(*o.inputFile, kMaxInputBytes);
+        const bool tooLong = !read && errno == EFBIG;
+        if (read) argument = std::move(*read);
+        if (!read && !tooLong) {
             std::fprintf(stderr, "mosaikon-cli payload: cannot read '%s'\n", o.inputFile->c_str());
             return EXIT_FAILURE_;
         }

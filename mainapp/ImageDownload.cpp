@@ -21,13 +21,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdint>
-#include <fcntl.h>
 #include <memory>
 #include <optional>
-#include <random>
-#include <unistd.h>
 #include <vector>
 
 namespace mosaikon {
@@ -46,7 +41,7 @@ int g_nStalledTransferMs = 60 * 1000;
 class TempFileGuard {
 public:
     explicit TempFileGuard(std::string path) : m_strPath(std::move(path)) {}
-    ~TempFileGuard() { ::unlink(m_strPath.c_str()); }
+    ~TempFileGuard() { platform::RemoveFile(m_strPath); }
     TempFileGuard(const TempFileGuard&) = delete;
     TempFileGuard& operator=(const TempFileGuard&) = delete;
 
@@ -222,46 +217,6 @@ FetchResult FetchToFile(const QUrl& url, const std::string& path, QWidget* owner
     return result;
 }
 
-std::string ParentOf(const std::string& path) {
-    const auto slash = path.find_last_of(platform::PATH_SEPARATOR);
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-std::string HexPart() {
-    static std::mt19937_64 generator{std::random_device{}()};
-    static const char digits[] = "0123456789abcdef";
-    std::string part(12, '0');
-    std::uint64_t bits = generator();
-    for (char& c : part) {
-        c = digits[bits & 0xF];
-        bits >>= 4;
-    }
-    return part;
-}
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-bool CopyContents(int in, int out) {
-    std::vector<char> piece(static_cast<std::size_t>(PIECE_SIZE));
-    for (;;) {
-        const ssize_t n = ::read(in, piece.data(), piece.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) return true;
-        if (!WriteAll(out, piece.data(), static_cast<std::size_t>(n))) return false;
-    }
-}
-
 } // namespace
 
 std::string HttpErrorMessage(int status, const std::string& reason) {
@@ -282,42 +237,6 @@ void SetStalledTransferLimit(int milliseconds) { g_nStalledTransferMs = millisec
 
 std::string CertificateErrorMessage(const std::string& error) {
     return "画像をダウンロードできませんでした。\nサーバーの証明書: " + error;
-}
-
-bool CopyFileAtomically(const std::string& source, const std::string& target) {
-    if (target.empty() || target.back() == platform::PATH_SEPARATOR) return false;
-    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return false;
-
-    const std::string folder = ParentOf(target);
-    const std::string name = target.substr(target.find_last_of(platform::PATH_SEPARATOR) + 1);
-    std::string temp;
-    int out = -1;
-    for (int attempt = 0; attempt < 100 && out < 0; ++attempt) {
-        temp = folder + platform::PATH_SEPARATOR + "." + name + "." + HexPart() + ".tmp";
-        do {
-            out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        } while (out < 0 && errno == EINTR);
-        if (out < 0 && errno != EEXIST) break;
-    }
-    if (out < 0) {
-        ::close(in);
-        return false;
-    }
-
-    bool ok = CopyContents(in, out) && ::fsync(out) == 0;
-    ok = (::close(out) == 0) && ok;
-    ::close(in);
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        ::fsync(dir); // the rename itself
-        ::close(dir);
-    }
-    return true;
 }
 
 DownloadOutcome DownloadImage(std::string_view address, platform::DesktopServices& desktop, QWidget* owner) {
@@ -350,7 +269,8 @@ DownloadOutcome DownloadImage(std::string_view address, platform::DesktopService
     const std::optional<std::string> path =
         desktop.GetSaveFileName({choice->filter}, choice->defaultExtension);
     if (!path || path->empty()) return DownloadOutcome::NotSaved;
-    return CopyFileAtomically(tempPath, *path) ? DownloadOutcome::Saved : DownloadOutcome::SaveFailed;
+    return platform::CopyFileAtomically(tempPath, *path) ? DownloadOutcome::Saved
+                                                         : DownloadOutcome::SaveFailed;
 }
 
 } // namespace mosaikon

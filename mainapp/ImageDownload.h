@@ -47,9 +47,4 @@ std::string RefusedRedirectMessage(const std::string& target);
 // fails (60 s; the tests shorten it).
 void SetStalledTransferLimit(int milliseconds);
 
-// Copies source over target through a temporary file in the target's folder
-// that is then renamed over it, in pieces: a failed copy leaves the target as
-// it was. false on any failure.
-bool CopyFileAtomically(const std::string& source, const std::string& target);
-
 } // namespace mosaikon

@@ -9,27 +9,46 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
+#include <functional>
 #include <random>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
-namespace {
-
-void SetError(std::string* errorText, const std::string& what, int error) {
-    if (errorText) *errorText = what + ": " + std::strerror(error);
-}
 
 std::string ParentOf(const std::string& path) {
     const auto slash = path.find_last_of(PATH_SEPARATOR);
     if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
+    if (slash == 0) return std::string(1, PATH_SEPARATOR);
     return path.substr(0, slash);
 }
 
 std::string NameOf(const std::string& path) {
     const auto slash = path.find_last_of(PATH_SEPARATOR);
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string JoinPath(const std::string& folder, std::string_view name) {
+    std::string path = folder;
+    if (path.empty() || path.back() != PATH_SEPARATOR) path += PATH_SEPARATOR;
+    path += name;
+    return path;
+}
+
+namespace {
+
+// Copies move through a buffer of this size.
+constexpr std::size_t PIECE_SIZE = 64 * 1024;
+
+// Writes the new content into an open file; errno tells why it could not.
+// It may be called again for a second attempt, and then writes it all again.
+using Fill = std::function<bool(int fd)>;
+
+void SetError(std::string* errorText, const std::string& what, int error) {
+    if (errorText) *errorText = what + ": " + std::strerror(error);
 }
 
 constexpr const char* TEMP_SUFFIX = ".tmp";
@@ -68,14 +87,45 @@ int CloseRetainingErrno(int fd) {
     return -1;
 }
 
-} // namespace
-
-bool WriteFileAtomically(const std::string& path, std::string_view data, std::string* errorText,
-                         Durability durability) {
-    return WriteFileAtomically(path, data.data(), data.size(), errorText, durability);
+int OpenRetrying(const char* path, int flags) {
+    int fd;
+    do {
+        fd = ::open(path, flags);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
 }
 
-namespace {
+// Reads fd to its end; EFBIG once more than maxBytes arrive.
+std::optional<std::string> ReadToEnd(int fd, std::size_t maxBytes) {
+    std::string content;
+    char buffer[8192];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        if (got == 0) return content;
+        if (static_cast<std::size_t>(got) > maxBytes - content.size()) {
+            errno = EFBIG;
+            return std::nullopt;
+        }
+        content.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+// Copies the whole of in (from its start) to out, in pieces.
+bool CopyContents(int in, int out) {
+    if (::lseek(in, 0, SEEK_SET) < 0 && errno != ESPIPE) return false;
+    std::vector<char> piece(PIECE_SIZE);
+    for (;;) {
+        const ssize_t n = ::read(in, piece.data(), piece.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        if (!WriteAll(out, piece.data(), static_cast<std::size_t>(n))) return false;
+    }
+}
 
 // Follows symbolic links from path to the name they end at (which may not
 // exist yet), so that the link stays and its target is replaced.
@@ -102,7 +152,7 @@ bool ResolveLinks(const std::string& path, std::string* resolved, std::string* e
 
 // A device, FIFO or socket is written as it is: replacing it with a regular
 // file would destroy the node (and hide the device's errors).
-bool WriteThrough(const std::string& path, const char* data, std::size_t size, std::string* errorText) {
+bool WriteThrough(const std::string& path, const Fill& fill, std::string* errorText) {
     int fd;
     do {
         fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
@@ -111,7 +161,7 @@ bool WriteThrough(const std::string& path, const char* data, std::size_t size, s
         SetError(errorText, "cannot open " + path, errno);
         return false;
     }
-    if (!WriteAll(fd, data, size)) {
+    if (!fill(fd)) {
         CloseRetainingErrno(fd);
         SetError(errorText, "cannot write " + path, errno);
         return false;
@@ -144,8 +194,8 @@ void FlushFolder(const std::string& folder) {
 // under its name once it is whole, so that no temporary name is ever seen
 // and nothing is left if the process dies. false with *fallBack set when the
 // file system cannot do it or the name has appeared meanwhile.
-bool WriteUnnamedAndLink(const std::string& path, const std::string& folder, const char* data,
-                         std::size_t size, std::string* errorText, Durability durability, bool* fallBack) {
+bool WriteUnnamedAndLink(const std::string& path, const std::string& folder, const Fill& fill,
+                         std::string* errorText, Durability durability, bool* fallBack) {
     *fallBack = true;
 #ifdef O_TMPFILE
     int fd;
@@ -158,7 +208,7 @@ bool WriteUnnamedAndLink(const std::string& path, const std::string& folder, con
         if (!*fallBack) SetError(errorText, "cannot create a file in " + folder, errno);
         return false;
     }
-    if (!WriteAll(fd, data, size) || !Flush(fd, durability)) {
+    if (!fill(fd) || !Flush(fd, durability)) {
         CloseRetainingErrno(fd);
         *fallBack = false;
         SetError(errorText, "cannot write " + path, errno);
@@ -177,7 +227,7 @@ bool WriteUnnamedAndLink(const std::string& path, const std::string& folder, con
     if (durability == Durability::Flush) FlushFolder(folder);
     return true;
 #else
-    (void)path, (void)folder, (void)data, (void)size, (void)errorText, (void)durability;
+    (void)path, (void)folder, (void)fill, (void)errorText, (void)durability;
     return false;
 #endif
 }
@@ -185,9 +235,8 @@ bool WriteUnnamedAndLink(const std::string& path, const std::string& folder, con
 // The named way: a hidden temporary file beside the target, renamed over it.
 // existing, when given, is the file being replaced, whose mode and owner the
 // new one takes.
-bool WriteTempAndRename(const std::string& path, const std::string& folder, const char* data,
-                        std::size_t size, std::string* errorText, Durability durability,
-                        const struct stat* existing) {
+bool WriteTempAndRename(const std::string& path, const std::string& folder, const Fill& fill,
+                        std::string* errorText, Durability durability, const struct stat* existing) {
     const std::string hiddenBase =
         folder + PATH_SEPARATOR + "." + NameOf(path) + "." + std::to_string(::getpid()) + ".";
     // The temporary file is created with the ordinary mode (the umask applies),
@@ -221,7 +270,7 @@ bool WriteTempAndRename(const std::string& path, const std::string& folder, cons
         }
         ::fchmod(fd, existing->st_mode & 07777);
     }
-    if (!WriteAll(fd, data, size)) {
+    if (!fill(fd)) {
         CloseRetainingErrno(fd);
         return fail("cannot write " + tempPath);
     }
@@ -237,17 +286,14 @@ bool WriteTempAndRename(const std::string& path, const std::string& folder, cons
     return true;
 }
 
-} // namespace
-
-bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size, std::string* errorText,
-                         Durability durability) {
+bool WriteAtomically(const std::string& path, const Fill& fill, std::string* errorText,
+                     Durability durability) {
     if (path.empty() || path.back() == PATH_SEPARATOR) {
         SetError(errorText, "no file name", EINVAL);
         return false;
     }
     std::string target;
     if (!ResolveLinks(path, &target, errorText)) return false;
-    const char* bytes = static_cast<const char*>(data);
 
     struct stat info;
     const bool exists = ::stat(target.c_str(), &info) == 0;
@@ -257,7 +303,7 @@ bool WriteFileAtomically(const std::string& path, const void* data, std::size_t 
             return false;
         }
         if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))
-            return WriteThrough(target, bytes, size, errorText);
+            return WriteThrough(target, fill, errorText);
         if (!S_ISREG(info.st_mode)) { // a block device: neither replaced nor overwritten
             SetError(errorText, "cannot replace " + path, EINVAL);
             return false;
@@ -270,13 +316,40 @@ bool WriteFileAtomically(const std::string& path, const void* data, std::size_t 
     const std::string folder = ParentOf(target);
     if (!exists) {
         bool fallBack = false;
-        if (WriteUnnamedAndLink(target, folder, bytes, size, errorText, durability, &fallBack)) return true;
+        if (WriteUnnamedAndLink(target, folder, fill, errorText, durability, &fallBack)) return true;
         if (!fallBack && errno != EEXIST) return false;
         // The name has appeared meanwhile: replace it like any existing file.
         if (::stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode))
-            return WriteTempAndRename(target, folder, bytes, size, errorText, durability, &info);
+            return WriteTempAndRename(target, folder, fill, errorText, durability, &info);
     }
-    return WriteTempAndRename(target, folder, bytes, size, errorText, durability, exists ? &info : nullptr);
+    return WriteTempAndRename(target, folder, fill, errorText, durability, exists ? &info : nullptr);
+}
+
+} // namespace
+
+bool WriteFileAtomically(const std::string& path, std::string_view data, std::string* errorText,
+                         Durability durability) {
+    return WriteFileAtomically(path, data.data(), data.size(), errorText, durability);
+}
+
+bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size, std::string* errorText,
+                         Durability durability) {
+    const char* bytes = static_cast<const char*>(data);
+    return WriteAtomically(
+        path, [&](int fd) { return WriteAll(fd, bytes, size); }, errorText, durability);
+}
+
+// In pieces: an image of any size is never held in memory whole.
+bool CopyFileAtomically(const std::string& source, const std::string& target, std::string* errorText) {
+    const int in = OpenRetrying(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        SetError(errorText, "cannot open " + source, errno);
+        return false;
+    }
+    const bool copied = WriteAtomically(
+        target, [&](int fd) { return CopyContents(in, fd); }, errorText, Durability::Flush);
+    ::close(in);
+    return copied;
 }
 
 bool IsStaleTempFileName(const std::string& name, long* writerPid) {
@@ -353,32 +426,33 @@ bool DirectoryExists(const std::string& path) {
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t maxBytes) {
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = OpenRetrying(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
-    std::string content;
-    char buffer[8192];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            const int error = errno;
-            ::close(fd);
-            errno = error;
-            return std::nullopt;
-        }
-        if (got == 0) break;
-        if (content.size() + static_cast<std::size_t>(got) > maxBytes) {
-            ::close(fd);
-            errno = EFBIG;
-            return std::nullopt;
-        }
-        content.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
+    std::optional<std::string> content = ReadToEnd(fd, maxBytes);
+    CloseRetainingErrno(fd);
     return content;
+}
+
+std::optional<std::string> ReadStandardInput(std::size_t maxBytes) {
+    return ReadToEnd(STDIN_FILENO, maxBytes);
+}
+
+bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+
+bool IsWritableDirectory(const std::string& folder) {
+    return !folder.empty() && DirectoryExists(folder) && ::access(folder.c_str(), W_OK) == 0;
+}
+
+bool CreateDirectories(const std::string& folder) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    return DirectoryExists(folder);
+}
+
+std::string ExecutablePath() {
+    std::error_code error;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    return !error && exe.is_absolute() ? exe.string() : std::string();
 }
 
 } // namespace platform

@@ -1,4 +1,5 @@
-// File helpers shared by the programs and the CLI.
+// The one home of file handling: path parts, whole-file reads, atomic writes
+// and copies, and the few questions asked of the file system.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +8,28 @@
 #include <string_view>
 
 namespace platform {
+
+// The separator written between a folder and a file name.
+#ifdef _WIN32
+constexpr char PATH_SEPARATOR = '\\';
+#else
+constexpr char PATH_SEPARATOR = '/';
+#endif
+
+// The folder part of path: "." when it names none, the root itself for a file
+// at the root ("/", "C:\\").
+std::string ParentOf(const std::string& path);
+// The part after the last separator (all of path when it has none).
+std::string NameOf(const std::string& path);
+// folder + separator + name, with one separator however folder ends.
+std::string JoinPath(const std::string& folder, std::string_view name);
+
+// The whole content of a file, or of standard input; nullopt, with errno set,
+// when it cannot be read (ENOENT: there is no such file; EFBIG: it holds more
+// than maxBytes, so that a device or an endless pipe cannot exhaust memory).
+constexpr std::size_t MAX_WHOLE_FILE_READ = 64u << 20;
+std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t maxBytes = MAX_WHOLE_FILE_READ);
+std::optional<std::string> ReadStandardInput(std::size_t maxBytes = MAX_WHOLE_FILE_READ);
 
 // Writes data to path through a temporary file in the same folder that is then
 // renamed over the target: a failed write never leaves a truncated file and
@@ -38,6 +61,11 @@ bool IsStaleTempFileName(const std::string& name, long* writerPid);
 std::size_t RemoveStaleTempFiles(const std::string& folder,
                                  bool (*isOurs)(std::string_view target) = nullptr);
 
+// Copies source over target as WriteFileAtomically writes, in pieces (an image
+// of any size is never held in memory whole).
+bool CopyFileAtomically(const std::string& source, const std::string& target,
+                        std::string* errorText = nullptr);
+
 // Makes everything written on the file system that holds the folder durable.
 void FlushFileSystemOf(const std::string& folder);
 
@@ -45,21 +73,15 @@ void FlushFileSystemOf(const std::string& folder);
 // ($TMPDIR or /tmp), exclusively (no other process can take the name), named
 // prefix + random part + suffix. Returns its path, or an empty string.
 std::string CreateUniqueTempFile(const std::string& prefix, const std::string& suffix);
-
-// The whole content of a file; nullopt, with errno set, when it cannot be read
-// (ENOENT: there is no such file; EFBIG: it holds more than maxBytes, so that
-// a device or an endless pipe cannot exhaust memory).
-constexpr std::size_t MAX_WHOLE_FILE_READ = 64u << 20;
-std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t maxBytes = MAX_WHOLE_FILE_READ);
+// Removes a file; false when there was none or it could not be removed.
+bool RemoveFile(const std::string& path);
 
 bool FileExists(const std::string& path); // exists and is not a directory
 bool DirectoryExists(const std::string& path); // exists and is a directory
-
-// The separator written between a folder and a file name.
-#ifdef _WIN32
-constexpr char PATH_SEPARATOR = '\\';
-#else
-constexpr char PATH_SEPARATOR = '/';
-#endif
+bool IsWritableDirectory(const std::string& folder); // a directory this process may create files in
+// Makes folder and the folders above it that are missing; true when it exists afterwards.
+bool CreateDirectories(const std::string& folder);
+// The absolute path of the running program's file; empty when unknown.
+std::string ExecutablePath();
 
 } // namespace platform

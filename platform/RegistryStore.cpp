@@ -13,9 +13,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <filesystem>
-#include <unistd.h>
 #endif
 
 namespace platform {
@@ -424,19 +421,10 @@ std::string Format(const Hive& hive) {
     return text;
 }
 
-std::string ParentOf(const std::string& path) {
-    const auto slash = path.find_last_of(PATH_SEPARATOR);
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? std::string(1, PATH_SEPARATOR) : path.substr(0, slash);
-}
-
 bool Save(const std::string& path, const Hive& hive) {
     // The per-user settings folder is made on first use; any other folder must exist.
     const std::string folder = ParentOf(path);
-    if (!DirectoryExists(folder) && folder == UserSettingsDirectory()) {
-        std::error_code error;
-        std::filesystem::create_directories(folder, error);
-    }
+    if (!DirectoryExists(folder) && folder == UserSettingsDirectory()) CreateDirectories(folder);
     return WriteFileAtomically(path, Format(hive));
 }
 

@@ -174,12 +174,6 @@ std::string_view LineEndingOf(std::string_view content) {
     return "\r\n"; // also for a new file, as Windows writes it
 }
 
-std::string Parent(const std::string& path) {
-    const auto slash = path.find_last_of(PATH_SEPARATOR);
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? std::string(1, PATH_SEPARATOR) : path.substr(0, slash);
-}
-
 bool IsWithin(const std::string& path, const std::string& folder) {
     if (folder.empty() || path.size() < folder.size() || path.compare(0, folder.size(), folder) != 0)
         return false;
@@ -192,27 +186,17 @@ std::string Absolute(const std::string& path) {
     auto resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error);
     return error ? path : resolved.string();
 }
-
-std::string StripToDirectory(std::string file) {
-    const auto slash = file.find_last_of(PATH_SEPARATOR);
-    if (slash == std::string::npos) return {};
-    file.erase(slash == 0 ? 1 : slash);
-    return file;
-}
 #endif
 
 } // namespace
 
 #ifndef _WIN32
 std::string ExecutableDirectory() {
-    std::error_code error;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error && exe.is_absolute()) return StripToDirectory(exe.string());
+    if (const std::string exe = ExecutablePath(); !exe.empty()) return ParentOf(exe);
     // Without /proc: the name the program was started by, made absolute.
-    if (const auto* started = reinterpret_cast<const char*>(::getauxval(AT_EXECFN)); started && *started) {
-        const std::string folder = StripToDirectory(Absolute(started));
-        if (!folder.empty()) return folder;
-    }
+    if (const auto* started = reinterpret_cast<const char*>(::getauxval(AT_EXECFN)); started && *started)
+        return ParentOf(Absolute(started));
+    std::error_code error;
     const auto current = std::filesystem::current_path(error);
     return error ? std::string(".") : current.string();
 }
@@ -355,12 +339,9 @@ bool ProfileSettings::WriteProfileString(const std::string& section, const std::
         content += "[" + section + "]" + std::string(eol) + entry + std::string(eol);
     }
 
-    const std::string folder = Parent(m_strPath);
-    if (!DirectoryExists(folder) && IsWithin(folder, UserSettingsDirectory())) {
-        std::error_code error;
-        std::filesystem::create_directories(folder, error);
-        if (error) return false;
-    }
+    const std::string folder = ParentOf(m_strPath);
+    if (!DirectoryExists(folder) && IsWithin(folder, UserSettingsDirectory()) && !CreateDirectories(folder))
+        return false;
     return WriteFileAtomically(m_strPath, content);
 }
 

@@ -11,8 +11,6 @@
 #include <QLabel>
 #include <QStatusBar>
 
-#include <cstdio>
-
 CMainFrame::CMainFrame(platform::DesktopServices& desktop)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
@@ -84,5 +82,5 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 }
 
 void CMainFrame::DeleteTempBitmap() {
-    if (!m_strTempBitmap.empty()) std::remove(m_strTempBitmap.c_str());
+    if (!m_strTempBitmap.empty()) platform::RemoveFile(m_strTempBitmap);
 }

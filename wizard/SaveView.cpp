@@ -6,9 +6,6 @@
 #include "MainHtmlView.h"
 #include "WizardTexts.h"
 
-#include <cerrno>
-#include <cstring>
-
 CSaveView::CSaveView(CMainFrame* frame) : RHtmlView(nullptr), m_pFrame(frame) {}
 
 void CSaveView::OnInitialUpdate() {
@@ -84,11 +81,7 @@ int CSaveView::SaveBitmapAs() {
     // The temporary file is the only copy: on failure it stays, and so does
     // the wizard, so that the user can choose another place.
     std::string reason;
-    const std::optional<std::string> bytes = platform::ReadWholeFile(m_pFrame->m_strTempBitmap);
-    if (!bytes)
-        reason = m_pFrame->m_strTempBitmap + ": " + std::strerror(errno);
-    else if (platform::WriteFileAtomically(*path, *bytes, &reason))
-        return 1;
+    if (platform::CopyFileAtomically(m_pFrame->m_strTempBitmap, *path, &reason)) return 1;
     m_pFrame->Desktop().ShowMessage(std::string(wizard::MSG_SAVE_FAILED) + "\n" + reason);
     return 0;
 }

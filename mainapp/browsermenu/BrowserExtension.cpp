@@ -6,25 +6,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include <filesystem>
-#include <system_error>
-
 namespace browsermenu {
 namespace {
 
 constexpr const char* SECTION = "Setting";
 
-std::string Join(const std::string& folder, std::string_view name) {
-    std::string path = folder;
-    if (path.empty() || path.back() != platform::PATH_SEPARATOR) path += platform::PATH_SEPARATOR;
-    path += name;
-    return path;
-}
-
 bool WriteManifest(const HostManifestPlace& place, const std::string& text) {
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(place.m_strPath).parent_path(), error);
-    return !error && platform::WriteFileAtomically(place.m_strPath, text);
+    return platform::CreateDirectories(platform::ParentOf(place.m_strPath)) &&
+           platform::WriteFileAtomically(place.m_strPath, text);
 }
 
 } // namespace
@@ -55,20 +44,25 @@ std::vector<HostManifestPlace> HostManifestPlaces(const BrowserMenuPlaces& place
     const std::string file = std::string(HOST_NAME) + ".json";
     std::vector<HostManifestPlace> result;
     if (!places.m_strConfigDirectory.empty()) {
-        result.push_back({BrowserFamily::Chromium,
-                          Join(Join(places.m_strConfigDirectory, "chromium/NativeMessagingHosts"), file)});
         result.push_back(
-            {BrowserFamily::GoogleChrome,
-             Join(Join(places.m_strConfigDirectory, "google-chrome/NativeMessagingHosts"), file)});
+            {BrowserFamily::Chromium,
+             platform::JoinPath(
+                 platform::JoinPath(places.m_strConfigDirectory, "chromium/NativeMessagingHosts"), file)});
+        result.push_back({BrowserFamily::GoogleChrome,
+                          platform::JoinPath(platform::JoinPath(places.m_strConfigDirectory,
+                                                                "google-chrome/NativeMessagingHosts"),
+                                             file)});
     }
     if (!places.m_strHomeDirectory.empty())
-        result.push_back({BrowserFamily::Firefox,
-                          Join(Join(places.m_strHomeDirectory, ".mozilla/native-messaging-hosts"), file)});
+        result.push_back(
+            {BrowserFamily::Firefox,
+             platform::JoinPath(
+                 platform::JoinPath(places.m_strHomeDirectory, ".mozilla/native-messaging-hosts"), file)});
     return result;
 }
 
 std::string HostExecutablePath(const BrowserMenuPlaces& places) {
-    return Join(places.m_strExecutableDirectory, HOST_EXECUTABLE);
+    return platform::JoinPath(places.m_strExecutableDirectory, HOST_EXECUTABLE);
 }
 
 std::string HostManifestText(BrowserFamily family, const std::string& hostPath) {

@@ -6,33 +6,16 @@
 #include "Settings.h"
 #include "TextCodec.h"
 
-#include <filesystem>
-#include <system_error>
-#include <unistd.h>
-
 namespace browsermenu {
 namespace {
-
-std::string Join(const std::string& folder, std::string_view name) {
-    std::string path = folder;
-    if (path.empty() || path.back() != platform::PATH_SEPARATOR) path += platform::PATH_SEPARATOR;
-    path += name;
-    return path;
-}
-
-bool IsWritableDirectory(const std::string& folder) {
-    return !folder.empty() && platform::DirectoryExists(folder) && ::access(folder.c_str(), W_OK) == 0;
-}
 
 // Writes one page into folder; the settings folder is made when it is missing.
 bool WritePageInto(const BrowserMenuEntry& entry, const std::string& folder, const BrowserMenuPlaces& places,
                    platform::DesktopServices& desktop) {
-    if (folder == places.m_strSettingsDirectory && !platform::DirectoryExists(folder)) {
-        std::error_code error;
-        std::filesystem::create_directories(folder, error);
-    }
+    if (folder == places.m_strSettingsDirectory && !platform::DirectoryExists(folder))
+        platform::CreateDirectories(folder);
     const std::string page = MenuScriptText(entry, platform::NativeToCp932(places.m_strExecutablePath));
-    if (!platform::WriteFileAtomically(Join(folder, entry.scriptFile), page)) {
+    if (!platform::WriteFileAtomically(platform::JoinPath(folder, entry.scriptFile), page)) {
         desktop.ShowMessage(std::string(SCRIPT_ERROR_TEXT), platform::MessageIcon::Warning);
         return false;
     }
@@ -58,16 +41,11 @@ std::string MenuExtKeyPath(const BrowserMenuEntry& entry) {
 BrowserMenuPlaces RunningProgramPlaces() {
     BrowserMenuPlaces places;
     places.m_strExecutableDirectory = platform::ExecutableDirectory();
-    std::error_code error;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    places.m_strExecutablePath =
-        (!error && exe.is_absolute()) ? exe.string() : Join(places.m_strExecutableDirectory, "Mosaikon");
+    places.m_strExecutablePath = platform::ExecutablePath();
+    if (places.m_strExecutablePath.empty())
+        places.m_strExecutablePath = platform::JoinPath(places.m_strExecutableDirectory, "Mosaikon");
     places.m_bBesideExecutable = platform::KeepsFilesBesideItself(places.m_strExecutableDirectory);
-    const std::string settings = platform::SettingsFilePath();
-    const auto slash = settings.find_last_of(platform::PATH_SEPARATOR);
-    places.m_strSettingsDirectory = slash == std::string::npos ? std::string(".")
-                                    : slash == 0               ? std::string(1, platform::PATH_SEPARATOR)
-                                                               : settings.substr(0, slash);
+    places.m_strSettingsDirectory = platform::ParentOf(platform::SettingsFilePath());
 #ifndef _WIN32
     // where the browsers look for the extension's host
     places.m_strHomeDirectory = platform::HomeDirectory();
@@ -77,13 +55,13 @@ BrowserMenuPlaces RunningProgramPlaces() {
 }
 
 std::string ScriptPageDirectory(const BrowserMenuPlaces& places) {
-    return places.m_bBesideExecutable && IsWritableDirectory(places.m_strExecutableDirectory)
+    return places.m_bBesideExecutable && platform::IsWritableDirectory(places.m_strExecutableDirectory)
                ? places.m_strExecutableDirectory
                : places.m_strSettingsDirectory;
 }
 
 std::string ScriptPageAddress(const BrowserMenuEntry& entry, const std::string& folder) {
-    return "file://" + platform::NativeToCp932(Join(folder, entry.scriptFile));
+    return "file://" + platform::NativeToCp932(platform::JoinPath(folder, entry.scriptFile));
 }
 
 bool IsBrowserMenuEntryPresent(const BrowserMenuEntry& entry, const platform::RegistryStore& registry) {

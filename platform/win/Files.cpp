@@ -14,8 +14,6 @@ namespace platform {
 namespace {
 
 using win::ErrnoOf;
-using win::NameOf;
-using win::ParentOf;
 
 void SetError(std::string* errorText, const std::string& what, DWORD error) {
     if (errorText) *errorText = what + ": Windows error " + std::to_string(error);
@@ -171,6 +169,28 @@ bool DirectoryExists(const std::string& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// Reads file to its end; EFBIG once more than maxBytes arrive. A closed pipe
+// is the end of standard input.
+std::optional<std::string> ReadToEnd(HANDLE file, std::size_t maxBytes) {
+    std::string content;
+    char buffer[8192];
+    for (;;) {
+        DWORD got = 0;
+        if (!::ReadFile(file, buffer, sizeof buffer, &got, nullptr)) {
+            const DWORD error = ::GetLastError();
+            if (error == ERROR_BROKEN_PIPE) return content;
+            errno = ErrnoOf(error);
+            return std::nullopt;
+        }
+        if (got == 0) return content;
+        if (got > maxBytes - content.size()) {
+            errno = EFBIG;
+            return std::nullopt;
+        }
+        content.append(buffer, got);
+    }
+}
+
 std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t maxBytes) {
     const HANDLE file =
         ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -179,26 +199,66 @@ std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t ma
         errno = ErrnoOf(::GetLastError());
         return std::nullopt;
     }
-    std::string content;
-    char buffer[8192];
-    for (;;) {
-        DWORD got = 0;
-        if (!::ReadFile(file, buffer, sizeof buffer, &got, nullptr)) {
-            const DWORD error = ::GetLastError();
-            ::CloseHandle(file);
-            errno = ErrnoOf(error);
-            return std::nullopt;
-        }
-        if (got == 0) break;
-        if (content.size() + got > maxBytes) {
-            ::CloseHandle(file);
-            errno = EFBIG;
-            return std::nullopt;
-        }
-        content.append(buffer, got);
-    }
+    std::optional<std::string> content = ReadToEnd(file, maxBytes);
+    const int error = errno;
     ::CloseHandle(file);
+    errno = error;
     return content;
+}
+
+std::optional<std::string> ReadStandardInput(std::size_t maxBytes) {
+    return ReadToEnd(::GetStdHandle(STD_INPUT_HANDLE), maxBytes);
+}
+
+bool CopyFileAtomically(const std::string& source, const std::string& target, std::string* errorText) {
+    const std::optional<std::string> content = ReadWholeFile(source);
+    if (!content) {
+        if (errorText) *errorText = "cannot read " + source;
+        return false;
+    }
+    return WriteFileAtomically(target, *content, errorText);
+}
+
+std::string ParentOf(const std::string& path) { return win::ParentOf(path); }
+
+std::string NameOf(const std::string& path) { return win::NameOf(path); }
+
+std::string JoinPath(const std::string& folder, std::string_view name) {
+    return Join(folder, std::string(name));
+}
+
+bool RemoveFile(const std::string& path) { return ::DeleteFileA(path.c_str()) != 0; }
+
+bool IsWritableDirectory(const std::string& folder) {
+    if (folder.empty() || !DirectoryExists(folder)) return false;
+    // The attributes do not tell; a file that vanishes when closed does.
+    const std::string probe = Join(folder, ".mosaikon-" + RandomPart() + ".tmp");
+    const HANDLE file = ::CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    ::CloseHandle(file);
+    return true;
+}
+
+bool CreateDirectories(const std::string& folder) {
+    if (folder.empty() || DirectoryExists(folder)) return !folder.empty();
+    const std::string parent = ParentOf(folder);
+    if (parent != folder && parent != ".") CreateDirectories(parent);
+    ::CreateDirectoryA(folder.c_str(), nullptr);
+    return DirectoryExists(folder);
+}
+
+std::string ExecutablePath() {
+    std::string path(MAX_PATH, '\0');
+    for (;;) {
+        const DWORD length = ::GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) return {};
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
 }
 
 } // namespace platform

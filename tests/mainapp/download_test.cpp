@@ -581,21 +581,4 @@ TEST_F(DownloadTest, LargeBodyIsSavedWithMemoryStayingFlat) {
     EXPECT_EQ(actual.result().toHex().toStdString(), expected.result().toHex().toStdString());
 }
 
-TEST(CopyFileAtomicallyTest, ReplacesTheTargetAndLeavesItAloneOnFailure) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const std::string source = dir.filePath(QStringLiteral("source")).toStdString();
-    const std::string target = dir.filePath(QStringLiteral("target.png")).toStdString();
-    std::ofstream(source, std::ios::binary) << ImageBytes("PNG");
-    std::ofstream(target, std::ios::binary) << "old";
-
-    EXPECT_TRUE(CopyFileAtomically(source, target));
-    EXPECT_EQ(ReadAll(QString::fromStdString(target)), ImageBytes("PNG"));
-    // a folder that does not exist, a missing source: nothing changes
-    EXPECT_FALSE(CopyFileAtomically(source, dir.filePath(QStringLiteral("no/such.png")).toStdString()));
-    EXPECT_FALSE(CopyFileAtomically(dir.filePath(QStringLiteral("none")).toStdString(), target));
-    EXPECT_EQ(ReadAll(QString::fromStdString(target)), ImageBytes("PNG"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
-}
-
 } // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -309,6 +310,82 @@ TEST(ReadWholeFile, StopsAtItsLimit) {
     errno = 0;
     EXPECT_FALSE(ReadWholeFile(folder / "zero"));
     EXPECT_EQ(errno, EFBIG);
+}
+
+TEST(CopyFileAtomically, ReplacesTheTargetAndLeavesItAloneOnFailure) {
+    TempFolder folder;
+    const std::string source = folder / "source";
+    const std::string target = folder / "target.png";
+    // several copy pieces, every byte value
+    std::string image(200 * 1024 + 5, '\0');
+    for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<char>(i * 7 + (i >> 12));
+    WriteFile(source, image);
+    WriteFile(target, "old");
+
+    EXPECT_TRUE(CopyFileAtomically(source, target));
+    EXPECT_EQ(ReadFile(target), image);
+    // a folder that does not exist, a missing source: nothing changes
+    std::string error;
+    EXPECT_FALSE(CopyFileAtomically(source, folder / "no/such.png", &error));
+    EXPECT_FALSE(error.empty());
+    error.clear();
+    EXPECT_FALSE(CopyFileAtomically(folder / "none", target, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(CopyFileAtomically(source, folder.Path() + "/"));
+    EXPECT_EQ(ReadFile(target), image);
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"source", "target.png"}));
+}
+
+TEST(ReadWholeFile, ReadsEveryByteAndRefusesMoreThanTheLimit) {
+    TempFolder folder;
+    const std::string bytes("\0\x81\x40\r\n\x1a", 6);
+    WriteFile(folder / "f", bytes);
+    EXPECT_EQ(ReadWholeFile(folder / "f"), bytes);
+    EXPECT_EQ(ReadWholeFile(folder / "f", bytes.size()), bytes);
+    errno = 0;
+    EXPECT_EQ(ReadWholeFile(folder / "f", bytes.size() - 1), std::nullopt);
+    EXPECT_EQ(errno, EFBIG);
+    errno = 0;
+    EXPECT_EQ(ReadWholeFile(folder / "missing"), std::nullopt);
+    EXPECT_EQ(errno, ENOENT);
+    WriteFile(folder / "empty", "");
+    EXPECT_EQ(ReadWholeFile(folder / "empty", 0), std::string());
+}
+
+TEST(PathParts, SplitAndJoinAtTheSeparator) {
+    struct Case {
+        const char* path;
+        const char* parent;
+        const char* name;
+    };
+    const Case cases[] = {{"/home/u/Mosaikon.ini", "/home/u", "Mosaikon.ini"},
+                          {"/Mosaikon.ini", "/", "Mosaikon.ini"},
+                          {"Mosaikon.ini", ".", "Mosaikon.ini"},
+                          {"dir/", "dir", ""},
+                          {"", ".", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(ParentOf(c.path), c.parent);
+        EXPECT_EQ(NameOf(c.path), c.name);
+    }
+    EXPECT_EQ(JoinPath("/a", "b.htm"), "/a/b.htm");
+    EXPECT_EQ(JoinPath("/a/", "b.htm"), "/a/b.htm");
+    EXPECT_EQ(JoinPath("", "b.htm"), "/b.htm");
+}
+
+TEST(FileQueries, MakeAndRemove) {
+    TempFolder folder;
+    EXPECT_TRUE(CreateDirectories(folder / "a/b/c"));
+    EXPECT_TRUE(DirectoryExists(folder / "a/b/c"));
+    EXPECT_TRUE(IsWritableDirectory(folder / "a/b/c"));
+    EXPECT_FALSE(IsWritableDirectory(folder / "missing"));
+    WriteFile(folder / "plain", "x");
+    EXPECT_FALSE(CreateDirectories(folder / "plain/below"));
+    EXPECT_FALSE(IsWritableDirectory(folder / "plain"));
+    EXPECT_TRUE(RemoveFile(folder / "plain"));
+    EXPECT_FALSE(RemoveFile(folder / "plain"));
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"a"});
+    EXPECT_TRUE(std::filesystem::equivalent(ExecutablePath(), "/proc/self/exe"));
 }
 
 } // namespace

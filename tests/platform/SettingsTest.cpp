@@ -285,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"PortableCopy", {"Mosaikon", "Mosaikon.ini"}, true},
         PlaceCase{"BuildTree", {"Mosaikon", BUILD_TREE_MARKER}, true},
         PlaceCase{"OtherFilesDoNotCount", {"Mosaikon", "mosaikon.ini.bak", "Mosaikon.reg"}, false}),
-    [](const testing::TestParamInfo<PlaceCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<PlaceCase>& tested) { return std::string(tested.param.name); });
 
 TEST(SettingsPath, AFolderNamedLikeTheFileIsNoPortableCopy) {
     TempFolder folder;
