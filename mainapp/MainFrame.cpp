@@ -371,7 +371,7 @@ void CMainFrame::dropEvent(QDropEvent* event) {
         return;
     }
     event->acceptProposedAction();
-    ShowText(*dropped.text);
+    ShowText(dropped.text->bytes, dropped.text->keptAsUtf8);
 }
 
 void CMainFrame::OnToolBatch() {

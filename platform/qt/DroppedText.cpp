@@ -10,10 +10,10 @@
 namespace platform {
 namespace {
 
-std::string FileText(std::string bytes) {
-    if (!LooksLikeUtf8Text(bytes)) return bytes; // CP932 as it is
+KeptText FileText(std::string bytes) {
+    if (!LooksLikeUtf8Text(bytes)) return {std::move(bytes), false}; // CP932 as it is
     if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3); // the byte-order mark is no text
-    return Utf8ToCp932(bytes);
+    return TextFromUtf8(bytes);
 }
 
 } // namespace
@@ -34,7 +34,7 @@ DroppedText TextOfDrop(const QMimeData& data) {
     }
     if (urls.size() > 1 && urls.front().isLocalFile())
         return {std::nullopt, "ドロップできるファイルは 1 つだけです。"};
-    if (data.hasText()) return {Utf8ToCp932(data.text().toStdString()), {}};
+    if (data.hasText()) return {TextFromUtf8(data.text().toStdString()), {}};
     return {std::nullopt, "テキストがありません。"};
 }
 

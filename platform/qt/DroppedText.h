@@ -2,6 +2,8 @@
 // one dropped text file.
 #pragma once
 
+#include "TextNotice.h"
+
 #include <optional>
 #include <string>
 
@@ -13,7 +15,7 @@ namespace platform {
 inline constexpr long long MAX_DROPPED_FILE_SIZE = 1 << 20;
 
 struct DroppedText {
-    std::optional<std::string> text; // CP932 (kept as UTF-8 when CP932 cannot hold it)
+    std::optional<KeptText> text; // CP932, or kept as UTF-8 when CP932 cannot hold it
     std::string refusal; // why nothing was taken, when text is empty
 };
 

@@ -151,6 +151,7 @@ TEST_F(FrameDesktopTest, DroppedTextOrTextFileBecomesAHistoryItem) {
     const QUrl utf8 = file("utf8.txt", "日本語\n2行目");
     const QUrl bom = file("bom.txt", "\xEF\xBB\xBF"
                                      "abc");
+    const QUrl outside = file("outside.txt", "\xE2\x82\xAC 5"); // "€ 5": kept as UTF-8
     const QUrl big = file("big.txt", std::string(platform::MAX_DROPPED_FILE_SIZE + 1, 'a'));
     const struct {
         const char* name;
@@ -162,6 +163,7 @@ TEST_F(FrameDesktopTest, DroppedTextOrTextFileBecomesAHistoryItem) {
         {"CP932 file", {}, {sjis}, Sjis("ﾎｱ")},
         {"UTF-8 file", {}, {utf8}, Sjis("日本語\n2行目")},
         {"UTF-8 file with a byte-order mark", {}, {bom}, std::string("abc")},
+        {"UTF-8 file CP932 cannot hold", {}, {outside}, std::string("\xE2\x82\xAC 5")},
         {"file manager's drag: the file, not its name", sjis.toLocalFile(), {sjis}, Sjis("ﾎｱ")},
         {"a link from a browser",
          QStringLiteral("https://example.jp/"),
