@@ -8,6 +8,7 @@
 #include "DesktopServices.h"
 #include "MonoBitmap.h"
 #include "Settings.h"
+#include "SettingsSchema.h"
 #include "StopSignals.h"
 
 #include <chrono>
@@ -132,7 +133,7 @@ int cli::RunBatch(int argc, char** argv) {
     }
     options.m_bReplaceNewline = args.Has("--replace-newline");
     if (auto v = args.Value("-s")) {
-        pixelSize = cli::ParseNumber(*v, image::BMP_MIN_SIZE, image::BMP_MAX_SIZE);
+        pixelSize = cli::ParseNumber(*v, platform::settings::BMP_MIN_SIZE, platform::settings::BMP_MAX_SIZE);
         if (!pixelSize) return cli::UsageError(kBatch, "-s takes a pixel size from 0 to 300");
     }
     if (auto v = args.Value("-j")) {
@@ -180,9 +181,10 @@ int cli::RunBatch(int argc, char** argv) {
     options.m_strTextFile = positional[0];
     options.m_strFolder = positional[1];
     if (!pixelSize)
-        pixelSize =
-            platform::ProfileSettings(platform::SettingsFilePath()).GetProfileInt("Setting", "BmpSize", 150);
-    options.m_nPixelSize = image::ClampBmpSize(*pixelSize);
+        pixelSize = platform::ProfileSettings(platform::SettingsFilePath())
+                        .GetProfileInt(platform::settings::SECTION, platform::settings::BMP_SIZE,
+                                       platform::settings::DEFAULT_BMP_SIZE);
+    options.m_nPixelSize = platform::settings::ClampBmpSize(*pixelSize);
     // A terminal takes a message per failing line.
     options.m_fileErrors = image::FileErrorMessages::EveryLine;
 

@@ -8,6 +8,7 @@
 #include "PictureFormat.h"
 #include "QRcodeEncoder.h"
 #include "Settings.h"
+#include "SettingsSchema.h"
 #include "SymbolImage.h"
 #include "TerminalPicture.h"
 #include "TextCodec.h"
@@ -130,8 +131,10 @@ std::string MatrixText(const CQRcodeEncoder& e) {
 }
 
 int DefaultBmpSize() {
-    return image::ClampBmpSize(
-        platform::ProfileSettings(platform::SettingsFilePath()).GetProfileInt("Setting", "BmpSize", 150));
+    return platform::settings::ClampBmpSize(platform::ProfileSettings(platform::SettingsFilePath())
+                                                .GetProfileInt(platform::settings::SECTION,
+                                                               platform::settings::BMP_SIZE,
+                                                               platform::settings::DEFAULT_BMP_SIZE));
 }
 
 } // namespace
@@ -170,7 +173,8 @@ int cli::RunEncode(int argc, char** argv) {
         mask = *n;
     }
     if (auto v = args.Value("-s")) {
-        const auto n = cli::ParseNumber(*v, image::BMP_MIN_SIZE, image::BMP_MAX_SIZE);
+        const auto n =
+            cli::ParseNumber(*v, platform::settings::BMP_MIN_SIZE, platform::settings::BMP_MAX_SIZE);
         if (!n) return Usage("-s takes a pixel size from 0 to 300");
         size = *n;
     }

@@ -52,8 +52,6 @@ bool IsBatchOutputName(std::string_view name) {
     return std::all_of(name.begin(), name.end() - 4, [](char c) { return c >= '0' && c <= '9'; });
 }
 
-bool IsCp932LeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
@@ -182,7 +180,7 @@ public:
     BatchRun(const BatchOptions& options, platform::DesktopServices& desktop, BatchFeedback* feedback,
              const FileSurvey& survey, BatchResult& result)
         : m_options(options), m_desktop(desktop), m_pFeedback(feedback), m_survey(survey), m_result(result),
-          m_nPixelSize(ClampBmpSize(options.m_nPixelSize)) {}
+          m_nPixelSize(platform::settings::ClampBmpSize(options.m_nPixelSize)) {}
 
     void Lines(std::FILE* file, int threads) {
         LineReader reader(file);
@@ -493,7 +491,8 @@ void ReplaceNewlineMarks(std::string& text, bool cp932) {
         if (text.compare(i, NEWLINE_MARK.size(), NEWLINE_MARK) == 0) {
             out += "\r\n";
             i += NEWLINE_MARK.size();
-        } else if (cp932 && IsCp932LeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) {
+        } else if (cp932 && platform::IsCp932LeadByte(static_cast<unsigned char>(text[i])) &&
+                   i + 1 < text.size()) {
             out.append(text, i, 2); // a double-byte character, whatever its second byte
             i += 2;
         } else {

@@ -21,7 +21,7 @@ constexpr uint32_t PIXELS_PER_METRE = 3780; // 96 dpi
 } // namespace
 
 std::vector<uint8_t> BuildMonochromeBmp(const MonoImage& picture, int n) {
-    return BuildMonochromeBmpOfSide(picture, ClampBmpSize(n));
+    return BuildMonochromeBmpOfSide(picture, platform::settings::ClampBmpSize(n));
 }
 
 std::vector<uint8_t> BuildMonochromeBmpOfSide(const MonoImage& picture, int n) {

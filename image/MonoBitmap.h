@@ -2,6 +2,7 @@
 // colour table (0 black, 1 white), 3780 pixels per metre.
 #pragma once
 
+#include "SettingsSchema.h"
 #include "SymbolImage.h"
 
 #include <cstdint>
@@ -9,16 +10,10 @@
 
 namespace image {
 
-constexpr int BMP_MIN_SIZE = 0;
-constexpr int BMP_MAX_SIZE = 300;
 constexpr int BMP_HEADERS_SIZE = 62; // file header, info header, colour table
 
 // Bytes per stored row: n bits rounded up to whole 32-bit words.
 constexpr int BmpStride(int n) { return (n + 31) / 32 * 4; }
-// Pixel sizes outside 0..300 (a hand-edited settings file) are clamped.
-constexpr int ClampBmpSize(int n) {
-    return n < BMP_MIN_SIZE ? BMP_MIN_SIZE : n > BMP_MAX_SIZE ? BMP_MAX_SIZE : n;
-}
 
 // The whole file for the picture scaled to n x n pixels (n clamped to 0..300).
 std::vector<uint8_t> BuildMonochromeBmp(const MonoImage& picture, int n);

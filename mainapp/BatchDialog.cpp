@@ -4,6 +4,7 @@
 #include "DesktopServices.h"
 #include "MainFrame.h"
 #include "Settings.h"
+#include "SettingsSchema.h"
 #include "StopSignals.h"
 
 #include <QCheckBox>
@@ -162,8 +163,8 @@ void CBatchDialog::accept() {
     options.m_strFolder = m_pFolder->text().toStdString();
     options.m_bReplaceNewline = m_bReplaceNewline;
     // once for the whole run
-    options.m_nPixelSize = m_settings.GetProfileInt(mosaikon::settings::SECTION, "BmpSize",
-                                                    mosaikon::settings::DEFAULT_BMP_SIZE);
+    options.m_nPixelSize = m_settings.GetProfileInt(platform::settings::SECTION, platform::settings::BMP_SIZE,
+                                                    platform::settings::DEFAULT_BMP_SIZE);
     options.m_nThreads = 0; // one worker per core; the files are the same either way
     options.m_fileErrors = image::FileErrorMessages::FirstOnly;
     options.m_pFrameState = &m_frameState;

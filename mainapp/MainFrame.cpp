@@ -12,6 +12,7 @@
 #include "Panes.h"
 #include "RegistryStore.h"
 #include "Settings.h"
+#include "SettingsSchema.h"
 #include "SetupSheet.h"
 #include "TextCodec.h"
 #include "TextInputDialog.h"
@@ -41,10 +42,14 @@ using namespace mosaikon;
 namespace mosaikon::settings {
 WindowRect ReadWindowRect(const platform::ProfileSettings& settings) {
     WindowRect r;
-    r.left = settings.GetProfileInt(SECTION, "WinPosX", 150);
-    r.top = settings.GetProfileInt(SECTION, "WinPosY", 150);
-    r.right = settings.GetProfileInt(SECTION, "WinWidth", 510);
-    r.bottom = settings.GetProfileInt(SECTION, "WinHeight", 450);
+    r.left = settings.GetProfileInt(platform::settings::SECTION, platform::settings::WIN_POS_X,
+                                    platform::settings::DEFAULT_WIN_LEFT);
+    r.top = settings.GetProfileInt(platform::settings::SECTION, platform::settings::WIN_POS_Y,
+                                   platform::settings::DEFAULT_WIN_TOP);
+    r.right = settings.GetProfileInt(platform::settings::SECTION, platform::settings::WIN_RIGHT,
+                                     platform::settings::DEFAULT_WIN_RIGHT);
+    r.bottom = settings.GetProfileInt(platform::settings::SECTION, platform::settings::WIN_BOTTOM,
+                                      platform::settings::DEFAULT_WIN_BOTTOM);
     return r;
 }
 } // namespace mosaikon::settings
@@ -198,10 +203,12 @@ void CMainFrame::CreateStatusBar() {
 void CMainFrame::CreateClient(const WindowRect& rect) {
     using namespace mosaikon::settings;
     using platform::ClampToScreenExtent;
-    const int treeWidth =
-        ClampToScreenExtent(m_settings.GetProfileInt(SECTION, "TreeViewWidth", DEFAULT_TREE_WIDTH));
-    const int listHeight =
-        ClampToScreenExtent(m_settings.GetProfileInt(SECTION, "ListViewHeight", DEFAULT_LIST_HEIGHT));
+    const int treeWidth = ClampToScreenExtent(
+        m_settings.GetProfileInt(platform::settings::SECTION, platform::settings::TREE_VIEW_WIDTH,
+                                 platform::settings::DEFAULT_TREE_WIDTH));
+    const int listHeight = ClampToScreenExtent(
+        m_settings.GetProfileInt(platform::settings::SECTION, platform::settings::LIST_VIEW_HEIGHT,
+                                 platform::settings::DEFAULT_LIST_HEIGHT));
     // Each of these is at most 32767 in size, so int arithmetic on them is safe.
     const int windowWidth = WidthOf(rect);
     const int windowHeight = HeightOf(rect);
@@ -328,15 +335,17 @@ void CMainFrame::OnFileSaveAs() {
         m_desktop.GetSaveFileName({{"モノクロ ビットマップ (*.bmp)", "*.bmp"}}, "bmp");
     if (!path || path->empty()) return;
     // read now: the settings sheet (or another program) may have changed it
-    const int n = m_settings.GetProfileInt(settings::SECTION, "BmpSize", settings::DEFAULT_BMP_SIZE);
+    const int n = m_settings.GetProfileInt(platform::settings::SECTION, platform::settings::BMP_SIZE,
+                                           platform::settings::DEFAULT_BMP_SIZE);
     if (!CheckReadableSize(n)) return;
     SaveSymbolBitmap(*path, n);
 }
 
 bool CMainFrame::CheckReadableSize(std::optional<int> size) {
-    const int n =
-        size ? *size : m_settings.GetProfileInt(settings::SECTION, "BmpSize", settings::DEFAULT_BMP_SIZE);
-    if (m_symbolState.IsReadableAt(image::ClampBmpSize(n))) return true;
+    const int n = size ? *size
+                       : m_settings.GetProfileInt(platform::settings::SECTION, platform::settings::BMP_SIZE,
+                                                  platform::settings::DEFAULT_BMP_SIZE);
+    if (m_symbolState.IsReadableAt(platform::settings::ClampBmpSize(n))) return true;
     m_desktop.ShowMessage(image::TooSmallSizeText(m_symbolState.SmallestReadableSide()));
     return false;
 }
@@ -403,10 +412,12 @@ void CMainFrame::SaveSettings() {
                         ? normalGeometry()
                         : geometry();
     using namespace mosaikon::settings;
-    m_settings.WriteProfileInt(SECTION, "WinPosX", r.left());
-    m_settings.WriteProfileInt(SECTION, "WinPosY", r.top());
-    m_settings.WriteProfileInt(SECTION, "WinWidth", r.left() + r.width());
-    m_settings.WriteProfileInt(SECTION, "WinHeight", r.top() + r.height());
-    m_settings.WriteProfileInt(SECTION, "TreeViewWidth", treeWidth);
-    m_settings.WriteProfileInt(SECTION, "ListViewHeight", listHeight);
+    m_settings.WriteProfileInt(platform::settings::SECTION, platform::settings::WIN_POS_X, r.left());
+    m_settings.WriteProfileInt(platform::settings::SECTION, platform::settings::WIN_POS_Y, r.top());
+    m_settings.WriteProfileInt(platform::settings::SECTION, platform::settings::WIN_RIGHT,
+                               r.left() + r.width());
+    m_settings.WriteProfileInt(platform::settings::SECTION, platform::settings::WIN_BOTTOM,
+                               r.top() + r.height());
+    m_settings.WriteProfileInt(platform::settings::SECTION, platform::settings::TREE_VIEW_WIDTH, treeWidth);
+    m_settings.WriteProfileInt(platform::settings::SECTION, platform::settings::LIST_VIEW_HEIGHT, listHeight);
 }

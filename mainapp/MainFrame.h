@@ -143,12 +143,8 @@ private:
     bool m_bSettingsSaved = false;
 };
 
-// Settings keys of section "Setting".
+// The window's place as the settings file keeps it.
 namespace mosaikon::settings {
-inline constexpr const char* SECTION = "Setting";
-inline constexpr int DEFAULT_TREE_WIDTH = 100;
-inline constexpr int DEFAULT_LIST_HEIGHT = 100;
-inline constexpr int DEFAULT_BMP_SIZE = 150;
 WindowRect ReadWindowRect(const platform::ProfileSettings& settings);
 } // namespace mosaikon::settings
 

@@ -7,6 +7,7 @@
 #include "MainFrame.h"
 #include "RegistryStore.h"
 #include "Settings.h"
+#include "SettingsSchema.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -162,8 +163,8 @@ void CSetupProperty2::showEvent(QShowEvent* event) {
 
 void CSetupProperty2::OnInitDialog() {
     m_bCreated = true;
-    const int stored = m_settings.GetProfileInt(mosaikon::settings::SECTION, "BmpSize",
-                                                mosaikon::settings::DEFAULT_BMP_SIZE);
+    const int stored = m_settings.GetProfileInt(platform::settings::SECTION, platform::settings::BMP_SIZE,
+                                                platform::settings::DEFAULT_BMP_SIZE);
     {
         // placing the slider is no move: the label keeps the stored number
         // even when the slider had to stop at an end
@@ -185,7 +186,7 @@ void CSetupProperty2::UpdateData(bool bSaveAndValidate) {
 
 void CSetupProperty2::Apply(platform::ProfileSettings& settings) const {
     if (m_strSize.empty()) return;
-    settings.WriteProfileInt(mosaikon::settings::SECTION, "BmpSize", AtoiValue(m_strSize));
+    settings.WriteProfileInt(platform::settings::SECTION, platform::settings::BMP_SIZE, AtoiValue(m_strSize));
 }
 
 // --- CSetupSheet ---

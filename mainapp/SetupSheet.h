@@ -21,6 +21,7 @@ class ProfileSettings;
 class RegistryStore;
 } // namespace platform
 #include "BrowserMenu.h"
+#include "SettingsSchema.h"
 
 // Dialog units to pixels, from the average character width and the height of
 // the pages' font, as the dialog templates are laid out.
@@ -82,8 +83,8 @@ public:
     static constexpr int IDD = 131;
     static constexpr int IDC_SLIDER = 1007;
     static constexpr int IDC_SIZE_LABEL = 1008;
-    static constexpr int MIN_SIZE = 0;
-    static constexpr int MAX_SIZE = 300;
+    static constexpr int MIN_SIZE = platform::settings::BMP_MIN_SIZE;
+    static constexpr int MAX_SIZE = platform::settings::BMP_MAX_SIZE;
 
     explicit CSetupProperty2(const platform::ProfileSettings& settings, QWidget* parent = nullptr);
 

@@ -1,6 +1,7 @@
 #include "RegistryStore.h"
 
 #include "Settings.h"
+#include "TextCodec.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -20,20 +21,13 @@ namespace {
 
 constexpr std::string_view REGISTRY_FILE_NAME = "Mosaikon.reg";
 
-bool IsCp932LeadByte(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-
-bool IsCp932TrailByte(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 0x40 && byte <= 0xFC && byte != 0x7F;
-}
-
 // Bytes taken by the character at pos: a lead byte carries the trail byte
 // after it with it.
 std::size_t CharLength(std::string_view s, std::size_t pos) {
-    return IsCp932LeadByte(s[pos]) && pos + 1 < s.size() && IsCp932TrailByte(s[pos + 1]) ? 2 : 1;
+    return IsCp932LeadByte(static_cast<unsigned char>(s[pos])) && pos + 1 < s.size() &&
+                   IsCp932TrailByte(static_cast<unsigned char>(s[pos + 1]))
+               ? 2
+               : 1;
 }
 
 std::string UpToFirstZero(std::string_view text) { return std::string(text.substr(0, text.find('\0'))); }

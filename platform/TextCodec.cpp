@@ -46,9 +46,6 @@ bool NextCodePoint(std::string_view s, std::size_t& pos, char32_t& cp) {
     return true;
 }
 
-bool IsCp932LeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-bool IsCp932TrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
-
 struct CharacterCount {
     std::size_t total = 0;
     std::size_t ascii = 0;

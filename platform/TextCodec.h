@@ -7,6 +7,12 @@
 
 namespace platform {
 
+// The bytes that begin a double-byte CP932 character, and those that may end one.
+constexpr bool IsCp932LeadByte(unsigned char c) {
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+constexpr bool IsCp932TrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
+
 // UTF-8 to CP932 with the platform codec. When CP932 cannot hold a character
 // (or the input is not UTF-8) the text is kept as it came, never substituted.
 std::string Utf8ToCp932(std::string_view utf8);

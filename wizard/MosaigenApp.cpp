@@ -2,6 +2,7 @@
 
 #include "MainFrame.h"
 #include "Settings.h"
+#include "SettingsSchema.h"
 #include "WizardTexts.h"
 
 #include <QIcon>
@@ -15,10 +16,12 @@ bool CMosaigenApp::InitInstance() {
     // The wizard reads the main program's last position; it writes nothing but
     // the folders its dialogs remember.
     const platform::ProfileSettings settings(m_strSettingsPath);
-    const int left =
-        platform::ClampToScreen(settings.GetProfileInt("Setting", "WinPosX", wizard::DEFAULT_POSITION));
-    const int top =
-        platform::ClampToScreen(settings.GetProfileInt("Setting", "WinPosY", wizard::DEFAULT_POSITION));
+    const int left = platform::ClampToScreen(
+        settings.GetProfileInt(platform::settings::SECTION, platform::settings::WIN_POS_X,
+                               platform::settings::DEFAULT_WIZARD_POSITION));
+    const int top = platform::ClampToScreen(
+        settings.GetProfileInt(platform::settings::SECTION, platform::settings::WIN_POS_Y,
+                               platform::settings::DEFAULT_WIZARD_POSITION));
 
     m_pFrame = std::make_unique<CMainFrame>(m_desktop);
     if (!m_pFrame->Create(left, top)) {

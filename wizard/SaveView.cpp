@@ -4,6 +4,7 @@
 #include "Files.h"
 #include "MainFrame.h"
 #include "MainHtmlView.h"
+#include "SettingsSchema.h"
 #include "WizardTexts.h"
 
 CSaveView::CSaveView(CMainFrame* frame) : RHtmlView(nullptr), m_pFrame(frame) {}
@@ -51,7 +52,7 @@ long CSaveView::ReadSize(std::string_view text) {
 void CSaveView::SetSize(std::string_view text) {
     const long size = ReadSize(text);
     platform::DesktopServices& desktop = m_pFrame->Desktop();
-    if (size < wizard::MIN_BITMAP_SIZE || size > wizard::MAX_BITMAP_SIZE) {
+    if (size < wizard::MIN_BITMAP_SIZE || size > platform::settings::BMP_MAX_SIZE) {
         desktop.ShowMessage(wizard::MSG_SIZE_RANGE);
         ReloadResourcePage(*this);
         return;

@@ -36,12 +36,11 @@ inline constexpr char PAGE_SIZE[] = "i_size.html";
 inline constexpr char PAGE_PREVIEW[] = "i_preview.html";
 inline constexpr char PAGE_SAVE[] = "i_save.html";
 
-// The window's outer size and its default position.
+// The window's outer size.
 inline constexpr int FRAME_WIDTH = 529;
 inline constexpr int FRAME_HEIGHT = 342;
-inline constexpr int DEFAULT_POSITION = 100;
 
+// The wizard asks for one pixel at least; the upper end is the settings' one.
 inline constexpr int MIN_BITMAP_SIZE = 1;
-inline constexpr int MAX_BITMAP_SIZE = 300;
 
 } // namespace wizard

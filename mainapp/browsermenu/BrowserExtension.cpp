@@ -3,13 +3,12 @@
 #include "DesktopServices.h"
 #include "Files.h"
 #include "Settings.h"
+#include "SettingsSchema.h"
 
 #include <nlohmann/json.hpp>
 
 namespace browsermenu {
 namespace {
-
-constexpr const char* SECTION = "Setting";
 
 bool WriteManifest(const HostManifestPlace& place, const std::string& text) {
     return platform::CreateDirectories(platform::ParentOf(place.m_strPath)) &&
@@ -82,7 +81,7 @@ std::string HostManifestText(BrowserFamily family, const std::string& hostPath) 
 }
 
 bool IsBrowserMenuEntryPresent(const BrowserMenuEntry& entry, const platform::ProfileSettings& settings) {
-    return settings.GetProfileInt(SECTION, std::string(SwitchKey(entry)), 0) != 0;
+    return settings.GetProfileInt(platform::settings::SECTION, std::string(SwitchKey(entry)), 0) != 0;
 }
 
 bool ApplyBrowserMenuEntries(bool bLinkWanted, bool bSelectionWanted, bool bImageWanted,
@@ -97,7 +96,8 @@ bool ApplyBrowserMenuEntries(bool bLinkWanted, bool bSelectionWanted, bool bImag
         const BrowserMenuEntry& entry = BROWSER_MENU_ENTRIES[i];
         // A switch that stays as it is is not written: a missing one is off.
         if (IsBrowserMenuEntryPresent(entry, settings) == wanted[i]) continue;
-        if (!settings.WriteProfileInt(SECTION, std::string(SwitchKey(entry)), wanted[i] ? 1 : 0))
+        if (!settings.WriteProfileInt(platform::settings::SECTION, std::string(SwitchKey(entry)),
+                                      wanted[i] ? 1 : 0))
             return fail();
     }
     if (!bLinkWanted && !bSelectionWanted && !bImageWanted) return true;

@@ -20,9 +20,6 @@ bool IsAscii(std::string_view bytes) {
     return true;
 }
 
-bool IsCp932LeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-bool IsCp932TrailByte(unsigned char c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
-
 // Windows' table gives the single bytes 0x80, 0xA0 and 0xFD to 0xFF characters
 // of their own (U+0080, private-use U+F8F0 to U+F8F3); they are no characters
 // of Shift_JIS, and the suite's other platforms refuse them too.

@@ -6,6 +6,7 @@
 #include "MainHtmlView.h"
 #include "SaveView.h"
 #include "ScriptedDesktopServices.h"
+#include "SettingsSchema.h"
 #include "TextCodec.h"
 #include "WebTest.h"
 #include "WizardTexts.h"
@@ -47,7 +48,8 @@ protected:
         // The temporary BMP goes to a folder of this test only.
         qputenv("TMPDIR", m_dir.path().toLocal8Bit());
         m_frame = std::make_unique<CMainFrame>(m_desktop);
-        ASSERT_TRUE(m_frame->Create(wizard::DEFAULT_POSITION, wizard::DEFAULT_POSITION));
+        ASSERT_TRUE(m_frame->Create(platform::settings::DEFAULT_WIZARD_POSITION,
+                                    platform::settings::DEFAULT_WIZARD_POSITION));
         QSignalSpy pageDone(PageView(), &RHtmlView::documentComplete);
         QSignalSpy saveDone(SaveView(), &RHtmlView::documentComplete);
         m_frame->show();
