@@ -14,6 +14,8 @@ enum Command : int {
     ID_HELP = 57670,
     // additions of our own, after the ones above in their menus
     ID_EDIT_INPUT = 32794,
+    ID_EDIT_COPY_SYMBOL = 32810,
+    ID_FILE_EXPORT_IMAGE = 32811,
 };
 
 } // namespace mosaikon

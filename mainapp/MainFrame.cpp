@@ -14,6 +14,7 @@
 #include "Settings.h"
 #include "SettingsSchema.h"
 #include "SetupSheet.h"
+#include "SymbolExport.h"
 #include "TextCodec.h"
 #include "TextInputDialog.h"
 #include "TextNotice.h"
@@ -78,6 +79,10 @@ const CommandText COMMANDS[] = {
     {ID_APP_EXIT, "終了(&X)", "Mosaikonを終了", nullptr, nullptr},
     {ID_EDIT_PASTE, "貼り付け(&P)\tCtrl+V", "クリップボードのデータを貼り付け", "貼り付け", "Ctrl+V"},
     {ID_EDIT_INPUT, "テキストを入力(&I)...\tCtrl+I", "テキストを入力してQRコードを表示", "入力", "Ctrl+I"},
+    {ID_EDIT_COPY_SYMBOL, "QRコードをコピー(&C)\tCtrl+C", "表示されているQRコードを画像としてコピー",
+     "コピー", "Ctrl+C"},
+    {ID_FILE_EXPORT_IMAGE, "画像として書き出す(&X)...", "表示されているQRコードをPNGまたはSVGで書き出す",
+     nullptr, nullptr},
     {ID_WIZARD, "ウィザード(&W)...\tCtrl+W", "ウィザードを使用してQRコードを作成", "ウィザード", "Ctrl+W"},
     {ID_BATCH, "QRｺｰﾄﾞ一括生成(&G)", "テキストファイルを一行ずつQRコードに変換", nullptr, nullptr},
     {ID_SETTING, "設定(&S)", "設定ダイアログボックスを表示", nullptr, nullptr},
@@ -135,6 +140,10 @@ void CMainFrame::CreateCommands() {
     connect(m_commands[ID_APP_EXIT], &QAction::triggered, this, &QWidget::close);
     connect(m_commands[ID_EDIT_PASTE], &QAction::triggered, this, &CMainFrame::OnEditPaste);
     connect(m_commands[ID_EDIT_INPUT], &QAction::triggered, this, &CMainFrame::OnEditInput);
+    connect(m_commands[ID_EDIT_COPY_SYMBOL], &QAction::triggered, this,
+            [this] { CopySymbolToClipboard(m_symbolState); });
+    connect(m_commands[ID_FILE_EXPORT_IMAGE], &QAction::triggered, this,
+            [this] { ExportSymbolImage(this, m_symbolState, m_desktop); });
     connect(m_commands[ID_WIZARD], &QAction::triggered, this, [this] { LaunchProgram("Mosaigen"); });
     connect(m_commands[ID_HELP], &QAction::triggered, this, [this] { LaunchProgram("MosaikonHelp"); });
     connect(m_commands[ID_BATCH], &QAction::triggered, this, &CMainFrame::batchRequested);
@@ -151,9 +160,12 @@ void CMainFrame::CreateMenus() {
     file->addAction(m_commands[ID_FILE_SAVE_AS]);
     file->addSeparator();
     file->addAction(m_commands[ID_APP_EXIT]);
+    file->addSeparator();
+    file->addAction(m_commands[ID_FILE_EXPORT_IMAGE]);
     QMenu* edit = menuBar()->addMenu(QStringLiteral("編集(&E)"));
     edit->addAction(m_commands[ID_EDIT_PASTE]);
     edit->addAction(m_commands[ID_EDIT_INPUT]);
+    edit->addAction(m_commands[ID_EDIT_COPY_SYMBOL]);
     QMenu* tools = menuBar()->addMenu(QStringLiteral("ツール(&T)"));
     tools->addAction(m_commands[ID_WIZARD]);
     tools->addAction(m_commands[ID_BATCH]);
@@ -318,6 +330,8 @@ void CMainFrame::UpdateSymbolNotice() {
 void CMainFrame::UpdateCommandUI() {
     m_commands[ID_FILE_SAVE_AS]->setEnabled(m_symbolState.m_bHasText);
     m_commands[ID_EDIT_PASTE]->setEnabled(platform::ClipboardHasText());
+    m_commands[ID_EDIT_COPY_SYMBOL]->setEnabled(m_symbolState.m_bHasSymbol);
+    m_commands[ID_FILE_EXPORT_IMAGE]->setEnabled(m_symbolState.m_bHasSymbol);
 }
 
 void CMainFrame::OnFileSaveAs() {

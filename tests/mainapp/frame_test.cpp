@@ -372,9 +372,12 @@ TEST_F(FrameTest, MenusAcceleratorsAndToolbar) {
         std::vector<std::string> items;
     };
     const Menu menus[] = {
-        {"ファイル(&F)", {"名前を付けて保存(&A)...\tCtrl+S", "-", "終了(&X)"}},
-        // the first item is the original one; typing a text is our addition after it
-        {"編集(&E)", {"貼り付け(&P)\tCtrl+V", "テキストを入力(&I)...\tCtrl+I"}},
+        // the export command is our addition after the original items
+        {"ファイル(&F)",
+         {"名前を付けて保存(&A)...\tCtrl+S", "-", "終了(&X)", "-", "画像として書き出す(&X)..."}},
+        // the first item is the original one; typing a text and copying the symbol are our additions after it
+        {"編集(&E)",
+         {"貼り付け(&P)\tCtrl+V", "テキストを入力(&I)...\tCtrl+I", "QRコードをコピー(&C)\tCtrl+C"}},
         {"ツール(&T)", {"ウィザード(&W)...\tCtrl+W", "QRｺｰﾄﾞ一括生成(&G)", "-", "設定(&S)"}},
         {"ヘルプ(&H)", {"ヘルプ(&H)", "バージョン情報(&A)..."}},
     };
@@ -394,7 +397,8 @@ TEST_F(FrameTest, MenusAcceleratorsAndToolbar) {
               (std::map<int, QKeySequence>{{ID_FILE_SAVE_AS, QKeySequence(QStringLiteral("Ctrl+S"))},
                                            {ID_WIZARD, QKeySequence(QStringLiteral("Ctrl+W"))},
                                            {ID_EDIT_PASTE, QKeySequence(QStringLiteral("Ctrl+V"))},
-                                           {ID_EDIT_INPUT, QKeySequence(QStringLiteral("Ctrl+I"))}}));
+                                           {ID_EDIT_INPUT, QKeySequence(QStringLiteral("Ctrl+I"))},
+                                           {ID_EDIT_COPY_SYMBOL, QKeySequence(QStringLiteral("Ctrl+C"))}}));
 
     QToolBar* toolbar = frame.findChild<QToolBar*>();
     std::vector<std::string> buttons;

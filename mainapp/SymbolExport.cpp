@@ -1,0 +1,84 @@
+#include "SymbolExport.h"
+
+#include "DesktopServices.h"
+#include "Files.h"
+#include "PngWriter.h"
+#include "SymbolFrame.h"
+#include "VectorWriters.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QImage>
+#include <QMimeData>
+#include <QSpinBox>
+
+namespace mosaikon {
+
+namespace {
+
+QByteArray Bytes(const std::vector<uint8_t>& data) {
+    return QByteArray(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
+}
+
+} // namespace
+
+bool CopySymbolToClipboard(const image::CSymbolState& state) {
+    if (!state.m_bHasSymbol) return false;
+    image::PictureStyle style;
+    style.moduleSize = CLIPBOARD_MODULE_SIZE;
+    const QByteArray png = Bytes(image::BuildModuleFile(image::FileFormat::Png, state.m_symbolImage, style));
+    const QByteArray svg = Bytes(image::BuildModuleFile(image::FileFormat::Svg, state.m_symbolImage, style));
+    if (png.isEmpty()) return false;
+    auto* data = new QMimeData;
+    data->setImageData(QImage::fromData(png, "PNG"));
+    data->setData(QStringLiteral("image/png"), png);
+    data->setData(QStringLiteral("image/svg+xml"), svg);
+    QGuiApplication::clipboard()->setMimeData(data);
+    return true;
+}
+
+CExportImageDialog::CExportImageDialog(QWidget* parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("画像として書き出す"));
+    m_pFormat = new QComboBox(this);
+    m_pFormat->addItem(QStringLiteral("PNG 画像 (*.png)"), static_cast<int>(image::FileFormat::Png));
+    m_pFormat->addItem(QStringLiteral("SVG 画像 (*.svg)"), static_cast<int>(image::FileFormat::Svg));
+    m_pModuleSize = new QSpinBox(this);
+    m_pModuleSize->setRange(1, image::MAX_MODULE_SIZE);
+    m_pModuleSize->setValue(DEFAULT_EXPORT_MODULE_SIZE);
+    m_pModuleSize->setSuffix(QStringLiteral(" ピクセル"));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* form = new QFormLayout(this);
+    form->addRow(QStringLiteral("形式(&F):"), m_pFormat);
+    form->addRow(QStringLiteral("1モジュールの大きさ(&M):"), m_pModuleSize);
+    form->addRow(buttons);
+}
+
+image::FileFormat CExportImageDialog::Format() const {
+    return static_cast<image::FileFormat>(m_pFormat->currentData().toInt());
+}
+
+int CExportImageDialog::ModuleSize() const { return m_pModuleSize->value(); }
+
+void ExportSymbolImage(QWidget* parent, const image::CSymbolState& state,
+                       platform::DesktopServices& desktop) {
+    if (!state.m_bHasSymbol) return;
+    CExportImageDialog dialog(parent);
+    if (dialog.exec() != QDialog::Accepted) return;
+    const image::FileFormat format = dialog.Format();
+    const bool png = format == image::FileFormat::Png;
+    const std::optional<std::string> path = desktop.GetSaveFileName(
+        {{png ? "PNG 画像 (*.png)" : "SVG 画像 (*.svg)", png ? "*.png" : "*.svg"}}, png ? "png" : "svg");
+    if (!path || path->empty()) return;
+    image::PictureStyle style;
+    style.moduleSize = dialog.ModuleSize();
+    const std::vector<uint8_t> file = image::BuildModuleFile(format, state.m_symbolImage, style);
+    if (file.empty() || !platform::WriteFileAtomically(*path, file.data(), file.size()))
+        desktop.ShowMessage(image::FILE_OPEN_ERROR_TEXT);
+}
+
+} // namespace mosaikon
