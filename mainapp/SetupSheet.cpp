@@ -54,20 +54,6 @@ QLabel* AddLabel(QWidget& page, const CDialogUnits& units, const char* text, int
 
 } // namespace
 
-int AtoiValue(const std::string& text) {
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    long long value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
-    }
-    if (negative) value = -value;
-    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
-}
-
 CDialogUnits::CDialogUnits(const QFont& font) {
     const QFontMetrics fm(font);
     const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
@@ -186,7 +172,8 @@ void CSetupProperty2::UpdateData(bool bSaveAndValidate) {
 
 void CSetupProperty2::Apply(platform::ProfileSettings& settings) const {
     if (m_strSize.empty()) return;
-    settings.WriteProfileInt(platform::settings::SECTION, platform::settings::BMP_SIZE, AtoiValue(m_strSize));
+    settings.WriteProfileInt(platform::settings::SECTION, platform::settings::BMP_SIZE,
+                             platform::ReadLeadingInteger(m_strSize).value_or(0));
 }
 
 // --- CSetupSheet ---

@@ -145,7 +145,3 @@ private:
     QPushButton* m_pCancel = nullptr;
     int m_nActivePage = 0;
 };
-
-// atoi: optional blanks and sign, then the leading digits; no digits gives 0.
-// Out-of-range values saturate instead of being undefined.
-int AtoiValue(const std::string& text);

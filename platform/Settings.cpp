@@ -152,22 +152,6 @@ Lookup Find(std::string_view content, std::string_view section, std::string_view
     return lookup;
 }
 
-// Windows-like reading: an optional sign and the leading digits.
-std::optional<int> LeadingInteger(std::string_view value) {
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < value.size() && (value[i] == '-' || value[i] == '+')) negative = value[i++] == '-';
-    if (i >= value.size() || value[i] < '0' || value[i] > '9') return std::nullopt;
-    long long number = 0;
-    for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) {
-        number = number * 10 + (value[i] - '0');
-        if (number > static_cast<long long>(INT_MAX) + 1) return std::nullopt;
-    }
-    if (negative) number = -number;
-    if (number > INT_MAX || number < INT_MIN) return std::nullopt;
-    return static_cast<int>(number);
-}
-
 std::string_view LineEndingOf(std::string_view content) {
     const auto newline = content.find('\n');
     if (newline != std::string_view::npos && (newline == 0 || content[newline - 1] != '\r')) return "\n";
@@ -287,6 +271,22 @@ std::optional<std::string> ReadSettingsFile(const std::string& path) {
 
 } // namespace
 
+std::optional<int> ReadLeadingInteger(std::string_view text, bool* outOfRange) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+    if (i >= text.size() || text[i] < '0' || text[i] > '9') return std::nullopt;
+    constexpr long long LIMIT = static_cast<long long>(INT_MAX) + 1;
+    long long number = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        number = std::min(number * 10 + (text[i] - '0'), LIMIT + 1);
+    if (negative) number = -number;
+    const bool beyond = number > INT_MAX || number < INT_MIN;
+    if (outOfRange) *outOfRange = beyond;
+    return static_cast<int>(std::clamp<long long>(number, INT_MIN, INT_MAX));
+}
+
 int ProfileSettings::GetProfileInt(const std::string& section, const std::string& key,
                                    int defaultValue) const {
     const std::optional<std::string> content = ReadSettingsFile(m_strPath);
@@ -295,7 +295,10 @@ int ProfileSettings::GetProfileInt(const std::string& section, const std::string
     if (!lookup.keyFound) return defaultValue;
     const std::string_view value =
         std::string_view(*content).substr(lookup.valueBegin, lookup.valueEnd - lookup.valueBegin);
-    return LeadingInteger(value).value_or(defaultValue);
+    // Windows-like: the leading digits; none, or a value beyond int, reads the default.
+    bool outOfRange = false;
+    const std::optional<int> number = ReadLeadingInteger(value, &outOfRange);
+    return number && !outOfRange ? *number : defaultValue;
 }
 
 std::optional<std::string> ProfileSettings::GetProfileString(const std::string& section,

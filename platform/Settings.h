@@ -8,6 +8,12 @@
 
 namespace platform {
 
+// The integer at the start of text as atoi reads it: white space, an optional
+// sign, then the digits up to the first other character ("12px" reads 12).
+// nullopt when no digit comes first; a value beyond int saturates at INT_MIN
+// or INT_MAX and sets *outOfRange.
+std::optional<int> ReadLeadingInteger(std::string_view text, bool* outOfRange = nullptr);
+
 inline constexpr std::string_view SETTINGS_FILE_NAME = "Mosaikon.ini";
 
 // Directory of the running executable, with no trailing separator.

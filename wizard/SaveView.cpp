@@ -4,6 +4,7 @@
 #include "Files.h"
 #include "MainFrame.h"
 #include "MainHtmlView.h"
+#include "Settings.h"
 #include "SettingsSchema.h"
 #include "WizardTexts.h"
 
@@ -37,20 +38,9 @@ void CSaveView::OnAppCommand(const std::string& command) {
     }
 }
 
-long CSaveView::ReadSize(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    long value = 0;
-    // Saturates instead of overflowing; anything that large is out of range.
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        if (value < 100000) value = value * 10 + (text[i] - '0');
-    return negative ? -value : value;
-}
-
 void CSaveView::SetSize(std::string_view text) {
-    const long size = ReadSize(text);
+    // As atoi reads it; no digit first reads 0, out of range like any other.
+    const int size = platform::ReadLeadingInteger(text).value_or(0);
     platform::DesktopServices& desktop = m_pFrame->Desktop();
     if (size < wizard::MIN_BITMAP_SIZE || size > platform::settings::BMP_MAX_SIZE) {
         desktop.ShowMessage(wizard::MSG_SIZE_RANGE);
@@ -63,7 +53,7 @@ void CSaveView::SetSize(std::string_view text) {
         desktop.ShowMessage(wizard::MSG_TOO_LONG);
         return;
     }
-    if (!m_pFrame->m_symbol.IsReadableAt(static_cast<int>(size))) {
+    if (!m_pFrame->m_symbol.IsReadableAt(size)) {
         // No reader could find the symbol at this size: ask again, as for a
         // size out of range, and write nothing.
         desktop.ShowMessage(image::TooSmallSizeText(m_pFrame->m_symbol.SmallestReadableSide()));

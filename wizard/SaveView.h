@@ -18,10 +18,6 @@ public:
     // message naming the reason; the temporary file stays).
     int SaveBitmapAs();
 
-    // The size text as atoi reads it: white space skipped, an optional sign,
-    // the digits up to the first other character; 0 when no digit comes first.
-    static long ReadSize(std::string_view text);
-
 protected:
     void OnInitialUpdate() override;
     void OnBeforeNavigate2(const std::string& address, unsigned flags, const std::string& targetFrame,

@@ -355,14 +355,6 @@ TEST_F(SetupSheetTest, CancelChangesNothingAnywhere) {
     }
 }
 
-TEST(SetupSheetAtoi, ReadsLeadingDigits) {
-    const std::pair<std::string, int> rows[] = {
-        {"150", 150}, {"0", 0},     {"", 0},   {"abc", 0},
-        {"12px", 12}, {"  -7", -7}, {"+5", 5}, {"99999999999", INT_MAX},
-    };
-    for (const auto& [text, value] : rows) EXPECT_EQ(AtoiValue(text), value) << text;
-}
-
 // The settings command of the main window opens the sheet; its OK stores
 // the size and the browser entries' switches in the program's settings file.
 class SetupSheetFromFrameTest : public FrameFixture {};

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -350,6 +351,39 @@ TEST(SettingsFile, OnlyARegularFileOfReasonableSizeIsRead) {
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
     ASSERT_EQ(::lstat((folder / "zero.ini").c_str(), &info), 0);
     EXPECT_TRUE(S_ISCHR(info.st_mode));
+}
+
+TEST(ReadLeadingInteger, ReadsLikeAtoi) {
+    struct Row {
+        const char* text;
+        std::optional<int> value;
+        bool outOfRange;
+    };
+    const Row rows[] = {
+        {"150", 150, false},
+        {"0", 0, false},
+        {"", std::nullopt, false},
+        {"abc", std::nullopt, false},
+        {"12px", 12, false},
+        {"  -7", -7, false},
+        {"+5", 5, false},
+        {"- 5", std::nullopt, false},
+        {"99999999999", INT_MAX, true},
+        {"-2147483648", INT_MIN, false},
+        {"-2147483649", INT_MIN, true},
+        {"2147483647", INT_MAX, false},
+        {"\t\v 42 ", 42, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        bool outOfRange = !row.outOfRange;
+        EXPECT_EQ(ReadLeadingInteger(row.text, &outOfRange), row.value);
+        if (row.value) {
+            EXPECT_EQ(outOfRange, row.outOfRange);
+        }
+        // what the settings sheet stores for its size text
+        EXPECT_EQ(ReadLeadingInteger(row.text).value_or(0), row.value.value_or(0));
+    }
 }
 
 } // namespace
