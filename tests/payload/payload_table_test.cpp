@@ -168,7 +168,7 @@ TEST_P(PayloadTable, AuAndVodafoneAreIdentical) {
               payload::BuildPayload(row.kind, Carrier::Vodafone, row.argument));
 }
 
-INSTANTIATE_TEST_SUITE_P(Part31, PayloadTable, ::testing::ValuesIn(kRows),
+INSTANTIATE_TEST_SUITE_P(Payloads, PayloadTable, ::testing::ValuesIn(kRows),
                          [](const ::testing::TestParamInfo<Row>& tested) {
                              return std::string(tested.param.name);
                          });

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -11,75 +12,60 @@ namespace {
 using payload::SplitFields;
 using Fields = std::vector<std::string>;
 
-TEST(SplitFields, GivesCountFieldsAndTheRemainder) {
-    auto s = SplitFields("a\\r\\nb\\r\\nc", 2);
-    EXPECT_EQ(s.fields, (Fields{"a", "b"}));
-    EXPECT_EQ(s.remainder, "c");
-}
+// One row a case: the argument (bytes, "\\r\\n" is the separator as typed),
+// how many fields are split off, and what comes out.
+struct SplitCase {
+    const char* name;
+    std::string argument;
+    std::size_t count;
+    Fields fields;
+    std::string remainder;
+};
 
-TEST(SplitFields, RemainderKeepsFurtherSeparators) {
-    auto s = SplitFields("a\\r\\nb\\r\\nc\\r\\nd", 2);
-    EXPECT_EQ(s.fields, (Fields{"a", "b"}));
-    EXPECT_EQ(s.remainder, "c\\r\\nd");
-}
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
 
-TEST(SplitFields, AddressSplitsSixTimes) {
-    auto s = SplitFields("1\\r\\n2\\r\\n3\\r\\n4\\r\\n5\\r\\n6\\r\\n7", 6);
-    EXPECT_EQ(s.fields, (Fields{"1", "2", "3", "4", "5", "6"}));
-    EXPECT_EQ(s.remainder, "7");
-}
-
-TEST(SplitFields, FewerSeparatorsGiveEmptyFields) {
-    auto s = SplitFields("a\\r\\nb", 6);
-    EXPECT_EQ(s.fields, (Fields{"a", "b", "", "", "", ""}));
-    EXPECT_EQ(s.remainder, "");
-
-    s = SplitFields("a", 2);
-    EXPECT_EQ(s.fields, (Fields{"a", ""}));
-    EXPECT_EQ(s.remainder, "");
-
-    s = SplitFields("", 2);
-    EXPECT_EQ(s.fields, (Fields{"", ""}));
-    EXPECT_EQ(s.remainder, "");
-}
-
-TEST(SplitFields, ExactlyCountSeparatorsLeaveAnEmptyRemainder) {
-    auto s = SplitFields("a\\r\\n", 1);
-    EXPECT_EQ(s.fields, (Fields{"a"}));
-    EXPECT_EQ(s.remainder, "");
-}
-
-TEST(SplitFields, AdjacentSeparatorsGiveEmptyFields) {
-    auto s = SplitFields("\\r\\n\\r\\n\\r\\n", 2);
-    EXPECT_EQ(s.fields, (Fields{"", ""}));
-    EXPECT_EQ(s.remainder, "\\r\\n");
-}
-
-TEST(SplitFields, SeparatorInsideAValueEndsItEarly) {
+const SplitCase kSplitCases[] = {
+    {"GivesCountFieldsAndTheRemainder", "a\\r\\nb\\r\\nc", 2, {"a", "b"}, "c"},
+    {"RemainderKeepsFurtherSeparators", "a\\r\\nb\\r\\nc\\r\\nd", 2, {"a", "b"}, "c\\r\\nd"},
+    {"AddressSplitsSixTimes",
+     "1\\r\\n2\\r\\n3\\r\\n4\\r\\n5\\r\\n6\\r\\n7",
+     6,
+     {"1", "2", "3", "4", "5", "6"},
+     "7"},
+    {"FewerSeparatorsGiveEmptyFields", "a\\r\\nb", 6, {"a", "b", "", "", "", ""}, ""},
+    {"OneFieldOfTwo", "a", 2, {"a", ""}, ""},
+    {"EmptyArgument", "", 2, {"", ""}, ""},
+    {"ExactlyCountSeparatorsLeaveAnEmptyRemainder", "a\\r\\n", 1, {"a"}, ""},
+    {"AdjacentSeparatorsGiveEmptyFields", "\\r\\n\\r\\n\\r\\n", 2, {"", ""}, "\\r\\n"},
     // A typed separator in the name shifts every later value by one.
-    auto s = SplitFields("A\\r\\nB\\r\\nk\\r\\nt1\\r\\nt2\\r\\nm1\\r\\nm2\\r\\nmemo", 6);
-    EXPECT_EQ(s.fields, (Fields{"A", "B", "k", "t1", "t2", "m1"}));
-    EXPECT_EQ(s.remainder, "m2\\r\\nmemo");
+    {"SeparatorInsideAValueEndsItEarly",
+     "A\\r\\nB\\r\\nk\\r\\nt1\\r\\nt2\\r\\nm1\\r\\nm2\\r\\nmemo",
+     6,
+     {"A", "B", "k", "t1", "t2", "m1"},
+     "m2\\r\\nmemo"},
+    {"OnlyTheFullFourBytesSeparate", "a\\rb\\nc\r\nd\\r\\", 1, {"a\\rb\\nc\r\nd\\r\\"}, ""},
+    {"CountZeroKeepsEverything", "x\\r\\ny", 0, {}, "x\\r\\ny"},
+    // ソ, a zero byte, 0xFF; 表
+    {"BytesAreCopiedUnchanged",
+     std::string("\x83\x5c\0\xff\\r\\n\x95\x5c", 10),
+     1,
+     {std::string("\x83\x5c\0\xff", 4)},
+     "\x95\x5c"},
+};
+
+class SplitFieldsTable : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitFieldsTable, GivesTheFieldsAndTheRemainder) {
+    const SplitCase& c = GetParam();
+    const auto s = SplitFields(c.argument, c.count);
+    EXPECT_EQ(s.fields, c.fields);
+    EXPECT_EQ(s.remainder, c.remainder);
 }
 
-TEST(SplitFields, OnlyTheFullFourBytesSeparate) {
-    auto s = SplitFields("a\\rb\\nc\r\nd\\r\\", 1);
-    EXPECT_EQ(s.fields, (Fields{"a\\rb\\nc\r\nd\\r\\"}));
-    EXPECT_EQ(s.remainder, "");
-}
-
-TEST(SplitFields, CountZeroKeepsEverything) {
-    auto s = SplitFields("x\\r\\ny", 0);
-    EXPECT_TRUE(s.fields.empty());
-    EXPECT_EQ(s.remainder, "x\\r\\ny");
-}
-
-TEST(SplitFields, BytesAreCopiedUnchanged) {
-    std::string arg("\x83\x5c\0\xff\\r\\n\x95\x5c", 10); // ソ, a zero byte, 0xFF; 表
-    auto s = SplitFields(arg, 1);
-    EXPECT_EQ(s.fields, (Fields{std::string("\x83\x5c\0\xff", 4)}));
-    EXPECT_EQ(s.remainder, "\x95\x5c");
-}
+INSTANTIATE_TEST_SUITE_P(SplitFields, SplitFieldsTable, ::testing::ValuesIn(kSplitCases),
+                         [](const ::testing::TestParamInfo<SplitCase>& tested) {
+                             return std::string(tested.param.name);
+                         });
 
 TEST(SplitFields, ReadsOnlyTheView) {
     // The view ends inside a separator; the bytes after it are never looked at.
