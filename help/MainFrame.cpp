@@ -4,6 +4,7 @@
 #include "HelpTexts.h"
 #include "LeftView.h"
 #include "MainHtmlView.h"
+#include "ProgramIcon.h"
 
 #include <QAction>
 #include <QFrame>
@@ -18,10 +19,7 @@ CMainFrame::~CMainFrame() = default;
 bool CMainFrame::Create() {
     if (!CreateToolBar() || !CreateClient()) return false;
 
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/help/help_icon16.png"));
-    icon.addFile(QStringLiteral(":/help/help_icon32.png"));
-    setWindowIcon(icon);
+    setWindowIcon(platform::ProgramIcon(QString::fromLatin1(help::PROGRAM_NAME)));
 
     move(help::FRAME_LEFT, help::FRAME_TOP);
     resize(help::FRAME_WIDTH, help::FRAME_HEIGHT);

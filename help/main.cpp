@@ -2,6 +2,7 @@
 // home buttons.
 #include "HelpTexts.h"
 #include "MainFrame.h"
+#include "ProgramIcon.h"
 #include "ProgramVersion.h"
 #include "ResourcePages.h"
 #include "TerminationSignals.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(help::PROGRAM_NAME));
     platform::InstallQtTranslations(app);
+    QApplication::setDesktopFileName(platform::DesktopId(QString::fromLatin1(help::PROGRAM_NAME)));
 
     CMainFrame frame;
     if (!frame.Create()) return 1;

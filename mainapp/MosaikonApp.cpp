@@ -2,6 +2,7 @@
 
 #include "InstanceChannel.h"
 #include "MainFrame.h"
+#include "ProgramIcon.h"
 #include "QtDesktopServices.h"
 #include "TerminationSignals.h"
 #include "TextCodec.h"
@@ -9,7 +10,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QIcon>
 
 CMosaikonApp::CMosaikonApp()
     : m_pOwnedDesktop(std::make_unique<platform::QtDesktopServices>()), m_pDesktop(m_pOwnedDesktop.get()),
@@ -52,10 +52,7 @@ CMainFrame* CMosaikonApp::InitInstance(const std::string& text) {
     frame->setAttribute(Qt::WA_DeleteOnClose);
     m_pMainFrame = frame;
 
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/mosaikon/mosaikon32.png"), QSize(32, 32));
-    icon.addFile(QStringLiteral(":/mosaikon/mosaikon16.png"), QSize(16, 16));
-    frame->setWindowIcon(icon);
+    frame->setWindowIcon(platform::ProgramIcon(QStringLiteral("Mosaikon")));
 
     connect(frame, &CMainFrame::aboutRequested, this, &CMosaikonApp::OnAppAbout);
     // Once the window is closing, later starts must not hand texts to it:

@@ -1,6 +1,7 @@
 #include "VersionDialog.h"
 
 #include "DesktopServices.h"
+#include "ProgramIcon.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -27,7 +28,7 @@ CVersionDialog::CVersionDialog(platform::DesktopServices& desktop, QWidget* pare
     setFixedSize(DialogRect(0, 0, 151, 83).size());
 
     auto* icon = new QLabel(this);
-    icon->setPixmap(QPixmap(QStringLiteral(":/mosaikon/mosaikon32.png")));
+    icon->setPixmap(platform::ProgramIcon(QStringLiteral("Mosaikon")).pixmap(32, 32));
     icon->setGeometry(DialogRect(9, 14, 20, 20));
 
     auto* version = new QLabel(QStringLiteral("Mosaikon Version 1.11"), this);

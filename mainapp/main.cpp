@@ -1,5 +1,6 @@
 // Mosaikon: shows the QR Code symbol of a text and keeps the texts shown.
 #include "MosaikonApp.h"
+#include "ProgramIcon.h"
 #include "ProgramVersion.h"
 
 #include "QtTranslations.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     QApplication app(qtArgc, qtArgv);
     QApplication::setApplicationName(QStringLiteral("Mosaikon"));
     platform::InstallQtTranslations(app);
+    QApplication::setDesktopFileName(platform::DesktopId(QStringLiteral("Mosaikon")));
     CMosaikonApp mosaikon;
     return mosaikon.Run(argc, argv);
 }

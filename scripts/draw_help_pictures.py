@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Draw the pictures of MosaikonHelp: its toolbar strips, its window icon and
+"""Draw the pictures of MosaikonHelp: its toolbar strips and
 the two section pictures of the manual's contents page.
 
 Run with Debian's python (it carries PIL):
@@ -12,8 +12,6 @@ same files byte for byte.
 Pictures:
   help/res/toolbar.png       72 x 24  left arrow, right arrow, house (coloured)
   help/res/toolbar_hot.png   72 x 24  the same three in grey, while the mouse is over a button
-  help/res/help_icon16.png   16 x 16  the window's small icon
-  help/res/help_icon32.png   32 x 32  the window's large icon
   help/pages/setup.png       48 x 48  section picture "セットアップ"
   help/pages/help.png        48 x 48  section picture "ヘルプ"
 
@@ -97,38 +95,6 @@ def toolbar_strip(hot):
     return reduce(big, 72, 24)
 
 
-def qr_badge(size):
-    """A small symbol-like square: three finder patterns and a few modules."""
-    n = 11
-    cell = size / n
-    big = canvas(size, size)
-    d = ImageDraw.Draw(big)
-    d.rounded_rectangle([0, 0, size * SCALE - 1, size * SCALE - 1], radius=size * SCALE // 8, fill=BLUE)
-
-    def module(r, c, fill):
-        d.rectangle([c * cell * SCALE + SCALE * cell * 0.5 - SCALE * cell * 0.5,
-                     r * cell * SCALE,
-                     (c + 1) * cell * SCALE - 1,
-                     (r + 1) * cell * SCALE - 1], fill=fill)
-
-    inner = [[0] * n for _ in range(n)]
-    for r0, c0 in ((1, 1), (1, n - 5), (n - 5, 1)):
-        for r in range(4):
-            for c in range(4):
-                inner[r0 + r][c0 + c] = 1 if (r in (0, 3) or c in (0, 3) or (r, c) in ((1, 1), (1, 2), (2, 1), (2, 2))) else 0
-                if r in (1, 2) and c in (1, 2):
-                    inner[r0 + r][c0 + c] = 2
-    for r, c in ((6, 6), (6, 8), (7, 7), (8, 6), (8, 9), (9, 7), (7, 9), (9, 9), (6, 1), (1, 6)):
-        inner[r][c] = 1
-    for r in range(n):
-        for c in range(n):
-            if inner[r][c] == 1:
-                module(r, c, WHITE)
-            elif inner[r][c] == 2:
-                module(r, c, BLUE_LIGHT)
-    return reduce(big, size, size)
-
-
 def setup_picture():
     """A gear with a tick: the set-up section."""
     w = h = 48
@@ -169,19 +135,6 @@ def help_picture():
     return reduce(big, w, h)
 
 
-def icon(size):
-    """The viewer's icon: a symbol badge with a question mark on it."""
-    img = qr_badge(size)
-    big = canvas(size, size)
-    d = ImageDraw.Draw(big)
-    s = size / 16.0
-    d.ellipse(pts([(7.5 * s, 7.5 * s), (15.8 * s, 15.8 * s)]), fill=ORANGE, outline=WHITE, width=max(1, int(s)) * SCALE)
-    d.arc(pts([(9.8 * s, 9 * s), (13.4 * s, 12.4 * s)]), start=180, end=90, fill=WHITE, width=int(1.3 * s * SCALE))
-    d.ellipse(pts([(11 * s, 13.2 * s), (12.3 * s, 14.5 * s)]), fill=WHITE)
-    img.alpha_composite(reduce(big, size, size))
-    return img
-
-
 def save(img, folder, name):
     os.makedirs(folder, exist_ok=True)
     img.save(os.path.join(folder, name), optimize=True)
@@ -190,8 +143,6 @@ def save(img, folder, name):
 def main():
     save(toolbar_strip(False), RES, "toolbar.png")
     save(toolbar_strip(True), RES, "toolbar_hot.png")
-    save(icon(16), RES, "help_icon16.png")
-    save(icon(32), RES, "help_icon32.png")
     save(setup_picture(), PAGES, "setup.png")
     save(help_picture(), PAGES, "help.png")
 

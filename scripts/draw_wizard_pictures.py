@@ -321,26 +321,10 @@ def draw_button(out, name, label, arrow, state):
     img.save(os.path.join(out, "button_%s%s.png" % (name, state)), optimize=True)
 
 
-def draw_icon(out):
-    """The program's window icon: the header's symbol badge, 32 x 32."""
-    w = 32
-    img = Image.new("RGB", (w, w), WHITE)
-    d = ImageDraw.Draw(img)
-    d.rectangle([0, 0, w - 1, w - 1], outline=BLUE_DARK)
-    grid = qr_motif(21, 1999)
-    off = (w - 21) // 2 + 1
-    for r in range(21):
-        for c in range(21):
-            if grid[r][c]:
-                d.point((off + c, off + r), fill=BLUE_DARK)
-    img.save(os.path.join(out, "mosaigen_icon.png"), optimize=True)
-
-
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else DEFAULT_OUT
     os.makedirs(out, exist_ok=True)
     draw_header(out)
-    draw_icon(out)
     for i, (key, word) in enumerate(STEPS, start=1):
         draw_step(out, i, key, word, False)
         draw_step(out, i, key, word, True)

@@ -1,11 +1,10 @@
 #include "MosaigenApp.h"
 
 #include "MainFrame.h"
+#include "ProgramIcon.h"
 #include "Settings.h"
 #include "SettingsSchema.h"
 #include "WizardTexts.h"
-
-#include <QIcon>
 
 CMosaigenApp::CMosaigenApp(platform::DesktopServices& desktop)
     : m_desktop(desktop), m_strSettingsPath(platform::SettingsFilePath()) {}
@@ -28,7 +27,7 @@ bool CMosaigenApp::InitInstance() {
         m_pFrame.reset();
         return false;
     }
-    m_pFrame->setWindowIcon(QIcon(QStringLiteral(":/pages/mosaigen_icon.png")));
+    m_pFrame->setWindowIcon(platform::ProgramIcon(QString::fromLatin1(wizard::PROGRAM_NAME)));
     m_pFrame->show();
     m_pFrame->repaint();
     return true;

@@ -2,6 +2,7 @@
 // free-text symbol and saves it as a monochrome BMP file.
 #include "MainFrame.h"
 #include "MosaigenApp.h"
+#include "ProgramIcon.h"
 #include "ProgramVersion.h"
 #include "QtDesktopServices.h"
 #include "ResourcePages.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(wizard::PROGRAM_NAME));
     platform::InstallQtTranslations(app);
+    QApplication::setDesktopFileName(platform::DesktopId(QString::fromLatin1(wizard::PROGRAM_NAME)));
 
     platform::QtDesktopServices desktop;
     desktop.SetCaption(QString::fromLatin1(wizard::PROGRAM_NAME));

@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Draws the toolbar pictures and icons of Mosaikon into this folder.
+"""Draws the toolbar pictures and the tree and list icons of Mosaikon into this folder.
+(The program icon is drawn by scripts/draw_icons.py.)
 
 The toolbar strips are 96 x 24 (four 24 x 24 pictures side by side) on magenta,
 which the program turns into transparency; the disabled strip holds grey
@@ -87,21 +88,6 @@ def page():
     return img
 
 
-def program_icon(side):
-    # a finder pattern and a few modules: the look of the symbols we make
-    img = Image.new("RGBA", (side, side), (255, 255, 255, 255))
-    d = ImageDraw.Draw(img)
-    m = side // 8
-    d.rectangle([0, 0, side - 1, side - 1], outline=(0, 0, 0, 255))
-    d.rectangle([m // 2, m // 2, m // 2 + 3 * m - 1, m // 2 + 3 * m - 1], fill=(0, 0, 0, 255))
-    d.rectangle([m // 2 + m // 2, m // 2 + m // 2, m // 2 + 3 * m - 1 - m // 2, m // 2 + 3 * m - 1 - m // 2], fill=(255, 255, 255, 255))
-    d.rectangle([m // 2 + m, m // 2 + m, m // 2 + 2 * m - 1, m // 2 + 2 * m - 1], fill=(0, 0, 0, 255))
-    cells = [(4, 1), (6, 1), (5, 2), (1, 4), (3, 5), (4, 4), (6, 4), (5, 5), (2, 6), (4, 6), (6, 6), (6, 3)]
-    for (x, y) in cells:
-        d.rectangle([x * m, y * m, x * m + m - 1, y * m + m - 1], fill=(0, 0, 128, 255))
-    return img
-
-
 if __name__ == "__main__":
     s = strip()
     s.save(HERE / "toolbar.png")
@@ -109,5 +95,3 @@ if __name__ == "__main__":
     folder(False).save(HERE / "folder_closed.png")
     folder(True).save(HERE / "folder_open.png")
     page().save(HERE / "page.png")
-    program_icon(32).save(HERE / "mosaikon32.png")
-    program_icon(16).save(HERE / "mosaikon16.png")
