@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#endif
 #include <vector>
 
 using namespace platform;
@@ -236,6 +238,7 @@ TEST(SettingsPath, MosaikonIniIsHonoured) {
     EXPECT_EQ(SettingsFilePath(), "/some/where/else.ini");
 }
 
+#ifndef _WIN32 // the same rule on Windows, with its own separators
 TEST(SettingsPath, RelativeMosaikonIniIsTakenAgainstTheCurrentDirectory) {
     TempFolder folder;
     const std::filesystem::path started = std::filesystem::current_path();
@@ -248,6 +251,7 @@ TEST(SettingsPath, RelativeMosaikonIniIsTakenAgainstTheCurrentDirectory) {
     std::filesystem::current_path(started);
     EXPECT_EQ(SettingsFilePath(), folder / "my.ini");
 }
+#endif
 
 TEST(SettingsPath, BesideTheExecutableInTheBuildTree) {
     ScopedEnv ini("MOSAIKON_INI", nullptr);
@@ -332,6 +336,7 @@ TEST(SettingsPath, WritingCreatesTheUserFolder) {
     EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
 }
 
+#ifndef _WIN32 // FIFOs and device nodes
 // Only a regular file of reasonable size is read as the settings file: a
 // FIFO, a device or a huge file gives the defaults at once, and is never
 // replaced by a write.
@@ -352,6 +357,7 @@ TEST(SettingsFile, OnlyARegularFileOfReasonableSizeIsRead) {
     ASSERT_EQ(::lstat((folder / "zero.ini").c_str(), &info), 0);
     EXPECT_TRUE(S_ISCHR(info.st_mode));
 }
+#endif
 
 TEST(ReadLeadingInteger, ReadsLikeAtoi) {
     struct Row {
