@@ -4,6 +4,7 @@
 // commands.
 #pragma once
 
+#include "RBrowserControl.h"
 #include "ROleControlSite.h"
 
 #include <QByteArray>

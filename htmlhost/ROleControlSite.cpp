@@ -2,7 +2,6 @@
 
 #include "RHtmlView.h"
 
-#include <QContextMenuEvent>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcPageConsole, "mosaikon.htmlhost.console", QtWarningMsg)
@@ -29,18 +28,4 @@ void ROleControlSite::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel lev
         qCWarning(lcPageConsole, "%s:%d: %s", qUtf8Printable(sourceID), lineNumber, qUtf8Printable(message));
     else
         qCDebug(lcPageConsole, "%s:%d: %s", qUtf8Printable(sourceID), lineNumber, qUtf8Printable(message));
-}
-
-RBrowserControl::RBrowserControl(ROleControlSite* site, QWidget* parent)
-    : QWebEngineView(parent), m_pSite(site) {
-    setPage(site);
-}
-
-void RBrowserControl::contextMenuEvent(QContextMenuEvent* event) {
-    const bool show = m_pSite->ShowContextMenu();
-    if (show)
-        QWebEngineView::contextMenuEvent(event);
-    else
-        event->accept();
-    emit contextMenuAsked(show);
 }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QWebEnginePage>
-#include <QWebEngineView>
 
 #include <cstdint>
 
@@ -38,23 +37,4 @@ protected:
 
 private:
     RHtmlView* m_pView;
-};
-
-// The browser control: a web view that asks its site before it shows a
-// context menu.
-class RBrowserControl : public QWebEngineView {
-    Q_OBJECT
-public:
-    RBrowserControl(ROleControlSite* site, QWidget* parent);
-
-signals:
-    // After each right-click that reached the browser; shown tells whether
-    // the browser's menu was opened.
-    void contextMenuAsked(bool shown);
-
-protected:
-    void contextMenuEvent(QContextMenuEvent* event) override;
-
-private:
-    ROleControlSite* m_pSite;
 };
