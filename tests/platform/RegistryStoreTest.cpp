@@ -1,17 +1,23 @@
 #include "RegistryStore.h"
 
-#include "TestFolder.h"
+#include "TempFolder.h"
 #include "TextCodec.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 
 using platform::RegistryStore;
 
 namespace {
+
+// The registry file the main program writes, as the browser-menu tests keep it.
+std::string Fixture(const std::string& name) {
+    return ReadFile(std::string(MOSAIKON_TEST_DATA) + "/browsermenu/" + name);
+}
 
 const std::string MENU_EXT = "SoftWare\\Microsoft\\Internet Explorer\\MenuExt\\";
 
@@ -67,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Regedit4Malformed,
 // ---- the file --------------------------------------------------------------
 
 TEST(RegistryStore, WritesTheRegistryFileAndReadsItBack) {
-    TestFolder folder;
+    TempFolder folder;
     const std::string file = folder / "Mosaikon.reg";
     const std::string pages = Cp932("file:///opt/Mosaikon ソフト/表示 ツール/");
     const struct {
@@ -107,14 +113,14 @@ TEST(RegistryStore, WritesTheRegistryFileAndReadsItBack) {
 }
 
 TEST(RegistryStore, MissingFileHoldsNoKeys) {
-    TestFolder folder;
+    TempFolder folder;
     const RegistryStore store(folder / "Mosaikon.reg");
     EXPECT_FALSE(store.KeyExists(MENU_EXT + "x"));
     EXPECT_EQ(store.GetStringValue(MENU_EXT + "x", ""), std::nullopt);
 }
 
 TEST(RegistryStore, DeletesOnlyKeysWithoutSubkeys) {
-    TestFolder folder;
+    TempFolder folder;
     const std::string file = folder / "Mosaikon.reg";
     RegistryStore store(file);
     ASSERT_TRUE(store.CreateKey("A\\B"));
@@ -133,7 +139,7 @@ TEST(RegistryStore, DeletesOnlyKeysWithoutSubkeys) {
 }
 
 TEST(RegistryStore, SecondByteOfADoubleByteCharacterIsNoSeparatorAndKeepsItsCase) {
-    TestFolder folder;
+    TempFolder folder;
     RegistryStore store(folder / "Mosaikon.reg");
     // "表" is 0x95 0x5C; "ア" is 0x83 0x41, and 0x83 0x61 is "ヂ".
     ASSERT_TRUE(store.CreateKey("K\\" + Cp932("表")));
@@ -147,7 +153,7 @@ TEST(RegistryStore, SecondByteOfADoubleByteCharacterIsNoSeparatorAndKeepsItsCase
 }
 
 TEST(RegistryStore, CreatingAnExistingKeyOpensIt) {
-    TestFolder folder;
+    TempFolder folder;
     const std::string file = folder / "Mosaikon.reg";
     RegistryStore store(file);
     ASSERT_TRUE(store.CreateKey("A\\B"));
@@ -168,7 +174,7 @@ struct RefusedCase {
 class RegistryStoreRefuses : public testing::TestWithParam<RefusedCase> {};
 
 TEST_P(RegistryStoreRefuses, LeavesTheFileAsItWas) {
-    TestFolder folder;
+    TempFolder folder;
     const std::string file = folder / "Mosaikon.reg";
     RegistryStore store(file);
     ASSERT_TRUE(store.CreateKey("A"));
@@ -189,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RegistryStoreRefuses,
                          [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST(RegistryStore, ValueEndsAtItsFirstZeroByte) {
-    TestFolder folder;
+    TempFolder folder;
     RegistryStore store(folder / "Mosaikon.reg");
     ASSERT_TRUE(store.CreateKey("A"));
     ASSERT_TRUE(store.SetStringValue("A", "", std::string("ab\0cd", 5)));
@@ -197,7 +203,7 @@ TEST(RegistryStore, ValueEndsAtItsFirstZeroByte) {
 }
 
 TEST(RegistryStore, SettingAValueNeedsTheKey) {
-    TestFolder folder;
+    TempFolder folder;
     const std::string file = folder / "Mosaikon.reg";
     RegistryStore store(file);
     EXPECT_FALSE(store.SetStringValue("A", "", "v"));
@@ -206,7 +212,7 @@ TEST(RegistryStore, SettingAValueNeedsTheKey) {
 }
 
 TEST(RegistryStore, UnwritableFileFailsEveryChange) {
-    TestFolder folder;
+    TempFolder folder;
     WriteFile(folder / "plain", "not a folder");
     RegistryStore store(folder / "plain/Mosaikon.reg");
     EXPECT_FALSE(store.CreateKey(MENU_EXT + "x"));
@@ -215,7 +221,7 @@ TEST(RegistryStore, UnwritableFileFailsEveryChange) {
 }
 
 TEST(RegistryStore, LeavesAFileThatIsNotARegistryFileAlone) {
-    TestFolder folder;
+    TempFolder folder;
     const std::string file = folder / "Mosaikon.reg";
     const std::string foreign = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\A]\r\n";
     WriteFile(file, foreign);
@@ -226,7 +232,7 @@ TEST(RegistryStore, LeavesAFileThatIsNotARegistryFileAlone) {
 }
 
 TEST(RegistryStore, ReadsAFileEditedByHand) {
-    TestFolder folder;
+    TempFolder folder;
     const std::string file = folder / "Mosaikon.reg";
     WriteFile(file, "REGEDIT4\n"
                     "; by hand\n"
@@ -263,7 +269,7 @@ TEST(RegistryStore, ReadsAFileEditedByHand) {
 }
 
 TEST(RegistryStore, FileLiesBesideTheSettingsFile) {
-    TestFolder folder;
+    TempFolder folder;
     const ScopedEnv ini("MOSAIKON_INI", (folder / "Mosaikon.ini").c_str());
     EXPECT_EQ(platform::RegistryFilePath(), folder / "Mosaikon.reg");
     EXPECT_EQ(RegistryStore().Path(), folder / "Mosaikon.reg");
