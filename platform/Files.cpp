@@ -335,8 +335,17 @@ bool WriteFileAtomically(const std::string& path, std::string_view data, std::st
 bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size, std::string* errorText,
                          Durability durability) {
     const char* bytes = static_cast<const char*>(data);
-    return WriteAtomically(
-        path, [&](int fd) { return WriteAll(fd, bytes, size); }, errorText, durability);
+    const Fill fill = [&](int fd) { return WriteAll(fd, bytes, size); };
+    // Most names are new (a batch writes thousands into one folder): link the
+    // file under its name straight away instead of looking the name up first,
+    // which many writers into one folder would do under its lock. Anything at
+    // the name already (a file, a link, a device) makes the link fail, and the
+    // bytes in memory are written again the full way.
+    if (!path.empty() && path.back() != PATH_SEPARATOR) {
+        bool fallBack = false;
+        if (WriteUnnamedAndLink(path, ParentOf(path), fill, nullptr, durability, &fallBack)) return true;
+    }
+    return WriteAtomically(path, fill, errorText, durability);
 }
 
 // In pieces: an image of any size is never held in memory whole.
