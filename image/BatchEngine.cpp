@@ -5,7 +5,7 @@
 #include "MonoBitmap.h"
 #include "QRcodeEncoder.h"
 #include "StopSignals.h"
-#include "SymbolFrame.h"
+#include "SymbolState.h"
 #include "TextCodec.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // three nested splitters, the commands, and the current symbol.
 #pragma once
 
-#include "SymbolFrame.h"
+#include "SymbolState.h"
 
 #include <QMainWindow>
 #include <QMap>

@@ -3,7 +3,7 @@
 #include "DesktopServices.h"
 #include "Files.h"
 #include "PngWriter.h"
-#include "SymbolFrame.h"
+#include "SymbolState.h"
 #include "VectorWriters.h"
 
 #include <QApplication>

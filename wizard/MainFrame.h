@@ -4,7 +4,7 @@
 #pragma once
 
 #include "PageSplitterWnd.h"
-#include "SymbolFrame.h"
+#include "SymbolState.h"
 
 #include <QMainWindow>
 

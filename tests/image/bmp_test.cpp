@@ -2,7 +2,7 @@
 // Pillow and zbarimg read it back.
 #include "ImageTestSupport.h"
 #include "MonoBitmap.h"
-#include "SymbolFrame.h"
+#include "SymbolState.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "MonoBitmap.h"
 #include "ReadableSizes.h"
 #include "ScriptedDesktopServices.h"
-#include "SymbolFrame.h"
+#include "SymbolState.h"
 
 #include <gtest/gtest.h>
 

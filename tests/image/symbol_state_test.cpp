@@ -2,7 +2,7 @@
 #include "ImageTestSupport.h"
 #include "MonoBitmap.h"
 #include "ScriptedDesktopServices.h"
-#include "SymbolFrame.h"
+#include "SymbolState.h"
 
 #include <gtest/gtest.h>
 

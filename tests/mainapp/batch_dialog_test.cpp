@@ -7,7 +7,7 @@
 #include "BatchDialog.h"
 #include "BatchEngine.h"
 #include "Commands.h"
-#include "SymbolFrame.h"
+#include "SymbolState.h"
 
 #include <QCheckBox>
 #include <QDir>

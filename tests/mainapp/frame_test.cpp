@@ -7,7 +7,7 @@
 #include "FixedSplitterWnd.h"
 #include "LockIndicators.h"
 #include "MonoBitmap.h"
-#include "SymbolFrame.h"
+#include "SymbolState.h"
 
 #include <QClipboard>
 #include <QHeaderView>

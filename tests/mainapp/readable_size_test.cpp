@@ -4,7 +4,7 @@
 #include "MainAppTestSupport.h"
 
 #include "ReadableSizes.h"
-#include "SymbolFrame.h"
+#include "SymbolState.h"
 
 #include <iostream>
 

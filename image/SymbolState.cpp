@@ -1,4 +1,4 @@
-#include "SymbolFrame.h"
+#include "SymbolState.h"
 
 #include "DesktopServices.h"
 #include "Files.h"
