@@ -136,6 +136,9 @@ bool Args::Parse(const CommandSpec& command, int argc, char** argv) {
     CLI::App app;
     app.set_help_flag();
     app.allow_extras(true);
+    // The parser's Windows default would read "/x" as an option: on every
+    // platform options start with '-', and "/tmp/a.txt" is a file.
+    app.allow_windows_style_options(false);
     std::vector<CLI::Option*> registered;
     for (const auto& option : command.options) {
         const std::string names(option.names);

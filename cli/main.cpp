@@ -6,8 +6,11 @@
 #include <cstring>
 
 #ifdef _WIN32
+#include "win/CommandLine.h"
+
 #include <fcntl.h>
 #include <io.h>
+#include <vector>
 #endif
 
 namespace {
@@ -35,9 +38,19 @@ void PrintUsage(FILE* out) {
 
 int main(int argc, char** argv) {
 #ifdef _WIN32
-    // Bytes out as they are: a BMP or a CP932 text must not gain a CR before each LF.
-    _setmode(_fileno(stdout), _O_BINARY);
+    // Bytes in and out as they are, as on the other platforms: a BMP or a
+    // CP932 text must not gain a CR before each LF, nor a message.
     _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    std::vector<std::string> arguments = cli::win::CommandLineArguments();
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments) pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    if (!arguments.empty()) {
+        argc = static_cast<int>(arguments.size());
+        argv = pointers.data();
+    }
 #endif
     if (argc < 2) {
         PrintUsage(stderr);

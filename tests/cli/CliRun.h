@@ -25,6 +25,13 @@ inline std::string Quote(const std::string& word) {
     return q + "'";
 }
 
+// The program under test: this build's, or the one MOSAIKON_CLI names (the
+// Windows build's .exe behind a Wine wrapper, for one).
+inline std::string CliPath() {
+    if (const char* other = std::getenv("MOSAIKON_CLI"); other && *other) return other;
+    return MOSAIKON_BIN_DIR "/mosaikon-cli";
+}
+
 inline std::string Slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -48,8 +55,7 @@ struct TempFile {
 inline Result RunCli(const std::vector<std::string>& args, const std::string& stdinPath = "/dev/null",
                      const std::string& settingsPath = "/nonexistent/Mosaikon.ini") {
     TempFile err;
-    std::string command =
-        "MOSAIKON_INI=" + Quote(settingsPath) + " " + Quote(MOSAIKON_BIN_DIR "/mosaikon-cli");
+    std::string command = "MOSAIKON_INI=" + Quote(settingsPath) + " " + Quote(CliPath());
     for (const auto& a : args) command += " " + Quote(a);
     command += " <" + Quote(stdinPath) + " 2>" + Quote(err.path);
     Result r;

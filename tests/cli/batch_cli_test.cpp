@@ -23,7 +23,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kCli = std::string(MOSAIKON_BIN_DIR) + "/mosaikon-cli";
+// This build's program, or the one MOSAIKON_CLI names (as in CliRun.h).
+const std::string kCli = [] {
+    const char* other = std::getenv("MOSAIKON_CLI");
+    return other && *other ? std::string(other) : std::string(MOSAIKON_BIN_DIR) + "/mosaikon-cli";
+}();
 const std::string kFinished = "QRｺｰﾄﾞの生成が終了しました。";
 
 class BatchCli : public testing::Test {

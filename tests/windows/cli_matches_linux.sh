@@ -18,7 +18,7 @@ win() { echo "Z:$1"; }
 run_both() {
   local name=$1; shift
   local dir="$work/$name"
-  mkdir -p "$dir/linux" "$dir/windows"
+  mkdir -p "$dir/linux/出力 表示" "$dir/windows/出力 表示"
   local largs=() wargs=()
   for a in "$@"; do
     largs+=("${a//\{dir\}/$dir/linux}")
@@ -54,6 +54,7 @@ run_both matrix-numeric encode -t matrix 0123456789012345678901234567890
 run_both matrix-alnum-H encode -l H -t matrix "HELLO WORLD 123 \$%*+-./:"
 run_both matrix-japanese encode -t matrix "日本語のテキストとｺｰﾄﾞ、漢字モード"
 run_both matrix-v10-mask3 encode -l Q -v 10 -m 3 -t matrix abc
+run_both matrix-not-cp932 encode -t matrix "A€ 😀 stays UTF-8"
 run_both matrix-long-v40 encode -l L -t matrix "$long"
 run_both utf8-drawing encode -t utf8 "https://example.jp/?q=1"
 run_both bmp-file-300 encode -s 300 -o {dir}/symbol.bmp "表示 ソフト 能力"
@@ -65,6 +66,7 @@ run_both payload-address payload address --carrier au 'Taro\r\nタロウ\r\n0312
 run_both payload-free payload free 'one\r\ntwo'
 run_both payload-mail-docomo payload mail 'to@example.jp\r\n件名\r\n本文 1\r\n本文 2'
 run_both batch batch -s 120 "{dir}/../../in/batch.txt" {dir}
+run_both batch-japanese-folder batch -s 33 "{dir}/../../in/batch.txt" "{dir}/出力 表示"
 run_both batch-replace-newline batch -s 57 --replace-newline -j 2 "{dir}/../../in/batch.txt" {dir}
 
 echo "$cases cases, $failures different"
