@@ -206,6 +206,16 @@ std::string UserSettingsDirectory() {
     if (config.empty()) return {};
     return config + PATH_SEPARATOR + "mosaikon";
 }
+
+bool IsAbsolutePath(const std::string& path) { return !path.empty() && path.front() == PATH_SEPARATOR; }
+
+std::string AbsoluteFromCurrentDirectory(const std::string& path) {
+    std::error_code error;
+    const auto current = std::filesystem::current_path(error);
+    return error ? path : (current / path).lexically_normal().string();
+}
+
+void SetProcessEnvironment(const char* name, const std::string& value) { ::setenv(name, value.c_str(), 1); }
 #endif
 
 bool KeepsFilesBesideItself(const std::string& executableDirectory) {
@@ -223,24 +233,16 @@ std::string ProgramFilesDirectoryFor(const std::string& executableDirectory) {
 std::string ProgramFilesDirectory() { return ProgramFilesDirectoryFor(ExecutableDirectory()); }
 
 std::string SettingsFilePath() {
-    if (const char* named = std::getenv("MOSAIKON_INI"); named && *named) {
-        if (std::filesystem::path(named).is_absolute()) return named;
-        std::error_code error;
-        const auto current = std::filesystem::current_path(error);
-        return error ? std::string(named) : (current / named).lexically_normal().string();
-    }
+    if (const char* named = std::getenv("MOSAIKON_INI"); named && *named)
+        return IsAbsolutePath(named) ? std::string(named) : AbsoluteFromCurrentDirectory(named);
     const std::string folder = ProgramFilesDirectory();
     return (folder == "/" ? std::string() : folder) + PATH_SEPARATOR + std::string(SETTINGS_FILE_NAME);
 }
 
 void AnchorSettingsPath() {
     const char* named = std::getenv("MOSAIKON_INI");
-    if (!named || !*named || std::filesystem::path(named).is_absolute()) return;
-#ifdef _WIN32
-    ::_putenv_s("MOSAIKON_INI", SettingsFilePath().c_str());
-#else
-    ::setenv("MOSAIKON_INI", SettingsFilePath().c_str(), 1);
-#endif
+    if (!named || !*named || IsAbsolutePath(named)) return;
+    SetProcessEnvironment("MOSAIKON_INI", SettingsFilePath());
 }
 
 int ClampToScreen(long long coordinate) {

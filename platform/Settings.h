@@ -51,6 +51,11 @@ std::string HomeDirectory();
 std::string UserConfigDirectory();
 #endif
 
+// Path and environment pieces the rules above rest on, one set per platform.
+bool IsAbsolutePath(const std::string& path);
+std::string AbsoluteFromCurrentDirectory(const std::string& path);
+void SetProcessEnvironment(const char* name, const std::string& value);
+
 // Window geometry taken from settings values: the values are integers of any
 // size, window systems keep coordinates in 16 bits. Arithmetic on them is done
 // in a wider type and the result brought into what a screen can show, so that

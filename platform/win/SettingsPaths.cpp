@@ -19,4 +19,26 @@ std::string UserSettingsDirectory() {
     return {};
 }
 
+// "C:\...", "C:/...", "\server\share\..." and "\..." (the current drive's root).
+bool IsAbsolutePath(const std::string& path) {
+    if (path.size() >= 3 && path[1] == ':' && (path[2] == '\\' || path[2] == '/')) return true;
+    return !path.empty() && (path[0] == '\\' || path[0] == '/');
+}
+
+std::string AbsoluteFromCurrentDirectory(const std::string& path) {
+    const DWORD needed = ::GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) return path;
+    std::string full(needed, '\0');
+    const DWORD length = ::GetFullPathNameA(path.c_str(), needed, full.data(), nullptr);
+    if (length == 0 || length >= needed) return path;
+    full.resize(length);
+    return full;
+}
+
+void SetProcessEnvironment(const char* name, const std::string& value) {
+    // The C runtime's copy, which getenv reads, and the process's own.
+    _putenv_s(name, value.c_str());
+    ::SetEnvironmentVariableA(name, value.c_str());
+}
+
 } // namespace platform

@@ -133,6 +133,26 @@ TEST(WindowsSettingsPath, LiesBesideTheExecutable) {
     EXPECT_EQ(SettingsFilePath(), "C:\\elsewhere\\Mosaikon.ini");
 }
 
+TEST(WindowsSettingsPath, RelativeNameIsTakenFromTheCurrentFolder) {
+    char current[MAX_PATH];
+    const DWORD length = ::GetCurrentDirectoryA(sizeof current, current);
+    ASSERT_GT(length, 0u);
+    std::string folder(current, length);
+    if (folder.back() != '\\') folder += '\\';
+    for (const char* absolute : {"C:\\a\\Mosaikon.ini", "Z:/tmp/Mosaikon.ini", "\\\\server\\share\\m.ini"}) {
+        EXPECT_TRUE(IsAbsolutePath(absolute)) << absolute;
+        ScopedEnv named("MOSAIKON_INI", absolute);
+        EXPECT_EQ(SettingsFilePath(), absolute);
+    }
+    EXPECT_FALSE(IsAbsolutePath("conf\\m.ini"));
+    EXPECT_FALSE(IsAbsolutePath("C:m.ini"));
+    const std::string relative = "conf\\" + SHOW + ".ini";
+    ScopedEnv named("MOSAIKON_INI", relative.c_str());
+    EXPECT_EQ(SettingsFilePath(), folder + relative);
+    AnchorSettingsPath();
+    EXPECT_EQ(std::string(std::getenv("MOSAIKON_INI")), folder + relative);
+}
+
 TEST(WindowsSettings, ReadsAndWritesThroughWindowsPaths) {
     TempFolder folder;
     const std::string path = folder.Path() + "\\" + SHOW + ".ini";
