@@ -62,6 +62,17 @@ std::string Join(const std::string& folder, const std::string& name) {
 
 DWORD Attributes(const std::string& path) { return ::GetFileAttributesA(path.c_str()); }
 
+// Whether a process of that id runs; one we may not look at counts as running.
+bool IsRunning(DWORD pid) {
+    if (pid == ::GetCurrentProcessId()) return true;
+    const HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!process) return ::GetLastError() != ERROR_INVALID_PARAMETER;
+    DWORD exitCode = 0;
+    const bool running = ::GetExitCodeProcess(process, &exitCode) && exitCode == STILL_ACTIVE;
+    ::CloseHandle(process);
+    return running;
+}
+
 } // namespace
 
 bool WriteFileAtomically(const std::string& path, std::string_view data, std::string* errorText,
@@ -75,11 +86,32 @@ bool WriteFileAtomically(const std::string& path, const void* data, std::size_t 
         SetError(errorText, "no file name", ERROR_INVALID_NAME);
         return false;
     }
+    // A device or pipe ("NUL", "CON", "\\.\pipe\...") is written through:
+    // there is no file to replace.
+    if (const HANDLE existing = ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        existing != INVALID_HANDLE_VALUE) {
+        if (::GetFileType(existing) != FILE_TYPE_DISK) {
+            const bool written = WriteAll(existing, static_cast<const char*>(data), size);
+            const DWORD error = ::GetLastError();
+            ::CloseHandle(existing);
+            if (!written) SetError(errorText, "cannot write " + path, error);
+            return written;
+        }
+        ::CloseHandle(existing);
+    }
+    // A file the user made read-only is not replaced behind their back (the
+    // system's move would refuse it too, but not everywhere: Wine lets root).
+    if (const DWORD existing = Attributes(path);
+        existing != INVALID_FILE_ATTRIBUTES &&
+        (existing & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
+        SetError(errorText, "cannot replace " + path, ERROR_ACCESS_DENIED);
+        return false;
+    }
     const std::string folder = ParentOf(path);
-    std::string hiddenName = ".";
-    hiddenName += NameOf(path);
-    hiddenName += '.';
-    const std::string hiddenBase = Join(folder, hiddenName);
+    // The name rule of IsStaleTempFileName: the writer's process id in it.
+    const std::string hiddenBase =
+        Join(folder, "." + NameOf(path) + "." + std::to_string(::GetCurrentProcessId()) + ".");
 
     std::string tempPath;
     HANDLE file = INVALID_HANDLE_VALUE;
@@ -114,6 +146,12 @@ bool WriteFileAtomically(const std::string& path, const void* data, std::size_t 
     if (durability == Durability::Flush && !::FlushFileBuffers(file))
         return closeAndFail("cannot flush " + tempPath);
     if (!::CloseHandle(file)) return fail("cannot close " + tempPath);
+    // The replacement keeps what the user set on the file it replaces.
+    const DWORD oldAttributes = Attributes(path);
+    if (oldAttributes != INVALID_FILE_ATTRIBUTES && !(oldAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        ::SetFileAttributesA(tempPath.c_str(),
+                             oldAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                              FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED));
     // Replaces the old file in one step; write-through returns only when the
     // new name is on the disk.
     if (!::MoveFileExA(tempPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
@@ -121,12 +159,23 @@ bool WriteFileAtomically(const std::string& path, const void* data, std::size_t 
     return true;
 }
 
-bool IsStaleTempFileName(const std::string&, long*) {
-    // The temporary names here carry no process id: nothing can be told stale.
-    return false;
+std::size_t RemoveStaleTempFiles(const std::string& folder, bool (*isOurs)(std::string_view target)) {
+    WIN32_FIND_DATAA found;
+    const HANDLE search = ::FindFirstFileA(Join(folder, "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return 0;
+    std::size_t removed = 0;
+    do {
+        const std::string name = found.cFileName;
+        long pid = 0;
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !IsStaleTempFileName(name, &pid)) continue;
+        const std::size_t pidStart = name.rfind('.', name.size() - 4 - 8 - 2);
+        if (isOurs && !isOurs(std::string_view(name).substr(1, pidStart - 1))) continue;
+        if (IsRunning(static_cast<DWORD>(pid))) continue; // a writer that still runs is not disturbed
+        if (::DeleteFileA(Join(folder, name).c_str())) ++removed;
+    } while (::FindNextFileA(search, &found));
+    ::FindClose(search);
+    return removed;
 }
-
-std::size_t RemoveStaleTempFiles(const std::string&, bool (*)(std::string_view)) { return 0; }
 
 void FlushFileSystemOf(const std::string& folder) {
     // Flushing a whole volume needs rights a user seldom has; when it cannot

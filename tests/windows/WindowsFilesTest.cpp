@@ -92,6 +92,53 @@ TEST(WindowsFiles, FailedWriteKeepsTheOldFile) {
     EXPECT_FALSE(WriteFileAtomically(folder.Path() + "\\", std::string("x"), &error));
 }
 
+TEST(WindowsFiles, ReadOnlyFileIsRefusedAndHiddenFileStaysHidden) {
+    TempFolder folder;
+    const std::string locked = folder.Path() + "\\locked.ini";
+    ASSERT_TRUE(WriteFileAtomically(locked, std::string("old")));
+    ASSERT_TRUE(::SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_FALSE(WriteFileAtomically(locked, std::string("new")));
+    EXPECT_EQ(ReadAnsi(locked), "old");
+    ::SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_NORMAL);
+
+    const std::string hidden = folder.Path() + "\\hidden.ini";
+    ASSERT_TRUE(WriteFileAtomically(hidden, std::string("old")));
+    ASSERT_TRUE(::SetFileAttributesA(hidden.c_str(), FILE_ATTRIBUTE_HIDDEN));
+    ASSERT_TRUE(WriteFileAtomically(hidden, std::string("new")));
+    EXPECT_EQ(ReadAnsi(hidden), "new");
+    EXPECT_TRUE(::GetFileAttributesA(hidden.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+    // A folder is no file to replace.
+    EXPECT_FALSE(WriteFileAtomically(folder.Path(), std::string("x")));
+    EXPECT_EQ(EntriesOf(folder.Path()), (std::vector<std::string>{"hidden.ini", "locked.ini"}));
+}
+
+TEST(WindowsFiles, DeviceIsWrittenThroughNotReplaced) {
+    TempFolder folder;
+    char previous[MAX_PATH];
+    ::GetCurrentDirectoryA(sizeof previous, previous);
+    ASSERT_TRUE(::SetCurrentDirectoryA(folder.Path().c_str()));
+    std::string error;
+    EXPECT_TRUE(WriteFileAtomically("NUL", std::string("abc"), &error)) << error;
+    EXPECT_TRUE(folder.Entries().empty());
+    ::SetCurrentDirectoryA(previous);
+}
+
+TEST(WindowsFiles, StaleTemporaryFilesOfEndedWritersAreRemoved) {
+    TempFolder folder;
+    // Process ids are multiples of four on Windows: 3 is never one.
+    const std::string stale = ".a.bmp.3.abcdefgh.tmp";
+    const std::string mine = ".b.bmp." + std::to_string(::GetCurrentProcessId()) + ".abcdefgh.tmp";
+    const std::string other = ".c.txt.3.abcdefgh.tmp";
+    for (const std::string& name : {stale, mine, other, std::string("d.bmp")})
+        WriteFile(folder.Path() + "\\" + name, "x");
+    long pid = 0;
+    EXPECT_TRUE(IsStaleTempFileName(stale, &pid));
+    EXPECT_EQ(pid, 3);
+    const auto onlyBitmaps = [](std::string_view target) { return target.ends_with(".bmp"); };
+    EXPECT_EQ(RemoveStaleTempFiles(folder.Path(), onlyBitmaps), 1u);
+    EXPECT_EQ(EntriesOf(folder.Path()), (std::vector<std::string>{mine, other, "d.bmp"}));
+}
+
 TEST(WindowsFiles, ReadingAMissingFileSaysSo) {
     TempFolder folder;
     errno = 0;
