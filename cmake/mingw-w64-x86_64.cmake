@@ -21,3 +21,8 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 # Tests (and CTest's test listing) run the .exe files under Wine.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run)
+
+# -O2 as the Linux builds use: at -O3 this GCC (12) warns falsely about
+# overlapping copies inside std::string (-Wrestrict).
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "")
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG" CACHE STRING "")

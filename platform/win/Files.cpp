@@ -110,8 +110,12 @@ bool WriteFileAtomically(const std::string& path, const void* data, std::size_t 
     }
     const std::string folder = ParentOf(path);
     // The name rule of IsStaleTempFileName: the writer's process id in it.
-    const std::string hiddenBase =
-        Join(folder, "." + NameOf(path) + "." + std::to_string(::GetCurrentProcessId()) + ".");
+    std::string hiddenName = ".";
+    hiddenName += NameOf(path);
+    hiddenName += '.';
+    hiddenName += std::to_string(::GetCurrentProcessId());
+    hiddenName += '.';
+    const std::string hiddenBase = Join(folder, hiddenName);
 
     std::string tempPath;
     HANDLE file = INVALID_HANDLE_VALUE;
