@@ -5,6 +5,7 @@
 #include "Settings.h"
 
 #include <cstdlib>
+#include <windows.h>
 
 namespace platform {
 
