@@ -1,3 +1,5 @@
+// main() of the widget tests: a QApplication on the offscreen platform
+// unless the caller chose one.
 #include <QApplication>
 #include <gtest/gtest.h>
 
