@@ -48,7 +48,6 @@ public:
     QLabel* StatusNotice() const { return m_pStatusNotice; }
 
     image::CSymbolState m_symbol;
-    std::string m_strTextFile;
     std::string m_strPayload; // CP932
     std::string m_strTempBitmap; // fixed when the frame is made
     int m_nBitmapSize = 0;

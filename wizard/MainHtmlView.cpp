@@ -1,7 +1,6 @@
 #include "MainHtmlView.h"
 
 #include "DesktopServices.h"
-#include "Files.h"
 #include "MainFrame.h"
 #include "Payload.h"
 #include "WizardTexts.h"
@@ -31,9 +30,10 @@ struct KindChoice {
 };
 
 constexpr KindChoice KINDS[] = {
-    {"address", wizard::PAGE_ADDRESS_CARRIER}, {"mail", wizard::PAGE_MAIL_CARRIER},
-    {"free", wizard::PAGE_FREE_INPUT},         {"bookmark", wizard::PAGE_BOOKMARK_INPUT},
-    {"generate", wizard::PAGE_BATCH_INPUT},
+    {"address", wizard::PAGE_ADDRESS_CARRIER},
+    {"mail", wizard::PAGE_MAIL_CARRIER},
+    {"free", wizard::PAGE_FREE_INPUT},
+    {"bookmark", wizard::PAGE_BOOKMARK_INPUT},
 };
 
 // The rest of command after prefix when it starts with it (case matters).
@@ -99,24 +99,9 @@ void CMainHtmlView::OnAppCommand(const std::string& command) {
         GoToSizeStep(std::move(*text));
     } else if (TakePrefix(command, "bookmark:", argument)) {
         GoToSizeStep(payload::BuildBookmarkPayload(argument));
-    } else if (TakePrefix(command, "file:", argument)) {
-        ChooseTextFile();
-    } else if (TakePrefix(command, "generate:", argument)) {
-        if (m_pFrame->m_strTextFile.empty() || !platform::FileExists(m_pFrame->m_strTextFile))
-            m_pFrame->Desktop().ShowMessage(wizard::MSG_CHOOSE_TEXT_FILE);
-        else
-            LoadFromResource(QString::fromLatin1(wizard::PAGE_BATCH_SAVE));
     } else if (TakePrefix(command, "cancel:", argument) || TakePrefix(command, "finish:", argument)) {
         m_pFrame->CloseWizard();
     }
-}
-
-void CMainHtmlView::ChooseTextFile() {
-    const std::optional<std::string> path =
-        m_pFrame->Desktop().GetOpenFileName({{wizard::FILTER_TEXT, "*.txt"}}, std::string());
-    if (!path || path->empty()) return;
-    m_pFrame->m_strTextFile = *path;
-    LoadFromResource(QString::fromLatin1(wizard::PAGE_BATCH_CHOSEN));
 }
 
 void CMainHtmlView::GoToSizeStep(std::string payload) {

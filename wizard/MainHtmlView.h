@@ -25,7 +25,6 @@ protected:
     void OnAppCommand(const std::string& command) override;
 
 private:
-    void ChooseTextFile();
     void GoToSizeStep(std::string payload);
     void ShowMessageAndReload(const char* message);
 

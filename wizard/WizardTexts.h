@@ -11,7 +11,6 @@ inline constexpr char PUBLISHER_NOTICE[] = "Mosaigen \u2014 Mosaikon QRコード
 inline constexpr char MSG_CHOOSE_KIND[] = "QRコードの種類を選択してください。";
 inline constexpr char MSG_CHOOSE_CARRIER[] = "ターゲットとするキャリアを選択してください。";
 inline constexpr char MSG_EMPTY_FREE_TEXT[] = "QRコードに変換する文字列を入力してください。";
-inline constexpr char MSG_CHOOSE_TEXT_FILE[] = "QRコードに変換するテキストファイルを選択してください。";
 inline constexpr char MSG_SIZE_RANGE[] = "QRコードのサイズは1ピクセルから300ピクセルの間で設定してください。";
 // A payload too long for any symbol.
 inline constexpr char MSG_TOO_LONG[] = "入力された内容が長すぎるため、QRコードを作成できません。";
@@ -20,7 +19,6 @@ inline constexpr char MSG_TOO_LONG[] = "入力された内容が長すぎるた�
 inline constexpr char MSG_SAVE_FAILED[] = "ファイルの保存に失敗しました。";
 
 inline constexpr char FILTER_BITMAP[] = "モノクロ ビットマップ (*.bmp)";
-inline constexpr char FILTER_TEXT[] = "テキスト文書 (*.txt)";
 
 inline constexpr char PAGE_KIND[] = "i.html";
 inline constexpr char PAGE_ADDRESS_CARRIER[] = "i_a.html";
@@ -29,9 +27,6 @@ inline constexpr char PAGE_ADDRESS_INPUT[] = "i_a_i.html";
 inline constexpr char PAGE_MAIL_INPUT[] = "i_m_i.html";
 inline constexpr char PAGE_FREE_INPUT[] = "i_f_i.html";
 inline constexpr char PAGE_BOOKMARK_INPUT[] = "i_b_i.html";
-inline constexpr char PAGE_BATCH_INPUT[] = "i_g_i.html";
-inline constexpr char PAGE_BATCH_CHOSEN[] = "i_g_i_tmp.html";
-inline constexpr char PAGE_BATCH_SAVE[] = "i_g_save.html";
 inline constexpr char PAGE_SIZE[] = "i_size.html";
 inline constexpr char PAGE_PREVIEW[] = "i_preview.html";
 inline constexpr char PAGE_SAVE[] = "i_save.html";
