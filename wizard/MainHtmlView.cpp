@@ -3,8 +3,11 @@
 #include "DesktopServices.h"
 #include "MainFrame.h"
 #include "Payload.h"
+#include "PayloadCommand.h"
 #include "WizardTexts.h"
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -86,19 +89,14 @@ void CMainHtmlView::OnAppCommand(const std::string& command) {
             }
         }
         ShowMessageAndReload(wizard::MSG_CHOOSE_CARRIER);
-    } else if (TakePrefix(command, "address:", argument)) {
-        GoToSizeStep(payload::BuildAddressPayload(m_carrier, argument));
-    } else if (TakePrefix(command, "mail:", argument)) {
-        GoToSizeStep(payload::BuildMailPayload(m_carrier, argument));
-    } else if (TakePrefix(command, "free:", argument)) {
-        std::optional<std::string> text = payload::BuildFreePayload(argument);
+    } else if (std::optional<payload::PayloadCommand> input = payload::ParsePayloadCommand(command)) {
+        // Only an empty free text builds nothing.
+        std::optional<std::string> text = payload::BuildPayload(input->kind, m_carrier, input->argument);
         if (!text) {
             ShowMessageAndReload(wizard::MSG_EMPTY_FREE_TEXT);
             return;
         }
         GoToSizeStep(std::move(*text));
-    } else if (TakePrefix(command, "bookmark:", argument)) {
-        GoToSizeStep(payload::BuildBookmarkPayload(argument));
     } else if (TakePrefix(command, "cancel:", argument) || TakePrefix(command, "finish:", argument)) {
         m_pFrame->CloseWizard();
     }

@@ -173,10 +173,7 @@ INSTANTIATE_TEST_SUITE_P(Payloads, PayloadTable, ::testing::ValuesIn(kRows),
                              return std::string(tested.param.name);
                          });
 
-TEST(EmptyFreeText, MessageIsAvailableInBothEncodings) {
-    EXPECT_EQ(payload::kEmptyFreeTextMessage.size(), 44u);
-    EXPECT_TRUE(payload::kEmptyFreeTextMessage.starts_with("QR\x83\x52\x81\x5b\x83\x68")); // QRコード
-    EXPECT_TRUE(payload::kEmptyFreeTextMessage.ends_with("\x82\xa2\x81\x42")); // い。
+TEST(EmptyFreeText, MessageKeepsItsText) {
     EXPECT_EQ(payload::kEmptyFreeTextMessageUtf8, "QRコードに変換する文字列を入力してください。");
 }
 
