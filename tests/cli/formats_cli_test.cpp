@@ -4,6 +4,7 @@
 #include "CliRun.h"
 #include "PictureFiles.h"
 #include "QrReaders.h"
+#include "ReaderExpectations.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -17,15 +18,7 @@ namespace {
 using clitest::RunCli;
 using qroracle::GrayImage;
 
-void ExpectBothReaders(const std::optional<GrayImage>& image, const std::string& bytes) {
-    ASSERT_TRUE(image.has_value());
-    const auto zx = qroracle::DecodeWithZxing(*image);
-    ASSERT_TRUE(zx.has_value()) << "zxing-cpp found no symbol";
-    EXPECT_EQ(zx->bytes, bytes);
-    const auto zb = qroracle::DecodeWithZbar(*image);
-    ASSERT_TRUE(zb.has_value()) << "zbar found no symbol";
-    EXPECT_EQ(zb->bytes, bytes);
-}
+using qroracle::ExpectBothReaders;
 
 // A 1-bit BMP as the suite writes it, as a gray image.
 std::optional<GrayImage> ReadBmp(const std::string& file) {

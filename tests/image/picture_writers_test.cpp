@@ -5,6 +5,7 @@
 #include "PictureFormat.h"
 #include "PngWriter.h"
 #include "QRcodeEncoder.h"
+#include "ReaderExpectations.h"
 #include "TempFolder.h"
 #include "TerminalPicture.h"
 #include "VectorWriters.h"
@@ -52,15 +53,7 @@ MonoImage SymbolImage(const SymbolCase& c) {
     return image::RenderSymbol(*encoder);
 }
 
-void ExpectBothReaders(const std::optional<GrayImage>& image, const std::string& bytes) {
-    ASSERT_TRUE(image.has_value());
-    const auto zx = qroracle::DecodeWithZxing(*image);
-    ASSERT_TRUE(zx.has_value()) << "zxing-cpp found no symbol";
-    EXPECT_EQ(zx->bytes, bytes);
-    const auto zb = qroracle::DecodeWithZbar(*image);
-    ASSERT_TRUE(zb.has_value()) << "zbar found no symbol";
-    EXPECT_EQ(zb->bytes, bytes);
-}
+using qroracle::ExpectBothReaders;
 
 std::string Text(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 

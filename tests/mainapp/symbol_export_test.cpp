@@ -2,6 +2,7 @@
 // text, and the PNG or SVG file of the export command, read back by zxing-cpp
 // and zbar to the exact bytes of the text.
 #include "MainAppTestSupport.h"
+#include "ReaderExpectations.h"
 
 #include "Commands.h"
 #include "PictureFiles.h"
@@ -23,15 +24,7 @@ using namespace mosaikon;
 
 namespace {
 
-void ExpectBothReaders(const std::optional<qroracle::GrayImage>& image, const std::string& bytes) {
-    ASSERT_TRUE(image.has_value());
-    const auto zx = qroracle::DecodeWithZxing(*image);
-    ASSERT_TRUE(zx.has_value()) << "zxing-cpp found no symbol";
-    EXPECT_EQ(zx->bytes, bytes);
-    const auto zb = qroracle::DecodeWithZbar(*image);
-    ASSERT_TRUE(zb.has_value()) << "zbar found no symbol";
-    EXPECT_EQ(zb->bytes, bytes);
-}
+using qroracle::ExpectBothReaders;
 
 // Answers the export dialog once it is shown: format and module size, then OK
 // (or Cancel).

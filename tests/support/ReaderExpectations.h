@@ -1,0 +1,24 @@
+// The independent readers' verdict as a test expectation: both zxing-cpp and
+// zbar must find a symbol in the image and read exactly the encoded bytes.
+#pragma once
+
+#include "QrReaders.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace qroracle {
+
+inline void ExpectBothReaders(const std::optional<GrayImage>& image, const std::string& bytes) {
+    ASSERT_TRUE(image.has_value());
+    const auto zx = DecodeWithZxing(*image);
+    ASSERT_TRUE(zx.has_value()) << "zxing-cpp found no symbol";
+    EXPECT_EQ(zx->bytes, bytes);
+    const auto zb = DecodeWithZbar(*image);
+    ASSERT_TRUE(zb.has_value()) << "zbar found no symbol";
+    EXPECT_EQ(zb->bytes, bytes);
+}
+
+} // namespace qroracle
