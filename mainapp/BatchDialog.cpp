@@ -1,4 +1,5 @@
 #include "BatchDialog.h"
+#include "MosaikonTexts.h"
 
 #include "BatchEngine.h"
 #include "DesktopServices.h"
@@ -63,21 +64,20 @@ public:
 CBatchDialog::CBatchDialog(CMainFrame& frame, image::CSymbolState& frameState,
                            platform::DesktopServices& desktop, platform::ProfileSettings& settings)
     : QDialog(&frame), m_frame(frame), m_frameState(frameState), m_desktop(desktop), m_settings(settings) {
-    setWindowTitle(QString::fromUtf8(CAPTION));
+    setWindowTitle(QString::fromUtf8(mosaikon::BATCH_CAPTION));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setModal(true);
 
     auto* group = new QGroupBox(this);
     auto* grid = new QGridLayout(group);
-    grid->addWidget(new QLabel(QStringLiteral("ﾃｷｽﾄﾌｧｲﾙを一行ずつQRｺｰﾄﾞに変換します。"), group), 0, 0, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("QRｺｰﾄﾞは出力ﾌｫﾙﾀﾞにﾋﾞｯﾄﾏｯﾌﾟ形式で保存されます。"), group), 1,
-                    0, 1, 3);
+    grid->addWidget(new QLabel(QString::fromUtf8(mosaikon::BATCH_INTRO), group), 0, 0, 1, 3);
+    grid->addWidget(new QLabel(QString::fromUtf8(mosaikon::BATCH_OUTPUT_NOTE), group), 1, 0, 1, 3);
 
     m_pTextFile = new QLineEdit(group);
     m_pTextFile->setProperty("controlId", IDC_TEXT_FILE);
-    auto* textLabel = new QLabel(QStringLiteral("ﾃｷｽﾄﾌｧｲﾙ"), group);
+    auto* textLabel = new QLabel(QString::fromUtf8(mosaikon::BATCH_TEXT_FILE), group);
     textLabel->setBuddy(m_pTextFile);
-    m_pFileButton = new QPushButton(QStringLiteral("ﾌｧｲﾙ..."), group);
+    m_pFileButton = new QPushButton(QString::fromUtf8(mosaikon::BATCH_FILE_BUTTON), group);
     m_pFileButton->setProperty("controlId", IDC_FILE_BUTTON);
     m_pFileButton->setAutoDefault(false);
     grid->addWidget(textLabel, 2, 0);
@@ -86,9 +86,9 @@ CBatchDialog::CBatchDialog(CMainFrame& frame, image::CSymbolState& frameState,
 
     m_pFolder = new QLineEdit(group);
     m_pFolder->setProperty("controlId", IDC_FOLDER);
-    auto* folderLabel = new QLabel(QStringLiteral("出力ﾌｫﾙﾀﾞ"), group);
+    auto* folderLabel = new QLabel(QString::fromUtf8(mosaikon::BATCH_FOLDER), group);
     folderLabel->setBuddy(m_pFolder);
-    m_pFolderButton = new QPushButton(QStringLiteral("ﾌｫﾙﾀﾞ..."), group);
+    m_pFolderButton = new QPushButton(QString::fromUtf8(mosaikon::BATCH_FOLDER_BUTTON), group);
     m_pFolderButton->setProperty("controlId", IDC_FOLDER_BUTTON);
     m_pFolderButton->setAutoDefault(false);
     grid->addWidget(folderLabel, 3, 0);
@@ -96,7 +96,7 @@ CBatchDialog::CBatchDialog(CMainFrame& frame, image::CSymbolState& frameState,
     grid->addWidget(m_pFolderButton, 3, 2);
 
     // the label shows backslash, r, backslash, n as four characters
-    m_pReplaceNewline = new QCheckBox(QStringLiteral("「\\r\\n」を改行コード(CR/LF)に置き換える。"), group);
+    m_pReplaceNewline = new QCheckBox(QString::fromUtf8(mosaikon::BATCH_REPLACE_NEWLINE), group);
     m_pReplaceNewline->setProperty("controlId", IDC_REPLACE_NEWLINE);
     m_pReplaceNewline->setChecked(m_bReplaceNewline);
     grid->addWidget(m_pReplaceNewline, 4, 0, 1, 3);
@@ -104,7 +104,7 @@ CBatchDialog::CBatchDialog(CMainFrame& frame, image::CSymbolState& frameState,
     m_pOk = new QPushButton(QStringLiteral("OK"), this);
     m_pOk->setProperty("controlId", 1);
     m_pOk->setDefault(true);
-    m_pCancel = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
+    m_pCancel = new QPushButton(QString::fromUtf8(mosaikon::BUTTON_CANCEL_NARROW), this);
     m_pCancel->setProperty("controlId", 2);
     m_pCancel->setAutoDefault(false);
     auto* buttons = new QVBoxLayout;
@@ -117,7 +117,7 @@ CBatchDialog::CBatchDialog(CMainFrame& frame, image::CSymbolState& frameState,
     m_pProgress->setTextVisible(true);
     m_pProgress->hide();
 
-    m_pStop = new QPushButton(QStringLiteral("キャンセル"), this);
+    m_pStop = new QPushButton(QString::fromUtf8(mosaikon::BUTTON_CANCEL), this);
     m_pStop->setAutoDefault(false);
     m_pStop->hide();
     connect(m_pStop, &QPushButton::clicked, this, [this] {
@@ -145,12 +145,13 @@ CBatchDialog::CBatchDialog(CMainFrame& frame, image::CSymbolState& frameState,
 }
 
 void CBatchDialog::OnFileButton() {
-    const std::optional<std::string> path = m_desktop.GetOpenFileName({{FILE_FILTER, "*.txt"}}, "txt");
+    const std::optional<std::string> path =
+        m_desktop.GetOpenFileName({{mosaikon::BATCH_FILE_FILTER, "*.txt"}}, "txt");
     if (path && !path->empty()) m_pTextFile->setText(QString::fromStdString(*path));
 }
 
 void CBatchDialog::OnFolderButton() {
-    const std::optional<std::string> folder = m_desktop.BrowseForFolder(FOLDER_TITLE);
+    const std::optional<std::string> folder = m_desktop.BrowseForFolder(mosaikon::BATCH_FOLDER_TITLE);
     if (folder && !folder->empty()) m_pFolder->setText(QString::fromStdString(*folder));
 }
 
@@ -237,7 +238,7 @@ void CBatchDialog::OnSpooling(std::uint64_t bytesRead) {
         m_pProgress->setRange(0, 0); // busy: the number of lines is not known yet
         m_pProgress->show();
     }
-    m_pProgress->setFormat(QStringLiteral("%L1 バイト読み込みました").arg(bytesRead));
+    m_pProgress->setFormat(QString::fromUtf8(mosaikon::BATCH_PROGRESS).arg(bytesRead));
     KeepResponsive(false);
 }
 

@@ -35,10 +35,6 @@ public:
     static constexpr int IDC_FOLDER_BUTTON = 1006;
     static constexpr int IDC_REPLACE_NEWLINE = 1032;
 
-    static constexpr const char* CAPTION = "QRｺｰﾄﾞ一括生成";
-    static constexpr const char* FILE_FILTER = "テキスト文書 (*.txt)";
-    static constexpr const char* FOLDER_TITLE = "QRｺｰﾄﾞの出力先フォルダを選択してください。";
-
     // frameState is the frame's own symbol state: the run leaves it without a
     // symbol. desktop and settings outlive the dialog.
     CBatchDialog(CMainFrame& frame, image::CSymbolState& frameState, platform::DesktopServices& desktop,

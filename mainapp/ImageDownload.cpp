@@ -1,4 +1,5 @@
 #include "ImageDownload.h"
+#include "MosaikonTexts.h"
 
 #include "Files.h"
 #include "ListContextMenu.h"
@@ -61,9 +62,9 @@ public:
         m_pBar = new QProgressBar(this);
         m_pBar->setTextVisible(false);
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
-        buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+        buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8(BUTTON_CANCEL));
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-        layout->addWidget(new QLabel(QStringLiteral("画像をダウンロードしています..."), this));
+        layout->addWidget(new QLabel(QString::fromUtf8(DOWNLOAD_WORKING), this));
         layout->addWidget(m_pLabel);
         layout->addWidget(m_pBar);
         layout->addWidget(buttons);
@@ -74,11 +75,11 @@ public:
     void SetReceived(qint64 received, qint64 total) {
         setProperty(BYTES_RECEIVED_PROPERTY, received);
         if (total > 0) {
-            m_pLabel->setText(QStringLiteral("%L1 / %L2 バイト受信しました").arg(received).arg(total));
+            m_pLabel->setText(QString::fromUtf8(DOWNLOAD_PROGRESS).arg(received).arg(total));
             m_pBar->setRange(0, 1000);
             m_pBar->setValue(static_cast<int>(std::min<qint64>(received, total) * 1000 / total));
         } else {
-            m_pLabel->setText(QStringLiteral("%L1 バイト受信しました").arg(received));
+            m_pLabel->setText(QString::fromUtf8(DOWNLOAD_PROGRESS_UNSIZED).arg(received));
             m_pBar->setRange(0, 0); // busy
         }
     }
@@ -220,23 +221,23 @@ FetchResult FetchToFile(const QUrl& url, const std::string& path, QWidget* owner
 } // namespace
 
 std::string HttpErrorMessage(int status, const std::string& reason) {
-    std::string text = "画像をダウンロードできませんでした。\nサーバーの応答: " + std::to_string(status);
+    std::string text = std::string(DOWNLOAD_FAILED) + DOWNLOAD_SERVER_STATUS + std::to_string(status);
     if (!reason.empty()) text += " " + reason;
     return text;
 }
 
 std::string RedirectLoopMessage(const std::string& target) {
-    return "画像をダウンロードできませんでした。\n転送が繰り返されました: " + target;
+    return std::string(DOWNLOAD_FAILED) + DOWNLOAD_REDIRECT_LOOP + target;
 }
 
 std::string RefusedRedirectMessage(const std::string& target) {
-    return "画像をダウンロードできませんでした。\n転送先のアドレスには接続しません: " + target;
+    return std::string(DOWNLOAD_FAILED) + DOWNLOAD_REDIRECT_REFUSED + target;
 }
 
 void SetStalledTransferLimit(int milliseconds) { g_nStalledTransferMs = milliseconds; }
 
 std::string CertificateErrorMessage(const std::string& error) {
-    return "画像をダウンロードできませんでした。\nサーバーの証明書: " + error;
+    return std::string(DOWNLOAD_FAILED) + DOWNLOAD_CERTIFICATE + error;
 }
 
 DownloadOutcome DownloadImage(std::string_view address, platform::DesktopServices& desktop, QWidget* owner) {

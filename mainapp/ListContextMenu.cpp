@@ -1,4 +1,5 @@
 #include "ListContextMenu.h"
+#include "MosaikonTexts.h"
 
 #include <QAction>
 #include <QMenu>
@@ -50,8 +51,8 @@ struct MenuItem {
 };
 
 const std::array<MenuItem, 2> MENU_ITEMS{{
-    {ID_OPEN_IN_BROWSER, "ブラウザで表示(&B)", "URLをブラウザで表示"},
-    {ID_DOWNLOAD_IMAGE, "Mosaikonでダウンロード(&Q)", "画像ファイルをMosaikonでダウンロード"},
+    {ID_OPEN_IN_BROWSER, MENU_OPEN_IN_BROWSER, PROMPT_OPEN_IN_BROWSER},
+    {ID_DOWNLOAD_IMAGE, MENU_DOWNLOAD_IMAGE, PROMPT_DOWNLOAD_IMAGE},
 }};
 
 } // namespace

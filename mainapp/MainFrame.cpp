@@ -1,4 +1,5 @@
 #include "MainFrame.h"
+#include "MosaikonTexts.h"
 
 #include "BatchDialog.h"
 #include "BrowserMenu.h"
@@ -65,31 +66,6 @@ int HeightOf(const WindowRect& r) {
     return platform::ClampToScreenExtent(static_cast<long long>(r.bottom) - r.top);
 }
 
-struct CommandText {
-    int id;
-    const char* text;
-    const char* prompt;
-    const char* shortName;
-    const char* shortcut;
-};
-
-const CommandText COMMANDS[] = {
-    {ID_FILE_SAVE_AS, "名前を付けて保存(&A)...\tCtrl+S", "表示されているQRコードをファイルに保存", "保存",
-     "Ctrl+S"},
-    {ID_APP_EXIT, "終了(&X)", "Mosaikonを終了", nullptr, nullptr},
-    {ID_EDIT_PASTE, "貼り付け(&P)\tCtrl+V", "クリップボードのデータを貼り付け", "貼り付け", "Ctrl+V"},
-    {ID_EDIT_INPUT, "テキストを入力(&I)...\tCtrl+I", "テキストを入力してQRコードを表示", "入力", "Ctrl+I"},
-    {ID_EDIT_COPY_SYMBOL, "QRコードをコピー(&C)\tCtrl+C", "表示されているQRコードを画像としてコピー",
-     "コピー", "Ctrl+C"},
-    {ID_FILE_EXPORT_IMAGE, "画像として書き出す(&X)...", "表示されているQRコードをPNGまたはSVGで書き出す",
-     nullptr, nullptr},
-    {ID_WIZARD, "ウィザード(&W)...\tCtrl+W", "ウィザードを使用してQRコードを作成", "ウィザード", "Ctrl+W"},
-    {ID_BATCH, "QRｺｰﾄﾞ一括生成(&G)", "テキストファイルを一行ずつQRコードに変換", nullptr, nullptr},
-    {ID_SETTING, "設定(&S)", "設定ダイアログボックスを表示", nullptr, nullptr},
-    {ID_HELP, "ヘルプ(&H)", "ヘルプを表示", "ヘルプ", nullptr},
-    {ID_APP_ABOUT, "バージョン情報(&A)...", "バージョン情報を表示", nullptr, nullptr},
-};
-
 // Picture i of a 96 x 24 strip, magenta made transparent.
 QPixmap StripPicture(const QString& resource, int index) {
     QPixmap strip(resource);
@@ -124,7 +100,7 @@ CMainFrame::CMainFrame(platform::DesktopServices& desktop, platform::ProfileSett
 CMainFrame::~CMainFrame() { SaveSettings(); }
 
 void CMainFrame::CreateCommands() {
-    for (const CommandText& c : COMMANDS) {
+    for (const CommandText& c : COMMAND_TEXTS) {
         auto* action = new QAction(QString::fromUtf8(c.text), this);
         action->setData(c.id);
         action->setStatusTip(QString::fromUtf8(c.prompt));
@@ -156,22 +132,22 @@ void CMainFrame::CreateCommands() {
 }
 
 void CMainFrame::CreateMenus() {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+    QMenu* file = menuBar()->addMenu(QString::fromUtf8(MENU_FILE));
     file->addAction(m_commands[ID_FILE_SAVE_AS]);
     file->addSeparator();
     file->addAction(m_commands[ID_APP_EXIT]);
     file->addSeparator();
     file->addAction(m_commands[ID_FILE_EXPORT_IMAGE]);
-    QMenu* edit = menuBar()->addMenu(QStringLiteral("編集(&E)"));
+    QMenu* edit = menuBar()->addMenu(QString::fromUtf8(MENU_EDIT));
     edit->addAction(m_commands[ID_EDIT_PASTE]);
     edit->addAction(m_commands[ID_EDIT_INPUT]);
     edit->addAction(m_commands[ID_EDIT_COPY_SYMBOL]);
-    QMenu* tools = menuBar()->addMenu(QStringLiteral("ツール(&T)"));
+    QMenu* tools = menuBar()->addMenu(QString::fromUtf8(MENU_TOOLS));
     tools->addAction(m_commands[ID_WIZARD]);
     tools->addAction(m_commands[ID_BATCH]);
     tools->addSeparator();
     tools->addAction(m_commands[ID_SETTING]);
-    QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ(&H)"));
+    QMenu* help = menuBar()->addMenu(QString::fromUtf8(MENU_HELP));
     help->addAction(m_commands[ID_HELP]);
     help->addAction(m_commands[ID_APP_ABOUT]);
     // enable rules are evaluated when a menu opens
@@ -320,8 +296,8 @@ void CMainFrame::ActivateFromOutside() {
 void CMainFrame::UpdateSymbolNotice() {
     QString notice = QString::fromStdString(m_strUtf8Notice);
     if (m_pSymbolPane && m_pSymbolPane->IsEnlarged())
-        notice +=
-            (notice.isEmpty() ? QString() : QStringLiteral("　")) + QString::fromUtf8(ENLARGED_SYMBOL_NOTICE);
+        notice += (notice.isEmpty() ? QString() : QString::fromUtf8(NOTICE_SEPARATOR)) +
+                  QString::fromUtf8(ENLARGED_SYMBOL_NOTICE);
     m_pSymbolNotice->setText(notice);
     m_pSymbolNotice->setToolTip(notice);
     m_pSymbolNotice->setVisible(!notice.isEmpty());
@@ -345,8 +321,7 @@ void CMainFrame::OnFileSaveAs() {
     // A size too small to read is refused before a name is asked for, and
     // again after the dialog in case the setting changed meanwhile.
     if (!CheckReadableSize()) return;
-    const std::optional<std::string> path =
-        m_desktop.GetSaveFileName({{"モノクロ ビットマップ (*.bmp)", "*.bmp"}}, "bmp");
+    const std::optional<std::string> path = m_desktop.GetSaveFileName({{FILTER_BITMAP, "*.bmp"}}, "bmp");
     if (!path || path->empty()) return;
     // read now: the settings sheet (or another program) may have changed it
     const int n = m_settings.GetProfileInt(platform::settings::SECTION, platform::settings::BMP_SIZE,

@@ -147,14 +147,3 @@ private:
 namespace mosaikon::settings {
 WindowRect ReadWindowRect(const platform::ProfileSettings& settings);
 } // namespace mosaikon::settings
-
-// The status bar's notice while the symbol view scrolls.
-inline constexpr const char* ENLARGED_SYMBOL_NOTICE =
-    "ウィンドウが小さいため、QRコードを読み取れる大きさ(1モジュール2ピクセル)"
-    "で表示しています。スクロールすると全体を見られます。";
-
-// Shown instead of the save dialog when the current text has no symbol.
-inline constexpr const char* TEXT_TOO_LONG_MESSAGE = "このテキストは長すぎるため、QRコードを作成できません。";
-// Shown in the empty symbol view: the ways a text comes in.
-inline constexpr const char* EMPTY_VIEW_HINT =
-    "QRコードにするテキストを貼り付け (Ctrl+V)、入力 (Ctrl+I)、またはここにドロップしてください。";

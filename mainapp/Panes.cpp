@@ -1,4 +1,5 @@
 #include "Panes.h"
+#include "MosaikonTexts.h"
 
 #include "ImageDownload.h"
 #include "ListContextMenu.h"
@@ -97,7 +98,7 @@ void CLeftTree::OnInitialUpdate() {
     setRootIsDecorated(true); // expand buttons and lines at the root
     setItemsExpandable(true);
 
-    auto* root = new QTreeWidgetItem(QStringList{QStringLiteral("無題")});
+    auto* root = new QTreeWidgetItem(QStringList{QString::fromUtf8(mosaikon::LIST_ROOT)});
     root->setIcon(0, m_rootIcon);
     addTopLevelItem(root);
 }
@@ -144,7 +145,7 @@ void CRightListView::OnInitialUpdate(int columnWidth) {
     setItemsExpandable(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setHeaderLabels(QStringList{QStringLiteral("テキスト")});
+    setHeaderLabels(QStringList{QString::fromUtf8(mosaikon::LIST_HEADER)});
     headerItem()->setTextAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(0, QHeaderView::Interactive);
@@ -223,8 +224,8 @@ void CRightView::SymbolChanged() {
 }
 
 QString CRightView::Notice() const {
-    if (!m_state.m_bHasText) return QString::fromUtf8(EMPTY_VIEW_HINT);
-    if (!m_state.m_bHasSymbol) return QString::fromUtf8(TEXT_TOO_LONG_MESSAGE);
+    if (!m_state.m_bHasText) return QString::fromUtf8(mosaikon::EMPTY_VIEW_HINT);
+    if (!m_state.m_bHasSymbol) return QString::fromUtf8(mosaikon::TEXT_TOO_LONG_MESSAGE);
     return {};
 }
 

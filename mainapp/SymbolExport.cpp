@@ -1,4 +1,5 @@
 #include "SymbolExport.h"
+#include "MosaikonTexts.h"
 
 #include "DesktopServices.h"
 #include "Files.h"
@@ -41,20 +42,20 @@ bool CopySymbolToClipboard(const image::CSymbolState& state) {
 }
 
 CExportImageDialog::CExportImageDialog(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("画像として書き出す"));
+    setWindowTitle(QString::fromUtf8(EXPORT_TITLE));
     m_pFormat = new QComboBox(this);
-    m_pFormat->addItem(QStringLiteral("PNG 画像 (*.png)"), static_cast<int>(image::FileFormat::Png));
-    m_pFormat->addItem(QStringLiteral("SVG 画像 (*.svg)"), static_cast<int>(image::FileFormat::Svg));
+    m_pFormat->addItem(QString::fromUtf8(EXPORT_FILTER_PNG), static_cast<int>(image::FileFormat::Png));
+    m_pFormat->addItem(QString::fromUtf8(EXPORT_FILTER_SVG), static_cast<int>(image::FileFormat::Svg));
     m_pModuleSize = new QSpinBox(this);
     m_pModuleSize->setRange(1, image::MAX_MODULE_SIZE);
     m_pModuleSize->setValue(DEFAULT_EXPORT_MODULE_SIZE);
-    m_pModuleSize->setSuffix(QStringLiteral(" ピクセル"));
+    m_pModuleSize->setSuffix(QString::fromUtf8(EXPORT_PIXELS_SUFFIX));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* form = new QFormLayout(this);
-    form->addRow(QStringLiteral("形式(&F):"), m_pFormat);
-    form->addRow(QStringLiteral("1モジュールの大きさ(&M):"), m_pModuleSize);
+    form->addRow(QString::fromUtf8(EXPORT_FORMAT), m_pFormat);
+    form->addRow(QString::fromUtf8(EXPORT_MODULE_SIZE), m_pModuleSize);
     form->addRow(buttons);
 }
 
@@ -72,7 +73,7 @@ void ExportSymbolImage(QWidget* parent, const image::CSymbolState& state,
     const image::FileFormat format = dialog.Format();
     const bool png = format == image::FileFormat::Png;
     const std::optional<std::string> path = desktop.GetSaveFileName(
-        {{png ? "PNG 画像 (*.png)" : "SVG 画像 (*.svg)", png ? "*.png" : "*.svg"}}, png ? "png" : "svg");
+        {{png ? EXPORT_FILTER_PNG : EXPORT_FILTER_SVG, png ? "*.png" : "*.svg"}}, png ? "png" : "svg");
     if (!path || path->empty()) return;
     image::PictureStyle style;
     style.moduleSize = dialog.ModuleSize();

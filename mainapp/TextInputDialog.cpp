@@ -1,4 +1,5 @@
 #include "TextInputDialog.h"
+#include "MosaikonTexts.h"
 
 #include <QDialogButtonBox>
 #include <QPlainTextEdit>
@@ -8,12 +9,12 @@
 namespace mosaikon {
 
 CTextInputDialog::CTextInputDialog(QWidget* parent) : QDialog(parent) {
-    setWindowTitle(QStringLiteral("テキストの入力"));
+    setWindowTitle(QString::fromUtf8(TEXT_INPUT_TITLE));
     m_pField = new QPlainTextEdit(this);
     m_pField->setTabChangesFocus(true); // Tab moves on to the buttons, Enter starts a new line
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8(BUTTON_CANCEL));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);

@@ -1,4 +1,5 @@
 #include "VersionDialog.h"
+#include "MosaikonTexts.h"
 
 #include "DesktopServices.h"
 #include "ProgramIcon.h"
@@ -12,7 +13,7 @@
 
 CVersionDialog::CVersionDialog(platform::DesktopServices& desktop, QWidget* parent)
     : QDialog(parent), m_desktop(desktop) {
-    setWindowTitle(QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
+    setWindowTitle(QString::fromUtf8(mosaikon::VERSION_TITLE));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     QFont dialogFont = font();
     dialogFont.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),

@@ -7,6 +7,7 @@
 #include "FixedSplitterWnd.h"
 #include "LockIndicators.h"
 #include "MonoBitmap.h"
+#include "MosaikonTexts.h"
 #include "SymbolState.h"
 
 #include <QClipboard>
@@ -89,7 +90,7 @@ TEST_F(FrameTest, StartWithoutTextShowsOnlyTheRoot) {
     EXPECT_EQ(frame.ListView()->topLevelItemCount(), 0);
     EXPECT_FALSE(SaveEnabled());
     EXPECT_FALSE(frame.SymbolState().m_bHasText);
-    ExpectBlankView(EMPTY_VIEW_HINT);
+    ExpectBlankView(mosaikon::EMPTY_VIEW_HINT);
     const QImage header = frame.ViewHeader()->grab().toImage();
     EXPECT_EQ(header.height(), 20);
     EXPECT_EQ(QColor(header.pixel(header.width() / 2, 10)), QColor(212, 208, 200));
@@ -202,7 +203,7 @@ TEST_F(FrameTest, HistoryTreeAndListClicks) {
 
     // the list's row shows its symbol again (after a batch run left none)
     frame.ShowSymbol("");
-    ExpectBlankView(EMPTY_VIEW_HINT);
+    ExpectBlankView(mosaikon::EMPTY_VIEW_HINT);
     ClickItem(frame.ListView(), frame.ListView()->topLevelItem(0));
     EXPECT_EQ(ListTexts(frame), std::vector<std::string>{a});
     EXPECT_EQ(HistoryTexts(frame), history);
@@ -235,7 +236,7 @@ TEST_F(FrameTest, SymbolIsTheLargestSquareAtTheTopLeft) {
     EXPECT_GT(pane->verticalScrollBar()->maximum(), 0);
     ExpectSymbolDrawn(text);
     EXPECT_TRUE(frame.SymbolNotice()->isVisible());
-    EXPECT_EQ(frame.SymbolNotice()->text().toStdString(), ENLARGED_SYMBOL_NOTICE);
+    EXPECT_EQ(frame.SymbolNotice()->text().toStdString(), mosaikon::ENLARGED_SYMBOL_NOTICE);
     // scrolling shows the rest of the same picture
     pane->verticalScrollBar()->setValue(pane->verticalScrollBar()->maximum());
     QApplication::processEvents();
@@ -354,13 +355,14 @@ TEST_F(FrameTest, OverlongTextKeepsSaveEnabledButRefusesToSave) {
     EXPECT_EQ(ListTexts(frame), std::vector<std::string>{tooLong});
     EXPECT_FALSE(frame.SymbolState().m_bHasSymbol);
     EXPECT_TRUE(SaveEnabled());
-    ExpectBlankView(TEXT_TOO_LONG_MESSAGE);
+    ExpectBlankView(mosaikon::TEXT_TOO_LONG_MESSAGE);
     EXPECT_EQ(QColor(frame.ViewHeader()->grab().toImage().pixel(5, 5)), QColor(212, 208, 200));
 
     m_desktop.QueueSaveFileName(m_dir.filePath(QStringLiteral("never.bmp")).toStdString());
     QTest::keyClick(&frame, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(m_desktop.Messages(), (std::vector<platform::ScriptedDesktopServices::Shown>{
-                                        {TEXT_TOO_LONG_MESSAGE, platform::MessageIcon::Information}}));
+    EXPECT_EQ(m_desktop.Messages(),
+              (std::vector<platform::ScriptedDesktopServices::Shown>{
+                  {mosaikon::TEXT_TOO_LONG_MESSAGE, platform::MessageIcon::Information}}));
     EXPECT_EQ(m_desktop.PendingAnswers(), 1u); // no file dialog was shown
     EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("never.bmp"))));
 }

@@ -1,0 +1,118 @@
+// The main program's fixed texts (UTF-8 for the desktop).
+#pragma once
+
+#include "Commands.h"
+
+namespace mosaikon {
+
+// The frame's commands: menu text, status-bar prompt, tool-bar name, shortcut.
+struct CommandText {
+    int id;
+    const char* text;
+    const char* prompt;
+    const char* shortName;
+    const char* shortcut;
+};
+
+inline constexpr CommandText COMMAND_TEXTS[] = {
+    {ID_FILE_SAVE_AS, "名前を付けて保存(&A)...\tCtrl+S", "表示されているQRコードをファイルに保存", "保存",
+     "Ctrl+S"},
+    {ID_APP_EXIT, "終了(&X)", "Mosaikonを終了", nullptr, nullptr},
+    {ID_EDIT_PASTE, "貼り付け(&P)\tCtrl+V", "クリップボードのデータを貼り付け", "貼り付け", "Ctrl+V"},
+    {ID_EDIT_INPUT, "テキストを入力(&I)...\tCtrl+I", "テキストを入力してQRコードを表示", "入力", "Ctrl+I"},
+    {ID_EDIT_COPY_SYMBOL, "QRコードをコピー(&C)\tCtrl+C", "表示されているQRコードを画像としてコピー",
+     "コピー", "Ctrl+C"},
+    {ID_FILE_EXPORT_IMAGE, "画像として書き出す(&X)...", "表示されているQRコードをPNGまたはSVGで書き出す",
+     nullptr, nullptr},
+    {ID_WIZARD, "ウィザード(&W)...\tCtrl+W", "ウィザードを使用してQRコードを作成", "ウィザード", "Ctrl+W"},
+    {ID_BATCH, "QRｺｰﾄﾞ一括生成(&G)", "テキストファイルを一行ずつQRコードに変換", nullptr, nullptr},
+    {ID_SETTING, "設定(&S)", "設定ダイアログボックスを表示", nullptr, nullptr},
+    {ID_HELP, "ヘルプ(&H)", "ヘルプを表示", "ヘルプ", nullptr},
+    {ID_APP_ABOUT, "バージョン情報(&A)...", "バージョン情報を表示", nullptr, nullptr},
+};
+
+inline constexpr char MENU_FILE[] = "ファイル(&F)";
+inline constexpr char MENU_EDIT[] = "編集(&E)";
+inline constexpr char MENU_TOOLS[] = "ツール(&T)";
+inline constexpr char MENU_HELP[] = "ヘルプ(&H)";
+
+// The list's context menu: item text and prompt.
+inline constexpr char MENU_OPEN_IN_BROWSER[] = "ブラウザで表示(&B)";
+inline constexpr char PROMPT_OPEN_IN_BROWSER[] = "URLをブラウザで表示";
+inline constexpr char MENU_DOWNLOAD_IMAGE[] = "Mosaikonでダウンロード(&Q)";
+inline constexpr char PROMPT_DOWNLOAD_IMAGE[] = "画像ファイルをMosaikonでダウンロード";
+
+// The status bar's notice while the symbol view scrolls, and what joins it to
+// the notice before it.
+inline constexpr char ENLARGED_SYMBOL_NOTICE[] =
+    "ウィンドウが小さいため、QRコードを読み取れる大きさ(1モジュール2ピクセル)"
+    "で表示しています。スクロールすると全体を見られます。";
+inline constexpr char NOTICE_SEPARATOR[] = "　";
+
+// Shown instead of the save dialog when the current text has no symbol.
+inline constexpr char TEXT_TOO_LONG_MESSAGE[] = "このテキストは長すぎるため、QRコードを作成できません。";
+// Shown in the empty symbol view: the ways a text comes in.
+inline constexpr char EMPTY_VIEW_HINT[] =
+    "QRコードにするテキストを貼り付け (Ctrl+V)、入力 (Ctrl+I)、またはここにドロップしてください。";
+
+inline constexpr char FILTER_BITMAP[] = "モノクロ ビットマップ (*.bmp)";
+
+// The list pane's root item and the tree's header.
+inline constexpr char LIST_ROOT[] = "無題";
+inline constexpr char LIST_HEADER[] = "テキスト";
+
+// Buttons: the dialogs' own half-width one and the full-width one.
+inline constexpr char BUTTON_CANCEL_NARROW[] = "ｷｬﾝｾﾙ";
+inline constexpr char BUTTON_CANCEL[] = "キャンセル";
+
+// The batch dialog.
+inline constexpr char BATCH_CAPTION[] = "QRｺｰﾄﾞ一括生成";
+inline constexpr char BATCH_FILE_FILTER[] = "テキスト文書 (*.txt)";
+inline constexpr char BATCH_FOLDER_TITLE[] = "QRｺｰﾄﾞの出力先フォルダを選択してください。";
+inline constexpr char BATCH_INTRO[] = "ﾃｷｽﾄﾌｧｲﾙを一行ずつQRｺｰﾄﾞに変換します。";
+inline constexpr char BATCH_OUTPUT_NOTE[] = "QRｺｰﾄﾞは出力ﾌｫﾙﾀﾞにﾋﾞｯﾄﾏｯﾌﾟ形式で保存されます。";
+inline constexpr char BATCH_TEXT_FILE[] = "ﾃｷｽﾄﾌｧｲﾙ";
+inline constexpr char BATCH_FILE_BUTTON[] = "ﾌｧｲﾙ...";
+inline constexpr char BATCH_FOLDER[] = "出力ﾌｫﾙﾀﾞ";
+inline constexpr char BATCH_FOLDER_BUTTON[] = "ﾌｫﾙﾀﾞ...";
+inline constexpr char BATCH_REPLACE_NEWLINE[] = "「\\r\\n」を改行コード(CR/LF)に置き換える。";
+// %L1: the bytes read so far.
+inline constexpr char BATCH_PROGRESS[] = "%L1 バイト読み込みました";
+
+// The image download.
+inline constexpr char DOWNLOAD_WORKING[] = "画像をダウンロードしています...";
+// %L1 of %L2 bytes, or %L1 bytes when the size is unknown.
+inline constexpr char DOWNLOAD_PROGRESS[] = "%L1 / %L2 バイト受信しました";
+inline constexpr char DOWNLOAD_PROGRESS_UNSIZED[] = "%L1 バイト受信しました";
+// The failure's first line; the reason's label and value follow on the next.
+inline constexpr char DOWNLOAD_FAILED[] = "画像をダウンロードできませんでした。\n";
+inline constexpr char DOWNLOAD_SERVER_STATUS[] = "サーバーの応答: ";
+inline constexpr char DOWNLOAD_REDIRECT_LOOP[] = "転送が繰り返されました: ";
+inline constexpr char DOWNLOAD_REDIRECT_REFUSED[] = "転送先のアドレスには接続しません: ";
+inline constexpr char DOWNLOAD_CERTIFICATE[] = "サーバーの証明書: ";
+
+// The settings sheet.
+inline constexpr char SETUP_TITLE[] = "設定";
+inline constexpr char SETUP_MENU_TAB[] = "ｺﾝﾃｷｽﾄﾒﾆｭｰ";
+inline constexpr char SETUP_BITMAP_TAB[] = "ﾋﾞｯﾄﾏｯﾌﾟ";
+inline constexpr char SETUP_MENU_INTRO[] = "IEの標準ｺﾝﾃｷｽﾄﾒﾆｭｰに追加する項目を選択してください。";
+inline constexpr char SETUP_MENU_LINK[] = "MosaikonでURLを表示(&U)";
+inline constexpr char SETUP_MENU_SELECTION[] = "Mosaikonで選択範囲を表示(&Q)";
+inline constexpr char SETUP_MENU_IMAGE[] = "Mosaikonで画像のURLを表示";
+inline constexpr char SETUP_BITMAP_INTRO[] = "ﾋﾞｯﾄﾏｯﾌﾟの保存ｻｲｽﾞを設定してください。";
+inline constexpr char SETUP_BITMAP_SIZE[] = "ﾋﾞｯﾄﾏｯﾌﾟｻｲｽﾞ";
+inline constexpr char SETUP_PIXELS[] = "ﾋﾟｸｾﾙ";
+inline constexpr char SETUP_ARROW_KEYS[] = "[←][→]キーでｻｲｽﾞ変更可能です。";
+
+// The image export dialog.
+inline constexpr char EXPORT_TITLE[] = "画像として書き出す";
+inline constexpr char EXPORT_FILTER_PNG[] = "PNG 画像 (*.png)";
+inline constexpr char EXPORT_FILTER_SVG[] = "SVG 画像 (*.svg)";
+inline constexpr char EXPORT_PIXELS_SUFFIX[] = " ピクセル";
+inline constexpr char EXPORT_FORMAT[] = "形式(&F):";
+inline constexpr char EXPORT_MODULE_SIZE[] = "1モジュールの大きさ(&M):";
+
+inline constexpr char TEXT_INPUT_TITLE[] = "テキストの入力";
+inline constexpr char VERSION_TITLE[] = "ﾊﾞｰｼﾞｮﾝ情報";
+
+} // namespace mosaikon
