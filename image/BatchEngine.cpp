@@ -2,6 +2,7 @@
 
 #include "DesktopServices.h"
 #include "Files.h"
+#include "ImageTexts.h"
 #include "MonoBitmap.h"
 #include "QRcodeEncoder.h"
 #include "StopSignals.h"
@@ -27,12 +28,6 @@ namespace image {
 
 namespace {
 
-constexpr const char* FILE_NOT_FOUND_TEXT =
-    "\nファイルが見つかりません。\n指定したファイル名が正しいかどうか確認してください。";
-constexpr const char* FOLDER_NOT_FOUND_TEXT =
-    "\nディレクトリが見つかりません。\n指定したディレクトリ名が正しいかどうか確認してください。";
-constexpr const char* FINISHED_TEXT = "QRｺｰﾄﾞの生成が終了しました。";
-constexpr const char* LOG_HEADING = "以下の行のQRコードを生成しませんでした。";
 constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
 constexpr std::string_view NEWLINE_MARK = "\\r\\n";
 
@@ -253,7 +248,7 @@ private:
     // On the calling thread, in input order.
     void Collect(const Job& job) {
         if (m_pFeedback && (!job.m_strText.empty() || job.m_bOverLong))
-            m_pFeedback->SetCaption("QRｺｰﾄﾞ一括生成【" + FileName(job.m_nNumber) + "】出力中");
+            m_pFeedback->SetCaption(BATCH_CAPTION_BEGIN + FileName(job.m_nNumber) + BATCH_CAPTION_END);
         switch (job.m_status) {
         case LineStatus::Written: ++m_result.m_nWritten; break;
         case LineStatus::WriteFailed:
@@ -514,8 +509,7 @@ std::string BuildBatchLog(const std::vector<uint64_t>& numbers) {
 }
 
 std::string StoppedMessage(uint64_t lines, uint64_t written) {
-    return "QRｺｰﾄﾞの生成を中止しました。\n" + std::to_string(lines) + "行を処理し、" +
-           std::to_string(written) + "個のファイルを出力しました。";
+    return STOPPED_TEXT + std::to_string(lines) + STOPPED_LINES + std::to_string(written) + STOPPED_FILES;
 }
 
 BatchResult CBatchEngine::Stopped(const BatchOptions& options, BatchResult& result,
@@ -525,7 +519,7 @@ BatchResult CBatchEngine::Stopped(const BatchOptions& options, BatchResult& resu
     std::string message = StoppedMessage(result.m_nLines, result.m_nWritten);
     result.m_strLogPath = BatchPath(options.m_strFolder, BATCH_LOG_NAME);
     if (!logged.empty() && platform::WriteFileAtomically(result.m_strLogPath, BuildBatchLog(logged)))
-        message += "\n" + result.m_strLogPath + "にログファイルを保存しました。";
+        message += "\n" + result.m_strLogPath + LOG_SAVED_TEXT;
     m_desktop.ShowMessage(message, platform::MessageIcon::Information);
     return result;
 }
@@ -588,8 +582,8 @@ BatchResult CBatchEngine::Run(const BatchOptions& options) {
         return result;
     }
     result.m_outcome = BatchOutcome::LinesLogged;
-    const std::string question = std::string(FINISHED_TEXT) + "\n" + result.m_strLogPath +
-                                 "にログファイルを保存しました。\nログファイルを表示しますか？";
+    const std::string question =
+        std::string(FINISHED_TEXT) + "\n" + result.m_strLogPath + LOG_SAVED_TEXT + "\n" + SHOW_LOG_QUESTION;
     if (m_desktop.AskYesNo(question, platform::MessageIcon::Information))
         platform::OpenOrSayNoProgram(m_desktop, result.m_strLogPath, true);
     return result;

@@ -46,8 +46,7 @@ int CSymbolState::SmallestReadableSide() const {
 }
 
 std::string TooSmallSizeText(int smallestSide) {
-    return "サイズが小さすぎるため、このQRコードは読み取れません。\n" + std::to_string(smallestSide) +
-           "ピクセル以上のサイズを設定してください。";
+    return TOO_SMALL_SIZE_TEXT + std::to_string(smallestSide) + TOO_SMALL_SIZE_REQUEST;
 }
 
 int CSymbolState::SaveSymbolBitmap(const std::string& path, int n, platform::DesktopServices& desktop) const {

@@ -3,6 +3,7 @@
 // The frames keep a CSymbolState member and delegate to it.
 #pragma once
 
+#include "ImageTexts.h"
 #include "SymbolImage.h"
 
 #include <cstddef>
@@ -53,9 +54,6 @@ public:
     int m_nVersion = 0; // version of the last successful encoding, else 0
     MonoImage m_symbolImage;
 };
-
-// The message shown when a BMP file cannot be created.
-inline constexpr const char* FILE_OPEN_ERROR_TEXT = "ファイルオープンエラー";
 
 // The message shown when a size is asked for that is too small for the
 // symbol to be read; it names the smallest size that works.

@@ -2,6 +2,7 @@
 // Arguments and payloads are CP932 byte strings; values are copied byte for byte.
 #pragma once
 
+#include "PayloadTexts.h"
 #include "PayloadTypes.h"
 
 #include <optional>
@@ -9,9 +10,6 @@
 #include <string_view>
 
 namespace payload {
-
-// Shown (OK button only) when the free text is empty.
-inline constexpr std::string_view kEmptyFreeTextMessageUtf8 = "QRコードに変換する文字列を入力してください。";
 
 // Seven fields (name, kana, tel 1, tel 2, mail 1, mail 2, memo):
 // "MECARD:" (DoCoMo) or "MEMORY:" (au, vodafone).

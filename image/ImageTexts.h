@@ -1,0 +1,37 @@
+// The image library's messages (UTF-8 for the desktop): the symbol state's and
+// the batch engine's.
+#pragma once
+
+namespace image {
+
+// Shown when a BMP file cannot be created.
+inline constexpr char FILE_OPEN_ERROR_TEXT[] = "ファイルオープンエラー";
+
+// A size too small for the symbol to be read: the text, the smallest size
+// that works, then the request.
+inline constexpr char TOO_SMALL_SIZE_TEXT[] = "サイズが小さすぎるため、このQRコードは読み取れません。\n";
+inline constexpr char TOO_SMALL_SIZE_REQUEST[] = "ピクセル以上のサイズを設定してください。";
+
+// After the name of the missing text file or output folder.
+inline constexpr char FILE_NOT_FOUND_TEXT[] =
+    "\nファイルが見つかりません。\n指定したファイル名が正しいかどうか確認してください。";
+inline constexpr char FOLDER_NOT_FOUND_TEXT[] =
+    "\nディレクトリが見つかりません。\n指定したディレクトリ名が正しいかどうか確認してください。";
+
+inline constexpr char FINISHED_TEXT[] = "QRｺｰﾄﾞの生成が終了しました。";
+// The first line of the batch log (written in CP932).
+inline constexpr char LOG_HEADING[] = "以下の行のQRコードを生成しませんでした。";
+// After the log file's path, and the question that may follow on the next line.
+inline constexpr char LOG_SAVED_TEXT[] = "にログファイルを保存しました。";
+inline constexpr char SHOW_LOG_QUESTION[] = "ログファイルを表示しますか？";
+
+// The progress caption around the file name being written.
+inline constexpr char BATCH_CAPTION_BEGIN[] = "QRｺｰﾄﾞ一括生成【";
+inline constexpr char BATCH_CAPTION_END[] = "】出力中";
+
+// A stopped batch: the text, then the lines read and the files written.
+inline constexpr char STOPPED_TEXT[] = "QRｺｰﾄﾞの生成を中止しました。\n";
+inline constexpr char STOPPED_LINES[] = "行を処理し、";
+inline constexpr char STOPPED_FILES[] = "個のファイルを出力しました。";
+
+} // namespace image
