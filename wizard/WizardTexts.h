@@ -1,6 +1,8 @@
 // The wizard's fixed texts (UTF-8 for the desktop) and page names.
 #pragma once
 
+#include "PayloadTexts.h"
+
 namespace wizard {
 
 inline constexpr char PROGRAM_NAME[] = "Mosaigen";
@@ -10,7 +12,8 @@ inline constexpr char PUBLISHER_NOTICE[] = "Mosaigen \u2014 Mosaikon QRコード
 
 inline constexpr char MSG_CHOOSE_KIND[] = "QRコードの種類を選択してください。";
 inline constexpr char MSG_CHOOSE_CARRIER[] = "ターゲットとするキャリアを選択してください。";
-inline constexpr char MSG_EMPTY_FREE_TEXT[] = "QRコードに変換する文字列を入力してください。";
+// The payload library says why an empty free text makes no payload.
+inline constexpr const char* MSG_EMPTY_FREE_TEXT = payload::kEmptyFreeTextMessageUtf8.data();
 inline constexpr char MSG_SIZE_RANGE[] = "QRコードのサイズは1ピクセルから300ピクセルの間で設定してください。";
 // A payload too long for any symbol.
 inline constexpr char MSG_TOO_LONG[] = "入力された内容が長すぎるため、QRコードを作成できません。";
