@@ -3,9 +3,9 @@
 // must agree with both (its ID, its host's name, its entries' titles).
 #include "BrowserExtension.h"
 
+#include "BrowserMenuFixtures.h"
 #include "ScriptedDesktopServices.h"
 #include "Settings.h"
-#include "TestFolder.h"
 #include "TextCodec.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +52,7 @@ protected:
         return files;
     }
 
-    TestFolder m_folder;
+    TempFolder m_folder;
     platform::ProfileSettings m_settings;
     BrowserMenuPlaces m_places;
     ScriptedDesktopServices m_desktop;
@@ -124,7 +124,7 @@ TEST_F(BrowserExtensionTest, UnwritableSettingsFileIsReportedAndStopsThere) {
 }
 
 TEST(BrowserExtensionPlaces, RunningProgramUsesHomeAndXdgConfig) {
-    TestFolder folder;
+    TempFolder folder;
     const ScopedEnv home("HOME", (folder / "home").c_str());
     const ScopedEnv config("XDG_CONFIG_HOME", (folder / "config").c_str());
     const BrowserMenuPlaces places = RunningProgramPlaces();

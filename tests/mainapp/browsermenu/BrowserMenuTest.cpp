@@ -1,8 +1,8 @@
 #include "BrowserMenu.h"
 
+#include "BrowserMenuFixtures.h"
 #include "RegistryStore.h"
 #include "ScriptedDesktopServices.h"
-#include "TestFolder.h"
 #include "TextCodec.h"
 
 #include <gtest/gtest.h>
@@ -139,7 +139,7 @@ protected:
         return CountOf(ReadFile(m_registry.Path()), "[HKEY_CURRENT_USER\\");
     }
 
-    TestFolder m_folder;
+    TempFolder m_folder;
     BrowserMenuPlaces m_places;
     platform::RegistryStore m_registry;
     ScriptedDesktopServices m_desktop;
@@ -324,7 +324,7 @@ TEST_F(ApplyEntries, WriteMenuScriptReplacesThePage) {
 }
 
 TEST(BrowserMenuPlaces, RunningProgramUsesItsExecutableAndTheSettingsFolder) {
-    TestFolder folder;
+    TempFolder folder;
     const ScopedEnv ini("MOSAIKON_INI", (folder / "Mosaikon.ini").c_str());
     const BrowserMenuPlaces places = RunningProgramPlaces();
     EXPECT_EQ(places.m_strSettingsDirectory, folder.Path());

@@ -1,13 +1,11 @@
-// The browser-menu tests' files: the shared test folders and file helpers,
-// and the fixtures of tests/data/browsermenu.
+// The browser-menu tests' fixtures (tests/data/browsermenu), beside the
+// shared temporary folders and file helpers.
 #pragma once
 
 #include "TempFolder.h"
 
 #include <filesystem>
 #include <string>
-
-using TestFolder = TempFolder;
 
 inline std::string Fixture(const std::string& name) {
     return ReadFile(std::string(MOSAIKON_TEST_DATA) + "/browsermenu/" + name);
