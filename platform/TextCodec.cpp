@@ -1,19 +1,15 @@
 #include "TextCodec.h"
+#include "Cp932Conversion.h"
 
 #include <cerrno>
 #include <iconv.h>
 
 namespace platform {
+using codec::IsAscii;
+
 namespace {
 
 constexpr std::string_view REPLACEMENT_CHARACTER = "\xEF\xBF\xBD";
-
-bool IsAscii(std::string_view bytes) {
-    for (unsigned char c : bytes) {
-        if (c >= 0x80) return false;
-    }
-    return true;
-}
 
 // Decodes one well-formed UTF-8 sequence at pos; false for anything else
 // (overlong forms, surrogates, values above U+10FFFF, truncated sequences).
@@ -128,12 +124,14 @@ Converter& FromCp932() {
     return converter;
 }
 
+} // namespace
+
 // The CP932 bytes of a UTF-8 text, or false when a character cannot be held.
 // Besides iconv's own refusals, this rejects what glibc converts without
 // keeping: the yen sign and overline become the ASCII backslash and tilde
 // (which read back as those), and the Unicode tag characters are dropped.
 // Comparing character counts on both sides catches either.
-bool ConvertToCp932(std::string_view utf8, std::string& cp932) {
+bool codec::ConvertToCp932(std::string_view utf8, std::string& cp932) {
     if (!IsValidUtf8(utf8)) return false;
     Converter& converter = ToCp932();
     if (!converter.Valid()) return false;
@@ -147,8 +145,6 @@ bool ConvertToCp932(std::string_view utf8, std::string& cp932) {
     return CountUtf8(utf8) == CountCp932(cp932);
 }
 
-} // namespace
-
 bool IsValidUtf8(std::string_view bytes) {
     std::size_t pos = 0;
     char32_t cp;
@@ -156,19 +152,6 @@ bool IsValidUtf8(std::string_view bytes) {
         if (!NextCodePoint(bytes, pos, cp)) return false;
     }
     return true;
-}
-
-bool FitsCp932(std::string_view utf8) {
-    if (IsAscii(utf8)) return true;
-    std::string cp932;
-    return ConvertToCp932(utf8, cp932);
-}
-
-std::string Utf8ToCp932(std::string_view utf8) {
-    if (IsAscii(utf8)) return std::string(utf8);
-    std::string cp932;
-    if (!ConvertToCp932(utf8, cp932)) return std::string(utf8);
-    return cp932;
 }
 
 std::string NativeToCp932(std::string_view native) { return Utf8ToCp932(native); }

@@ -4,21 +4,17 @@
 // backslash): it stays UTF-8, as on the other platforms.
 
 #include "TextCodec.h"
+#include "Cp932Conversion.h"
 
 #include <windows.h>
 
 namespace platform {
+using codec::IsAscii;
+
 namespace {
 
 constexpr UINT CP932 = 932;
 constexpr std::string_view REPLACEMENT_CHARACTER = "\xEF\xBF\xBD";
-
-bool IsAscii(std::string_view bytes) {
-    for (unsigned char c : bytes) {
-        if (c >= 0x80) return false;
-    }
-    return true;
-}
 
 // Windows' table gives the single bytes 0x80, 0xA0 and 0xFD to 0xFF characters
 // of their own (U+0080, private-use U+F8F0 to U+F8F3); they are no characters
@@ -76,10 +72,12 @@ std::string ToUtf8(std::wstring_view wide) {
     return utf8;
 }
 
+} // namespace
+
 // The CP932 bytes of a UTF-8 text, or false when a character cannot be held.
 // The default-character report catches unmapped characters; the round trip
 // catches what the table maps to some other character.
-bool ConvertToCp932(std::string_view utf8, std::string& cp932) {
+bool codec::ConvertToCp932(std::string_view utf8, std::string& cp932) {
     std::wstring wide;
     if (!ToWide(CP_UTF8, utf8, wide)) return false;
     for (wchar_t& c : wide) c = Cp932FormOf(c);
@@ -97,25 +95,10 @@ bool ConvertToCp932(std::string_view utf8, std::string& cp932) {
     return !HasUnassignedSingleByte(cp932) && ToWide(CP932, cp932, back) && back == wide;
 }
 
-} // namespace
-
 bool IsValidUtf8(std::string_view bytes) {
     if (IsAscii(bytes)) return true;
     std::wstring wide;
     return ToWide(CP_UTF8, bytes, wide);
-}
-
-bool FitsCp932(std::string_view utf8) {
-    if (IsAscii(utf8)) return true;
-    std::string cp932;
-    return ConvertToCp932(utf8, cp932);
-}
-
-std::string Utf8ToCp932(std::string_view utf8) {
-    if (IsAscii(utf8)) return std::string(utf8);
-    std::string cp932;
-    if (!ConvertToCp932(utf8, cp932)) return std::string(utf8);
-    return cp932;
 }
 
 std::string NativeToCp932(std::string_view native) { return std::string(native); }
