@@ -3,7 +3,7 @@
 # build-bench/), runs the benchmark with repetitions and prints the median
 # time per input for ours, libqrencode and qrcodegen, with the ratio of ours
 # to the faster peer. Target: ours at most 1/6 of the faster peer everywhere,
-# without allocation (tests/encoder/allocation_test.cpp).
+# without allocation (tests/encoder/AllocationTest.cpp).
 # Then measures the peak memory of `mosaikon-cli encode` on the largest
 # symbol (version 40) against the 8 MB limit.
 #

@@ -1,5 +1,5 @@
 // The encoder's steps against the worked examples and rules they must follow.
-// Whole symbols are checked by the independent readers in roundtrip_test.cpp.
+// Whole symbols are checked by the independent readers in RoundtripTest.cpp.
 #include "QRTables.h"
 #include "QRcodeEncoder.h"
 #include "SegmentReader.h"
