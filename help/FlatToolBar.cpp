@@ -5,6 +5,8 @@
 #include <QPixmap>
 #include <QToolButton>
 
+namespace help {
+
 CFlatToolBar::CFlatToolBar(QWidget* parent) : QToolBar(parent) {
     setFloatable(false);
     setMovable(false);
@@ -64,3 +66,5 @@ void CFlatToolBar::EqualizeButtons() {
     for (int i = 0; i < ButtonCount(); ++i)
         if (QToolButton* b = Button(i)) b->setMinimumSize(largest);
 }
+
+} // namespace help

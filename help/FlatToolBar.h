@@ -12,6 +12,8 @@
 class QAction;
 class QToolButton;
 
+namespace help {
+
 class CFlatToolBar : public QToolBar {
     Q_OBJECT
 public:
@@ -35,3 +37,5 @@ private:
     QMap<int, QAction*> m_commands;
     QList<QAction*> m_order;
 };
+
+} // namespace help

@@ -1,6 +1,10 @@
 #include "LeftView.h"
 
+namespace help {
+
 CLeftView::CLeftView(QWidget* parent) : QTreeWidget(parent) {
     setHeaderHidden(true);
     setFrameShape(QFrame::StyledPanel);
 }
+
+} // namespace help

@@ -4,8 +4,12 @@
 
 #include <QTreeWidget>
 
+namespace help {
+
 class CLeftView : public QTreeWidget {
     Q_OBJECT
 public:
     explicit CLeftView(QWidget* parent = nullptr);
 };
+
+} // namespace help

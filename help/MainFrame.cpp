@@ -12,6 +12,8 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+namespace help {
+
 CMainFrame::CMainFrame() : QMainWindow(nullptr) { setWindowTitle(QString::fromUtf8(help::FRAME_TITLE)); }
 
 CMainFrame::~CMainFrame() = default;
@@ -103,3 +105,5 @@ void CMainFrame::OnForward() {
 void CMainFrame::OnHome() {
     if (m_pHtmlView) m_pHtmlView->LoadFromResource(QString::fromLatin1(help::FIRST_PAGE));
 }
+
+} // namespace help

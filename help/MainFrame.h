@@ -5,10 +5,13 @@
 
 #include <QMainWindow>
 
+class QSplitter;
+
+namespace help {
+
 class CFlatToolBar;
 class CLeftView;
 class CMainHtmlView;
-class QSplitter;
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -41,3 +44,5 @@ private:
     CLeftView* m_pLeftView = nullptr;
     CMainHtmlView* m_pHtmlView = nullptr;
 };
+
+} // namespace help

@@ -4,6 +4,8 @@
 #include "MainFrame.h"
 #include "SystemSound.h"
 
+namespace help {
+
 CMainHtmlView::CMainHtmlView(CMainFrame* frame) : RHtmlView(nullptr), m_pFrame(frame) {}
 
 void CMainHtmlView::OnInitialUpdate() {
@@ -34,3 +36,5 @@ void CMainHtmlView::OnAppCommand(const std::string& command) {
     else if (command == help::COMMAND_BEEP)
         help::MessageBeep(help::MB_ICONINFORMATION);
 }
+
+} // namespace help

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace help {
+
 class CMainFrame;
 
 class CMainHtmlView : public RHtmlView {
@@ -28,3 +30,5 @@ protected:
 private:
     CMainFrame* m_pFrame;
 };
+
+} // namespace help

@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     platform::InstallQtTranslations(app);
     QApplication::setDesktopFileName(platform::DesktopId(QString::fromLatin1(help::PROGRAM_NAME)));
 
-    CMainFrame frame;
+    help::CMainFrame frame;
     if (!frame.Create()) return 1;
     frame.show();
     platform::CloseOnTerminationSignals(&frame);

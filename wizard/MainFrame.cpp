@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QStatusBar>
 
+namespace wizard {
+
 CMainFrame::CMainFrame(platform::DesktopServices& desktop)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
@@ -84,3 +86,5 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 void CMainFrame::DeleteTempBitmap() {
     if (!m_strTempBitmap.empty()) platform::RemoveFile(m_strTempBitmap);
 }
+
+} // namespace wizard

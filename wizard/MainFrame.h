@@ -15,9 +15,12 @@ namespace platform {
 class DesktopServices;
 }
 
+class QLabel;
+
+namespace wizard {
+
 class CMainHtmlView;
 class CSaveView;
-class QLabel;
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -68,3 +71,5 @@ private:
     CSaveView* m_pSaveView = nullptr;
     QLabel* m_pStatusNotice = nullptr;
 };
+
+} // namespace wizard

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace wizard {
+
 namespace {
 
 struct TargetChoice {
@@ -111,3 +113,5 @@ void CMainHtmlView::ShowMessageAndReload(const char* message) {
     m_pFrame->Desktop().ShowMessage(message);
     ReloadResourcePage(*this);
 }
+
+} // namespace wizard

@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace wizard {
+
 class CMainFrame;
 
 class CMainHtmlView : public RHtmlView {
@@ -33,3 +35,5 @@ private:
 
 // Loads the named page again, as it was first shown.
 void ReloadResourcePage(RHtmlView& view);
+
+} // namespace wizard

@@ -6,6 +6,8 @@
 #include "SettingsSchema.h"
 #include "WizardTexts.h"
 
+namespace wizard {
+
 CMosaigenApp::CMosaigenApp(platform::DesktopServices& desktop)
     : m_desktop(desktop), m_strSettingsPath(platform::SettingsFilePath()) {}
 
@@ -32,3 +34,5 @@ bool CMosaigenApp::InitInstance() {
     m_pFrame->repaint();
     return true;
 }
+
+} // namespace wizard

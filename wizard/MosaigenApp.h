@@ -8,6 +8,9 @@
 namespace platform {
 class DesktopServices;
 }
+
+namespace wizard {
+
 class CMainFrame;
 
 class CMosaigenApp {
@@ -25,3 +28,5 @@ private:
     std::string m_strSettingsPath;
     std::unique_ptr<CMainFrame> m_pFrame;
 };
+
+} // namespace wizard

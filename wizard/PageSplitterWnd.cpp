@@ -1,5 +1,7 @@
 #include "PageSplitterWnd.h"
 
+namespace wizard {
+
 CPageSplitterWnd::CPageSplitterWnd(QWidget* parent) : QSplitter(Qt::Horizontal, parent) {
     setChildrenCollapsible(true);
     setHandleWidth(0);
@@ -25,3 +27,5 @@ void CPageSplitterWnd::ShowColumn() {
     setSizes(m_savedSizes);
     m_nHiddenCol = -1;
 }
+
+} // namespace wizard

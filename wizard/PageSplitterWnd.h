@@ -5,6 +5,8 @@
 #include <QList>
 #include <QSplitter>
 
+namespace wizard {
+
 class CPageSplitterWnd : public QSplitter {
     Q_OBJECT
 public:
@@ -20,3 +22,5 @@ private:
     int m_nHiddenCol = -1;
     QList<int> m_savedSizes;
 };
+
+} // namespace wizard

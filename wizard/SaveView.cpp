@@ -8,6 +8,8 @@
 #include "SettingsSchema.h"
 #include "WizardTexts.h"
 
+namespace wizard {
+
 CSaveView::CSaveView(CMainFrame* frame) : RHtmlView(nullptr), m_pFrame(frame) {}
 
 void CSaveView::OnInitialUpdate() {
@@ -76,3 +78,5 @@ int CSaveView::SaveBitmapAs() {
     m_pFrame->Desktop().ShowMessage(std::string(wizard::MSG_SAVE_FAILED) + "\n" + reason);
     return 0;
 }
+
+} // namespace wizard

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+namespace wizard {
+
 class CMainFrame;
 
 class CSaveView : public RHtmlView {
@@ -30,3 +32,5 @@ private:
 
     CMainFrame* m_pFrame;
 };
+
+} // namespace wizard

@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
 
     platform::QtDesktopServices desktop;
     desktop.SetCaption(QString::fromLatin1(wizard::PROGRAM_NAME));
-    CMosaigenApp wizardApp(desktop);
+    wizard::CMosaigenApp wizardApp(desktop);
     // the save dialog opens where the last bitmap was saved, by either program
     platform::ProfileSettings settings(wizardApp.SettingsPath());
     desktop.RememberFoldersIn(settings);

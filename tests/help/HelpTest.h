@@ -21,7 +21,7 @@ inline const QString FIRST_PAGE = QString::fromLatin1(help::FIRST_PAGE);
 class HelpTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_frame = std::make_unique<CMainFrame>();
+        m_frame = std::make_unique<help::CMainFrame>();
         ASSERT_TRUE(m_frame->Create());
         QSignalSpy completed(View(), &RHtmlView::documentComplete);
         m_frame->show();
@@ -29,7 +29,7 @@ protected:
         ASSERT_TRUE(webtest::WaitForLayout(*View()));
     }
 
-    CMainHtmlView* View() const { return m_frame->HtmlView(); }
+    help::CMainHtmlView* View() const { return m_frame->HtmlView(); }
     QAction* Command(int id) const { return m_frame->ToolBar()->CommandAction(id); }
 
     // Presses a toolbar button with the mouse and waits for the page it
@@ -70,7 +70,7 @@ protected:
         return ClickAndWait(QStringLiteral("a[href=\"%1\"]").arg(page), page);
     }
 
-    std::unique_ptr<CMainFrame> m_frame;
+    std::unique_ptr<help::CMainFrame> m_frame;
 };
 
 } // namespace helptest

@@ -48,7 +48,7 @@ struct ButtonCase {
 TEST_F(HelpViewerTest, ToolbarButtons) {
     const ButtonCase buttons[] = {
         {help::ID_HELP_BACK, ""}, {help::ID_HELP_FORWARD, ""}, {help::ID_HELP_HOME, "ホーム"}};
-    CFlatToolBar* bar = m_frame->ToolBar();
+    help::CFlatToolBar* bar = m_frame->ToolBar();
     EXPECT_FALSE(bar->isMovable());
     EXPECT_FALSE(bar->isFloatable());
     EXPECT_EQ(bar->iconSize(), QSize(24, 24));

@@ -36,9 +36,9 @@ TEST(MosaigenApp, OpensWhereTheMainWindowStood) {
         const std::string before = c.ini ? std::string(c.ini) : std::string();
 
         platform::ScriptedDesktopServices desktop;
-        CMosaigenApp app(desktop);
+        wizard::CMosaigenApp app(desktop);
         ASSERT_TRUE(app.InitInstance());
-        CMainFrame* frame = app.Frame();
+        wizard::CMainFrame* frame = app.Frame();
         EXPECT_EQ(frame->pos(), c.position);
         EXPECT_EQ(frame->size(), QSize(wizard::FRAME_WIDTH, wizard::FRAME_HEIGHT));
         EXPECT_EQ(frame->windowTitle(), QString::fromUtf8(wizard::FRAME_TITLE));

@@ -128,7 +128,7 @@ TEST_F(WizardTest, APrefixDifferingInCaseDoesNothing) {
     for (const char* command : {"app:TYPE:address", "app:Type:address", "app:Cancel:", "app:FREE:x"}) {
         SCOPED_TRACE(command);
         QSignalSpy completed(PageView(), &RHtmlView::documentComplete);
-        QSignalSpy closed(m_frame.get(), &CMainFrame::closed);
+        QSignalSpy closed(m_frame.get(), &wizard::CMainFrame::closed);
         ASSERT_TRUE(ScriptCommand(
             PageView(),
             QStringLiteral("send(%1.substring(4));").arg(JsString(QString::fromLatin1(command)))));
@@ -160,7 +160,7 @@ TEST_F(WizardTest, CancelEndsTheWizardAndTheTemporaryFileGoes) {
     ASSERT_TRUE(EnterSize("150", wizard::PAGE_PREVIEW));
     EXPECT_EQ(ReadFile(temp).size(), 3062u);
 
-    QSignalSpy closed(m_frame.get(), &CMainFrame::closed);
+    QSignalSpy closed(m_frame.get(), &wizard::CMainFrame::closed);
     Press(*SaveView(), QStringLiteral("#cancel"));
     ASSERT_TRUE(Arrived(closed));
     EXPECT_FALSE(m_frame->isVisible());
@@ -169,7 +169,7 @@ TEST_F(WizardTest, CancelEndsTheWizardAndTheTemporaryFileGoes) {
 
 TEST_F(WizardTest, CancelOnTheFirstPage) {
     const std::string temp = m_frame->m_strTempBitmap;
-    QSignalSpy closed(m_frame.get(), &CMainFrame::closed);
+    QSignalSpy closed(m_frame.get(), &wizard::CMainFrame::closed);
     Press(*PageView(), QStringLiteral("#cancel"));
     ASSERT_TRUE(Arrived(closed));
     EXPECT_FALSE(Exists(temp));
@@ -198,7 +198,7 @@ TEST_F(WizardTest, CancelledSaveStaysAndASecondSaveWorks) {
     m_desktop.QueueSaveCancel();
     m_desktop.QueueSaveFileName(target);
 
-    QSignalSpy closed(m_frame.get(), &CMainFrame::closed);
+    QSignalSpy closed(m_frame.get(), &wizard::CMainFrame::closed);
     ASSERT_TRUE(ClickCommand(QStringLiteral("#save")));
     EXPECT_EQ(SaveView()->GetLocationName(), QString::fromLatin1(wizard::PAGE_SAVE));
     EXPECT_TRUE(Exists(temp));
@@ -228,7 +228,7 @@ TEST_F(WizardTest, FailedSaveIsReportedAndTheWizardStays) {
     m_desktop.QueueSaveFileName(unwritable);
     m_desktop.QueueSaveFileName(target);
 
-    QSignalSpy closed(m_frame.get(), &CMainFrame::closed);
+    QSignalSpy closed(m_frame.get(), &wizard::CMainFrame::closed);
     ASSERT_TRUE(ClickCommand(QStringLiteral("#save")));
     ASSERT_EQ(m_desktop.Messages().size(), 1u);
     const std::string message = m_desktop.Messages()[0].text;

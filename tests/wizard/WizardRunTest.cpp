@@ -152,7 +152,7 @@ TEST_P(WizardRunTest, SavedFileHoldsThePayload) {
     const std::string temp = m_frame->m_strTempBitmap;
     const std::string target = Path("saved.bmp");
     m_desktop.QueueSaveFileName(target);
-    QSignalSpy closed(m_frame.get(), &CMainFrame::closed);
+    QSignalSpy closed(m_frame.get(), &wizard::CMainFrame::closed);
     Press(*SaveView(), QStringLiteral("#save"));
     ASSERT_TRUE(Arrived(closed));
 

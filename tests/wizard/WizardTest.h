@@ -47,7 +47,7 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         // The temporary BMP goes to a folder of this test only.
         qputenv("TMPDIR", m_dir.path().toLocal8Bit());
-        m_frame = std::make_unique<CMainFrame>(m_desktop);
+        m_frame = std::make_unique<wizard::CMainFrame>(m_desktop);
         ASSERT_TRUE(m_frame->Create(platform::settings::DEFAULT_WIZARD_POSITION,
                                     platform::settings::DEFAULT_WIZARD_POSITION));
         QSignalSpy pageDone(PageView(), &RHtmlView::documentComplete);
@@ -57,8 +57,8 @@ protected:
         ASSERT_TRUE(WaitForPage(*SaveView(), saveDone, QString::fromLatin1(wizard::PAGE_SIZE)));
     }
 
-    CMainHtmlView* PageView() const { return m_frame->PageView(); }
-    CSaveView* SaveView() const { return m_frame->SaveView(); }
+    wizard::CMainHtmlView* PageView() const { return m_frame->PageView(); }
+    wizard::CSaveView* SaveView() const { return m_frame->SaveView(); }
     // The view the frame shows.
     RHtmlView* Shown() const {
         return m_frame->Splitter().HiddenColumn() == 0 ? static_cast<RHtmlView*>(SaveView())
@@ -141,7 +141,7 @@ protected:
 
     QTemporaryDir m_dir;
     platform::ScriptedDesktopServices m_desktop;
-    std::unique_ptr<CMainFrame> m_frame;
+    std::unique_ptr<wizard::CMainFrame> m_frame;
 };
 
 } // namespace wizardtest

@@ -93,10 +93,10 @@ int main(int argc, char** argv) {
 
     platform::QtDesktopServices desktop;
     desktop.SetCaption(QString::fromLatin1(wizard::PROGRAM_NAME));
-    CMosaigenApp wizardApp(desktop);
+    wizard::CMosaigenApp wizardApp(desktop);
     if (!wizardApp.InitInstance()) return 1;
     desktop.SetParentWindow(wizardApp.Frame());
-    CMainFrame* frame = wizardApp.Frame();
+    wizard::CMainFrame* frame = wizardApp.Frame();
 
     // The page each view last finished loading.
     std::map<const RHtmlView*, QString> loaded;
