@@ -23,6 +23,8 @@
 #include <algorithm>
 #include <climits>
 
+namespace mosaikon {
+
 namespace {
 
 // Keeps the window painted, and its キャンセル button answering, this often
@@ -64,20 +66,20 @@ public:
 CBatchDialog::CBatchDialog(CMainFrame& frame, image::CSymbolState& frameState,
                            platform::DesktopServices& desktop, platform::ProfileSettings& settings)
     : QDialog(&frame), m_frame(frame), m_frameState(frameState), m_desktop(desktop), m_settings(settings) {
-    setWindowTitle(QString::fromUtf8(mosaikon::BATCH_CAPTION));
+    setWindowTitle(QString::fromUtf8(BATCH_CAPTION));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setModal(true);
 
     auto* group = new QGroupBox(this);
     auto* grid = new QGridLayout(group);
-    grid->addWidget(new QLabel(QString::fromUtf8(mosaikon::BATCH_INTRO), group), 0, 0, 1, 3);
-    grid->addWidget(new QLabel(QString::fromUtf8(mosaikon::BATCH_OUTPUT_NOTE), group), 1, 0, 1, 3);
+    grid->addWidget(new QLabel(QString::fromUtf8(BATCH_INTRO), group), 0, 0, 1, 3);
+    grid->addWidget(new QLabel(QString::fromUtf8(BATCH_OUTPUT_NOTE), group), 1, 0, 1, 3);
 
     m_pTextFile = new QLineEdit(group);
     m_pTextFile->setProperty("controlId", IDC_TEXT_FILE);
-    auto* textLabel = new QLabel(QString::fromUtf8(mosaikon::BATCH_TEXT_FILE), group);
+    auto* textLabel = new QLabel(QString::fromUtf8(BATCH_TEXT_FILE), group);
     textLabel->setBuddy(m_pTextFile);
-    m_pFileButton = new QPushButton(QString::fromUtf8(mosaikon::BATCH_FILE_BUTTON), group);
+    m_pFileButton = new QPushButton(QString::fromUtf8(BATCH_FILE_BUTTON), group);
     m_pFileButton->setProperty("controlId", IDC_FILE_BUTTON);
     m_pFileButton->setAutoDefault(false);
     grid->addWidget(textLabel, 2, 0);
@@ -86,9 +88,9 @@ CBatchDialog::CBatchDialog(CMainFrame& frame, image::CSymbolState& frameState,
 
     m_pFolder = new QLineEdit(group);
     m_pFolder->setProperty("controlId", IDC_FOLDER);
-    auto* folderLabel = new QLabel(QString::fromUtf8(mosaikon::BATCH_FOLDER), group);
+    auto* folderLabel = new QLabel(QString::fromUtf8(BATCH_FOLDER), group);
     folderLabel->setBuddy(m_pFolder);
-    m_pFolderButton = new QPushButton(QString::fromUtf8(mosaikon::BATCH_FOLDER_BUTTON), group);
+    m_pFolderButton = new QPushButton(QString::fromUtf8(BATCH_FOLDER_BUTTON), group);
     m_pFolderButton->setProperty("controlId", IDC_FOLDER_BUTTON);
     m_pFolderButton->setAutoDefault(false);
     grid->addWidget(folderLabel, 3, 0);
@@ -96,7 +98,7 @@ CBatchDialog::CBatchDialog(CMainFrame& frame, image::CSymbolState& frameState,
     grid->addWidget(m_pFolderButton, 3, 2);
 
     // the label shows backslash, r, backslash, n as four characters
-    m_pReplaceNewline = new QCheckBox(QString::fromUtf8(mosaikon::BATCH_REPLACE_NEWLINE), group);
+    m_pReplaceNewline = new QCheckBox(QString::fromUtf8(BATCH_REPLACE_NEWLINE), group);
     m_pReplaceNewline->setProperty("controlId", IDC_REPLACE_NEWLINE);
     m_pReplaceNewline->setChecked(m_bReplaceNewline);
     grid->addWidget(m_pReplaceNewline, 4, 0, 1, 3);
@@ -104,7 +106,7 @@ CBatchDialog::CBatchDialog(CMainFrame& frame, image::CSymbolState& frameState,
     m_pOk = new QPushButton(QStringLiteral("OK"), this);
     m_pOk->setProperty("controlId", 1);
     m_pOk->setDefault(true);
-    m_pCancel = new QPushButton(QString::fromUtf8(mosaikon::BUTTON_CANCEL_NARROW), this);
+    m_pCancel = new QPushButton(QString::fromUtf8(BUTTON_CANCEL_NARROW), this);
     m_pCancel->setProperty("controlId", 2);
     m_pCancel->setAutoDefault(false);
     auto* buttons = new QVBoxLayout;
@@ -117,7 +119,7 @@ CBatchDialog::CBatchDialog(CMainFrame& frame, image::CSymbolState& frameState,
     m_pProgress->setTextVisible(true);
     m_pProgress->hide();
 
-    m_pStop = new QPushButton(QString::fromUtf8(mosaikon::BUTTON_CANCEL), this);
+    m_pStop = new QPushButton(QString::fromUtf8(BUTTON_CANCEL), this);
     m_pStop->setAutoDefault(false);
     m_pStop->hide();
     connect(m_pStop, &QPushButton::clicked, this, [this] {
@@ -145,13 +147,12 @@ CBatchDialog::CBatchDialog(CMainFrame& frame, image::CSymbolState& frameState,
 }
 
 void CBatchDialog::OnFileButton() {
-    const std::optional<std::string> path =
-        m_desktop.GetOpenFileName({{mosaikon::BATCH_FILE_FILTER, "*.txt"}}, "txt");
+    const std::optional<std::string> path = m_desktop.GetOpenFileName({{BATCH_FILE_FILTER, "*.txt"}}, "txt");
     if (path && !path->empty()) m_pTextFile->setText(QString::fromStdString(*path));
 }
 
 void CBatchDialog::OnFolderButton() {
-    const std::optional<std::string> folder = m_desktop.BrowseForFolder(mosaikon::BATCH_FOLDER_TITLE);
+    const std::optional<std::string> folder = m_desktop.BrowseForFolder(BATCH_FOLDER_TITLE);
     if (folder && !folder->empty()) m_pFolder->setText(QString::fromStdString(*folder));
 }
 
@@ -238,7 +239,7 @@ void CBatchDialog::OnSpooling(std::uint64_t bytesRead) {
         m_pProgress->setRange(0, 0); // busy: the number of lines is not known yet
         m_pProgress->show();
     }
-    m_pProgress->setFormat(QString::fromUtf8(mosaikon::BATCH_PROGRESS).arg(bytesRead));
+    m_pProgress->setFormat(QString::fromUtf8(BATCH_PROGRESS).arg(bytesRead));
     KeepResponsive(false);
 }
 
@@ -261,3 +262,5 @@ void CBatchDialog::SetRunning(bool running) {
     m_pStop->setVisible(running);
     if (!running) m_pProgress->resetFormat();
 }
+
+} // namespace mosaikon

@@ -15,7 +15,6 @@ class QCheckBox;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
-class CMainFrame;
 
 namespace image {
 class CSymbolState;
@@ -24,6 +23,10 @@ namespace platform {
 class DesktopServices;
 class ProfileSettings;
 }
+
+namespace mosaikon {
+
+class CMainFrame;
 
 class CBatchDialog : public QDialog {
     Q_OBJECT
@@ -91,3 +94,5 @@ private:
     QElapsedTimer m_runClock;
     qint64 m_nLastPaint = -1; // ms into the run when events were last processed
 };
+
+} // namespace mosaikon

@@ -2,6 +2,8 @@
 
 #include <QMouseEvent>
 
+namespace mosaikon {
+
 CFixedSplitterHandle::CFixedSplitterHandle(Qt::Orientation orientation, QSplitter* parent)
     : QSplitterHandle(orientation, parent) {
     unsetCursor(); // QSplitterHandle sets the resize cursor; this bar does not resize
@@ -18,3 +20,5 @@ CFixedSplitterWnd::CFixedSplitterWnd(Qt::Orientation orientation, QWidget* paren
 }
 
 QSplitterHandle* CFixedSplitterWnd::createHandle() { return new CFixedSplitterHandle(orientation(), this); }
+
+} // namespace mosaikon

@@ -5,6 +5,8 @@
 #include <QSplitter>
 #include <QSplitterHandle>
 
+namespace mosaikon {
+
 class CFixedSplitterHandle : public QSplitterHandle {
     Q_OBJECT
 public:
@@ -24,3 +26,5 @@ public:
 protected:
     QSplitterHandle* createHandle() override;
 };
+
+} // namespace mosaikon

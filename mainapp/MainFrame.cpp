@@ -39,9 +39,9 @@
 // The pictures are linked in a static library; register them before use.
 static void InitPictures() { Q_INIT_RESOURCE(mosaikon); }
 
-using namespace mosaikon;
+namespace mosaikon {
 
-namespace mosaikon::settings {
+namespace settings {
 WindowRect ReadWindowRect(const platform::ProfileSettings& settings) {
     WindowRect r;
     r.left = settings.GetProfileInt(platform::settings::SECTION, platform::settings::WIN_POS_X,
@@ -54,7 +54,7 @@ WindowRect ReadWindowRect(const platform::ProfileSettings& settings) {
                                       platform::settings::DEFAULT_WIN_BOTTOM);
     return r;
 }
-} // namespace mosaikon::settings
+} // namespace settings
 
 namespace {
 
@@ -189,7 +189,6 @@ void CMainFrame::CreateStatusBar() {
 }
 
 void CMainFrame::CreateClient(const WindowRect& rect) {
-    using namespace mosaikon::settings;
     using platform::ClampToScreenExtent;
     const int treeWidth = ClampToScreenExtent(
         m_settings.GetProfileInt(platform::settings::SECTION, platform::settings::TREE_VIEW_WIDTH,
@@ -400,7 +399,6 @@ void CMainFrame::SaveSettings() {
     const QRect r = (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
                         ? normalGeometry()
                         : geometry();
-    using namespace mosaikon::settings;
     m_settings.WriteProfileInt(platform::settings::SECTION, platform::settings::WIN_POS_X, r.left());
     m_settings.WriteProfileInt(platform::settings::SECTION, platform::settings::WIN_POS_Y, r.top());
     m_settings.WriteProfileInt(platform::settings::SECTION, platform::settings::WIN_RIGHT,
@@ -410,3 +408,5 @@ void CMainFrame::SaveSettings() {
     m_settings.WriteProfileInt(platform::settings::SECTION, platform::settings::TREE_VIEW_WIDTH, treeWidth);
     m_settings.WriteProfileInt(platform::settings::SECTION, platform::settings::LIST_VIEW_HEIGHT, listHeight);
 }
+
+} // namespace mosaikon

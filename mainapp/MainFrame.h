@@ -13,12 +13,6 @@
 
 class QAction;
 class QSplitter;
-class CFixedSplitterWnd;
-class CLeftTree;
-class CRightListView;
-class CRightViewHeader;
-class CRightView;
-class CSymbolPane;
 class QLabel;
 class CLockIndicators;
 
@@ -26,6 +20,15 @@ namespace platform {
 class DesktopServices;
 class ProfileSettings;
 }
+
+namespace mosaikon {
+
+class CFixedSplitterWnd;
+class CLeftTree;
+class CRightListView;
+class CRightViewHeader;
+class CRightView;
+class CSymbolPane;
 
 // Window rectangle as the settings file stores it: right and bottom are edges.
 struct WindowRect {
@@ -144,6 +147,8 @@ private:
 };
 
 // The window's place as the settings file keeps it.
-namespace mosaikon::settings {
+namespace settings {
 WindowRect ReadWindowRect(const platform::ProfileSettings& settings);
-} // namespace mosaikon::settings
+} // namespace settings
+
+} // namespace mosaikon

@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QDir>
 
+namespace mosaikon {
+
 CMosaikonApp::CMosaikonApp()
     : m_pOwnedDesktop(std::make_unique<platform::QtDesktopServices>()), m_pDesktop(m_pOwnedDesktop.get()),
       m_settings(platform::SettingsFilePath()) {
@@ -97,3 +99,5 @@ int CMosaikonApp::Run(int argc, char** argv) {
     if (m_pInstance) m_pInstance->StopListening();
     return code;
 }
+
+} // namespace mosaikon

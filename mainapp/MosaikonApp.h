@@ -12,11 +12,14 @@
 #include <memory>
 #include <string>
 
-class CMainFrame;
 namespace platform {
 class DesktopServices;
 class QtDesktopServices;
 }
+
+namespace mosaikon {
+
+class CMainFrame;
 
 class CMosaikonApp : public QObject {
     Q_OBJECT
@@ -59,3 +62,5 @@ private:
     std::unique_ptr<platform::SingleInstance> m_pInstance;
     QPointer<CMainFrame> m_pMainFrame;
 };
+
+} // namespace mosaikon

@@ -19,6 +19,8 @@
 
 #include <algorithm>
 
+namespace mosaikon {
+
 QString DisplayText(std::string_view cp932) { return DisplayText(cp932, platform::IsKeptAsUtf8(cp932)); }
 
 QString DisplayText(std::string_view cp932, bool keptAsUtf8) {
@@ -98,7 +100,7 @@ void CLeftTree::OnInitialUpdate() {
     setRootIsDecorated(true); // expand buttons and lines at the root
     setItemsExpandable(true);
 
-    auto* root = new QTreeWidgetItem(QStringList{QString::fromUtf8(mosaikon::LIST_ROOT)});
+    auto* root = new QTreeWidgetItem(QStringList{QString::fromUtf8(LIST_ROOT)});
     root->setIcon(0, m_rootIcon);
     addTopLevelItem(root);
 }
@@ -127,7 +129,6 @@ void CLeftTree::mousePressEvent(QMouseEvent* event) {
 // --- text list ---
 
 CRightListView::CRightListView(CMainFrame& frame, QWidget* parent) : QTreeWidget(parent), m_frame(frame) {
-    using namespace mosaikon;
     m_pContextMenu = CreateListContextMenu(&frame);
     connect(ListMenuAction(m_pContextMenu, ID_OPEN_IN_BROWSER), &QAction::triggered, this,
             &CRightListView::OpenInBrowser);
@@ -145,7 +146,7 @@ void CRightListView::OnInitialUpdate(int columnWidth) {
     setItemsExpandable(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setHeaderLabels(QStringList{QString::fromUtf8(mosaikon::LIST_HEADER)});
+    setHeaderLabels(QStringList{QString::fromUtf8(LIST_HEADER)});
     headerItem()->setTextAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
     header()->setStretchLastSection(false);
     header()->setSectionResizeMode(0, QHeaderView::Interactive);
@@ -224,8 +225,8 @@ void CRightView::SymbolChanged() {
 }
 
 QString CRightView::Notice() const {
-    if (!m_state.m_bHasText) return QString::fromUtf8(mosaikon::EMPTY_VIEW_HINT);
-    if (!m_state.m_bHasSymbol) return QString::fromUtf8(mosaikon::TEXT_TOO_LONG_MESSAGE);
+    if (!m_state.m_bHasText) return QString::fromUtf8(EMPTY_VIEW_HINT);
+    if (!m_state.m_bHasSymbol) return QString::fromUtf8(TEXT_TOO_LONG_MESSAGE);
     return {};
 }
 
@@ -293,3 +294,5 @@ void CSymbolPane::UpdateLayout() {
     m_bEnlarged = enlarged;
     emit enlargedChanged(enlarged);
 }
+
+} // namespace mosaikon

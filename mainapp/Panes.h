@@ -11,11 +11,14 @@
 #include <string>
 #include <string_view>
 
-class CMainFrame;
 class QMenu;
 namespace image {
 class CSymbolState;
 }
+
+namespace mosaikon {
+
+class CMainFrame;
 
 // Role under which tree items and list rows keep their CP932 text.
 inline constexpr int TEXT_BYTES_ROLE = Qt::UserRole + 1;
@@ -147,3 +150,5 @@ private:
     CRightView* m_pView = nullptr;
     bool m_bEnlarged = false;
 };
+
+} // namespace mosaikon

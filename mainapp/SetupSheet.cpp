@@ -25,6 +25,8 @@
 #include <algorithm>
 #include <climits>
 
+namespace mosaikon {
+
 namespace {
 
 QFont PageFont(const QFont& base) {
@@ -72,7 +74,7 @@ CSetupProperty1::CSetupProperty1(const browsermenu::BrowserMenuRecord& record, Q
     setFont(PageFont(font()));
     const CDialogUnits units(font());
     LayOutPage(*this, units);
-    AddLabel(*this, units, mosaikon::SETUP_MENU_INTRO, 15, 25, 170, 10);
+    AddLabel(*this, units, SETUP_MENU_INTRO, 15, 25, 170, 10);
     const auto box = [&](const char* text, int id, int y) {
         auto* check = new QCheckBox(QString::fromUtf8(text), this);
         check->setProperty("controlId", id);
@@ -81,9 +83,9 @@ CSetupProperty1::CSetupProperty1(const browsermenu::BrowserMenuRecord& record, Q
         check->setGeometry(r);
         return check;
     };
-    m_pLink = box(mosaikon::SETUP_MENU_LINK, IDC_LINK, 47);
-    m_pSelection = box(mosaikon::SETUP_MENU_SELECTION, IDC_SELECTION, 65);
-    m_pImage = box(mosaikon::SETUP_MENU_IMAGE, IDC_IMAGE, 83);
+    m_pLink = box(SETUP_MENU_LINK, IDC_LINK, 47);
+    m_pSelection = box(SETUP_MENU_SELECTION, IDC_SELECTION, 65);
+    m_pImage = box(SETUP_MENU_IMAGE, IDC_IMAGE, 83);
 }
 
 void CSetupProperty1::showEvent(QShowEvent* event) {
@@ -128,16 +130,16 @@ CSetupProperty2::CSetupProperty2(const platform::ProfileSettings& settings, QWid
     setFont(PageFont(font()));
     const CDialogUnits units(font());
     LayOutPage(*this, units);
-    AddLabel(*this, units, mosaikon::SETUP_BITMAP_INTRO, 18, 23, 166, 10);
-    AddLabel(*this, units, mosaikon::SETUP_BITMAP_SIZE, 18, 49, 44, 10);
+    AddLabel(*this, units, SETUP_BITMAP_INTRO, 18, 23, 166, 10);
+    AddLabel(*this, units, SETUP_BITMAP_SIZE, 18, 49, 44, 10);
     m_pSizeLabel = AddLabel(*this, units, "999", 66, 49, 13, 10); // replaced when the page opens
     m_pSizeLabel->setProperty("controlId", IDC_SIZE_LABEL);
-    AddLabel(*this, units, mosaikon::SETUP_PIXELS, 85, 49, 23, 10);
+    AddLabel(*this, units, SETUP_PIXELS, 85, 49, 23, 10);
     m_pSlider = new QSlider(Qt::Horizontal, this);
     m_pSlider->setProperty("controlId", IDC_SLIDER);
     m_pSlider->setGeometry(units.Rect(13, 63, 186, 19));
     m_pSlider->setFocusPolicy(Qt::StrongFocus);
-    AddLabel(*this, units, mosaikon::SETUP_ARROW_KEYS, 18, 89, 181, 10);
+    AddLabel(*this, units, SETUP_ARROW_KEYS, 18, 89, 181, 10);
     // drags, clicks and keys all arrive here; the slider keeps its own steps
     connect(m_pSlider, &QSlider::valueChanged, this, &CSetupProperty2::OnHScroll);
 }
@@ -181,21 +183,21 @@ void CSetupProperty2::Apply(platform::ProfileSettings& settings) const {
 CSetupSheet::CSetupSheet(const browsermenu::BrowserMenuRecord& record,
                          const platform::ProfileSettings& settings, QWidget* parent)
     : QDialog(parent) {
-    setWindowTitle(QString::fromUtf8(mosaikon::SETUP_TITLE));
+    setWindowTitle(QString::fromUtf8(SETUP_TITLE));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setModal(true);
 
     m_pTabs = new QTabWidget(this);
     m_pPage1 = new CSetupProperty1(record);
     m_pPage2 = new CSetupProperty2(settings);
-    m_pTabs->addTab(m_pPage1, QString::fromUtf8(mosaikon::SETUP_MENU_TAB));
-    m_pTabs->addTab(m_pPage2, QString::fromUtf8(mosaikon::SETUP_BITMAP_TAB));
+    m_pTabs->addTab(m_pPage1, QString::fromUtf8(SETUP_MENU_TAB));
+    m_pTabs->addTab(m_pPage2, QString::fromUtf8(SETUP_BITMAP_TAB));
     connect(m_pTabs, &QTabWidget::currentChanged, this, &CSetupSheet::OnTabChanged);
 
     // no Apply button: everything is applied once, after OK
     auto* buttons = new QDialogButtonBox(this);
     m_pOk = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    m_pCancel = buttons->addButton(QString::fromUtf8(mosaikon::BUTTON_CANCEL), QDialogButtonBox::RejectRole);
+    m_pCancel = buttons->addButton(QString::fromUtf8(BUTTON_CANCEL), QDialogButtonBox::RejectRole);
     m_pOk->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &CSetupSheet::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CSetupSheet::reject);
@@ -230,3 +232,5 @@ bool CSetupSheet::Run(QWidget* parent, platform::DesktopServices& desktop,
     sheet.Page2().Apply(settings);
     return true;
 }
+
+} // namespace mosaikon

@@ -4,6 +4,9 @@
 // closed, Cancel applies nothing.
 #pragma once
 
+#include "BrowserMenu.h"
+#include "SettingsSchema.h"
+
 #include <QDialog>
 #include <QWidget>
 
@@ -20,8 +23,8 @@ class DesktopServices;
 class ProfileSettings;
 class RegistryStore;
 } // namespace platform
-#include "BrowserMenu.h"
-#include "SettingsSchema.h"
+
+namespace mosaikon {
 
 // Dialog units to pixels, from the average character width and the height of
 // the pages' font, as the dialog templates are laid out.
@@ -145,3 +148,5 @@ private:
     QPushButton* m_pCancel = nullptr;
     int m_nActivePage = 0;
 };
+
+} // namespace mosaikon

@@ -11,9 +11,11 @@
 
 #include <algorithm>
 
+namespace mosaikon {
+
 CVersionDialog::CVersionDialog(platform::DesktopServices& desktop, QWidget* parent)
     : QDialog(parent), m_desktop(desktop) {
-    setWindowTitle(QString::fromUtf8(mosaikon::VERSION_TITLE));
+    setWindowTitle(QString::fromUtf8(VERSION_TITLE));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     QFont dialogFont = font();
     dialogFont.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
@@ -81,3 +83,5 @@ void CVersionDialog::mouseReleaseEvent(QMouseEvent* event) {
     }
     QDialog::mouseReleaseEvent(event);
 }
+
+} // namespace mosaikon

@@ -9,6 +9,8 @@ namespace platform {
 class DesktopServices;
 }
 
+namespace mosaikon {
+
 class CVersionDialog : public QDialog {
     Q_OBJECT
 public:
@@ -38,3 +40,5 @@ private:
     int m_nBaseX = 6;
     int m_nBaseY = 12;
 };
+
+} // namespace mosaikon

@@ -23,6 +23,6 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Mosaikon"));
     platform::InstallQtTranslations(app);
     QApplication::setDesktopFileName(platform::DesktopId(QStringLiteral("Mosaikon")));
-    CMosaikonApp mosaikon;
-    return mosaikon.Run(argc, argv);
+    mosaikon::CMosaikonApp program;
+    return program.Run(argc, argv);
 }

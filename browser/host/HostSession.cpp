@@ -12,9 +12,9 @@ using nlohmann::json;
 
 std::string Error(std::string_view reason) { return json{{"error", reason}}.dump(); }
 
-const browsermenu::BrowserMenuEntry* EntryNamed(const std::string& name) {
-    for (const browsermenu::BrowserMenuEntry& entry : browsermenu::BROWSER_MENU_ENTRIES) {
-        if (browsermenu::MessageName(entry) == name) return &entry;
+const mosaikon::browsermenu::BrowserMenuEntry* EntryNamed(const std::string& name) {
+    for (const mosaikon::browsermenu::BrowserMenuEntry& entry : mosaikon::browsermenu::BROWSER_MENU_ENTRIES) {
+        if (mosaikon::browsermenu::MessageName(entry) == name) return &entry;
     }
     return nullptr;
 }
@@ -31,8 +31,8 @@ bool HasExactly(const json& message, std::initializer_list<const char*> keys) {
 } // namespace
 
 bool IsOurExtension(int argc, const char* const* argv) {
-    if (argc >= 2 && argv[1] == browsermenu::ChromiumExtensionOrigin()) return true;
-    return argc >= 3 && argv[2] == browsermenu::FIREFOX_EXTENSION_ID;
+    if (argc >= 2 && argv[1] == mosaikon::browsermenu::ChromiumExtensionOrigin()) return true;
+    return argc >= 3 && argv[2] == mosaikon::browsermenu::FIREFOX_EXTENSION_ID;
 }
 
 std::string HostSession::TooLongAnswer() { return Error("message too long"); }
@@ -48,9 +48,10 @@ std::string HostSession::Answer(std::string_view body) const {
     if (*type == "entries") {
         if (!HasExactly(message, {"type"})) return Error("malformed message");
         json entries = json::object();
-        for (const browsermenu::BrowserMenuEntry& entry : browsermenu::BROWSER_MENU_ENTRIES)
-            entries[std::string(browsermenu::MessageName(entry))] =
-                browsermenu::IsBrowserMenuEntryPresent(entry, m_settings);
+        for (const mosaikon::browsermenu::BrowserMenuEntry& entry :
+             mosaikon::browsermenu::BROWSER_MENU_ENTRIES)
+            entries[std::string(mosaikon::browsermenu::MessageName(entry))] =
+                mosaikon::browsermenu::IsBrowserMenuEntryPresent(entry, m_settings);
         return json{{"entries", entries}}.dump();
     }
 
@@ -58,9 +59,11 @@ std::string HostSession::Answer(std::string_view body) const {
         if (!HasExactly(message, {"type", "entry", "text"}) || !message["entry"].is_string() ||
             !message["text"].is_string())
             return Error("malformed message");
-        const browsermenu::BrowserMenuEntry* entry = EntryNamed(message["entry"].get<std::string>());
+        const mosaikon::browsermenu::BrowserMenuEntry* entry =
+            EntryNamed(message["entry"].get<std::string>());
         if (!entry) return Error("unknown entry");
-        if (!browsermenu::IsBrowserMenuEntryPresent(*entry, m_settings)) return Error("entry is off");
+        if (!mosaikon::browsermenu::IsBrowserMenuEntryPresent(*entry, m_settings))
+            return Error("entry is off");
         const std::string& text = message["text"].get_ref<const std::string&>();
         if (text.empty()) return Error("empty text");
         // Texts are CP932 inside; one CP932 cannot hold stays UTF-8.

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace browsermenu {
+namespace mosaikon::browsermenu {
 namespace {
 
 bool WriteManifest(const HostManifestPlace& place, const std::string& text) {
@@ -112,4 +112,4 @@ bool ApplyBrowserMenuEntries(bool bLinkWanted, bool bSelectionWanted, bool bImag
     return true;
 }
 
-} // namespace browsermenu
+} // namespace mosaikon::browsermenu

@@ -19,7 +19,7 @@ class DesktopServices;
 class ProfileSettings;
 } // namespace platform
 
-namespace browsermenu {
+namespace mosaikon::browsermenu {
 
 // The host's name, as the extension asks for it.
 inline constexpr std::string_view HOST_NAME = "mosaikon.browser_host";
@@ -63,4 +63,4 @@ bool ApplyBrowserMenuEntries(bool bLinkWanted, bool bSelectionWanted, bool bImag
                              platform::ProfileSettings& settings, const BrowserMenuPlaces& places,
                              platform::DesktopServices& desktop);
 
-} // namespace browsermenu
+} // namespace mosaikon::browsermenu

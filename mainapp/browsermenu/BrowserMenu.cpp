@@ -6,7 +6,7 @@
 #include "Settings.h"
 #include "TextCodec.h"
 
-namespace browsermenu {
+namespace mosaikon::browsermenu {
 namespace {
 
 // Writes one page into folder; the settings folder is made when it is missing.
@@ -97,4 +97,4 @@ bool ApplyBrowserMenuEntries(bool bLinkWanted, bool bSelectionWanted, bool bImag
     return true;
 }
 
-} // namespace browsermenu
+} // namespace mosaikon::browsermenu

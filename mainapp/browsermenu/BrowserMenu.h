@@ -19,7 +19,7 @@ class ProfileSettings;
 class RegistryStore;
 } // namespace platform
 
-namespace browsermenu {
+namespace mosaikon::browsermenu {
 
 // What records which entries are on: with Internet Explorer the registry's
 // menu-extension keys, elsewhere the switches in the settings file that the
@@ -131,4 +131,4 @@ bool ApplyBrowserMenuEntries(bool bLinkWanted, bool bSelectionWanted, bool bImag
                              platform::RegistryStore& registry, const BrowserMenuPlaces& places,
                              platform::DesktopServices& desktop);
 
-} // namespace browsermenu
+} // namespace mosaikon::browsermenu

@@ -15,7 +15,7 @@
 
 #include <span>
 
-namespace browsermenu {
+namespace mosaikon::browsermenu {
 namespace {
 
 struct ScriptLine {
@@ -160,4 +160,4 @@ std::string MenuScriptText(const BrowserMenuEntry& entry, std::string_view execu
     return page;
 }
 
-} // namespace browsermenu
+} // namespace mosaikon::browsermenu

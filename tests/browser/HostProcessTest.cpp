@@ -52,7 +52,8 @@ protected:
     // Runs the host with these bytes on its standard input; the event loop
     // runs meanwhile, so an instance in this process can answer it.
     HostRun Run(const std::string& input, QStringList arguments = {}, const QString& host = HostBinary()) {
-        if (arguments.isEmpty()) arguments << QString::fromStdString(browsermenu::ChromiumExtensionOrigin());
+        if (arguments.isEmpty())
+            arguments << QString::fromStdString(mosaikon::browsermenu::ChromiumExtensionOrigin());
         QProcess process;
         process.setProcessEnvironment(Environment());
         process.setProcessChannelMode(QProcess::SeparateChannels);
@@ -174,7 +175,7 @@ TEST_F(HostProcessTest, RefusedMessagesHandNothingOver) {
     // Firefox's way of naming us is taken
     const HostRun firefox =
         Run(Show("link", "http://127.0.0.1/ff"),
-            {QStringLiteral("/tmp/x.json"), QString::fromUtf8(browsermenu::FIREFOX_EXTENSION_ID)});
+            {QStringLiteral("/tmp/x.json"), QString::fromUtf8(mosaikon::browsermenu::FIREFOX_EXTENSION_ID)});
     EXPECT_EQ(firefox.answers, (std::vector<json>{json{{"shown", true}}}));
     ASSERT_EQ(received.count(), 1);
     EXPECT_EQ(received[0][0].toByteArray(), QByteArray("http://127.0.0.1/ff"));

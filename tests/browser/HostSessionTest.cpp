@@ -214,7 +214,7 @@ TEST(HostCaller, OnlyOurExtension) {
         std::vector<const char*> argv;
         bool ours;
     };
-    const std::string origin = browsermenu::ChromiumExtensionOrigin();
+    const std::string origin = mosaikon::browsermenu::ChromiumExtensionOrigin();
     const Case cases[] = {
         {{"host", origin.c_str()}, true},
         {{"host", origin.c_str(), "--parent-window=0"}, true},

@@ -15,7 +15,7 @@ struct Switches {
 
 // A settings file in folder with the entries switched as given.
 inline std::string WriteSettings(const TempFolder& folder, Switches on) {
-    using namespace browsermenu;
+    using namespace mosaikon::browsermenu;
     std::string ini = "[Setting]\r\n";
     const bool values[] = {on.link, on.selection, on.image};
     for (std::size_t i = 0; i < BROWSER_MENU_ENTRIES.size(); ++i)

@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 
 using namespace mainapp_test;
+using namespace mosaikon;
 
 namespace {
 
@@ -70,7 +71,8 @@ protected:
             "MOSAIKON_INI", m_dir.filePath(QStringLiteral("Mosaikon.ini")).toLocal8Bit().constData()));
         m_variables.emplace_back(std::make_unique<ScopedEnv>("MOSAIKON_INSTANCE", name.constData()));
 
-        m_places = browsermenu::RunningProgramPlaces(); // the test's folder is the build's bin folder
+        m_places =
+            mosaikon::browsermenu::RunningProgramPlaces(); // the test's folder is the build's bin folder
         m_places.m_strExecutableDirectory = MOSAIKON_BIN_DIR;
         ASSERT_EQ(m_places.m_strConfigDirectory, (home + QStringLiteral("/.config")).toStdString());
         ASSERT_TRUE(x.Start(QStringLiteral("1280x1024x24")));
@@ -85,8 +87,8 @@ protected:
     // The settings sheet's OK with these boxes.
     void SwitchEntries(bool link, bool selection, bool image) {
         platform::ProfileSettings settings(platform::SettingsFilePath());
-        ASSERT_TRUE(
-            browsermenu::ApplyBrowserMenuEntries(link, selection, image, settings, m_places, m_desktop));
+        ASSERT_TRUE(mosaikon::browsermenu::ApplyBrowserMenuEntries(link, selection, image, settings, m_places,
+                                                                   m_desktop));
         ASSERT_TRUE(m_desktop.Events().empty());
     }
 
@@ -190,7 +192,8 @@ protected:
         zip.start(QStringLiteral("python3"),
                   {QStringLiteral("-m"), QStringLiteral("zipfile"), QStringLiteral("-c"),
                    profile + QStringLiteral("/extensions/") +
-                       QString::fromUtf8(browsermenu::FIREFOX_EXTENSION_ID) + QStringLiteral(".xpi"),
+                       QString::fromUtf8(mosaikon::browsermenu::FIREFOX_EXTENSION_ID) +
+                       QStringLiteral(".xpi"),
                    QStringLiteral("manifest.json"), QStringLiteral("background.js")});
         ASSERT_TRUE(zip.waitForFinished(15000));
         ASSERT_EQ(zip.exitCode(), 0);
@@ -296,7 +299,7 @@ protected:
 
     QTemporaryDir m_dir;
     std::vector<std::unique_ptr<ScopedEnv>> m_variables;
-    browsermenu::BrowserMenuPlaces m_places;
+    mosaikon::browsermenu::BrowserMenuPlaces m_places;
     platform::ScriptedDesktopServices m_desktop;
     std::unique_ptr<CMosaikonApp> m_app;
     XServer x;

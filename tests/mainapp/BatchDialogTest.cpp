@@ -25,6 +25,7 @@
 #include <sys/sysmacros.h>
 
 using namespace mainapp_test;
+using namespace mosaikon;
 using platform::MessageIcon;
 using Shown = platform::ScriptedDesktopServices::Shown;
 

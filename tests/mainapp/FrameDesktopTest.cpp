@@ -20,6 +20,7 @@
 #include <QToolBar>
 
 using namespace mainapp_test;
+using namespace mosaikon;
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <sys/types.h>
 
 using namespace mainapp_test;
+using namespace mosaikon;
 
 namespace {
 

@@ -46,17 +46,17 @@ inline std::optional<std::string> DecodeGrab(const QImage& image) {
     return decoded->bytes;
 }
 
-inline std::vector<std::string> HistoryTexts(CMainFrame& frame) {
+inline std::vector<std::string> HistoryTexts(mosaikon::CMainFrame& frame) {
     std::vector<std::string> texts;
     QTreeWidgetItem* root = frame.LeftTree()->RootItem();
-    for (int i = 0; root && i < root->childCount(); ++i) texts.push_back(ItemText(root->child(i)));
+    for (int i = 0; root && i < root->childCount(); ++i) texts.push_back(mosaikon::ItemText(root->child(i)));
     return texts;
 }
 
-inline std::vector<std::string> ListTexts(CMainFrame& frame) {
+inline std::vector<std::string> ListTexts(mosaikon::CMainFrame& frame) {
     std::vector<std::string> texts;
     for (int i = 0; i < frame.ListView()->topLevelItemCount(); ++i)
-        texts.push_back(ItemText(frame.ListView()->topLevelItem(i)));
+        texts.push_back(mosaikon::ItemText(frame.ListView()->topLevelItem(i)));
     return texts;
 }
 
@@ -88,20 +88,20 @@ protected:
     int IniValue(const char* key, int fallback = -12345) const {
         return platform::ProfileSettings(m_iniPath.toStdString()).GetProfileInt("Setting", key, fallback);
     }
-    CMainFrame& Start(const std::string& text = {}) {
-        m_app = std::make_unique<CMosaikonApp>(m_desktop);
-        CMainFrame* frame = m_app->InitInstance(text);
+    mosaikon::CMainFrame& Start(const std::string& text = {}) {
+        m_app = std::make_unique<mosaikon::CMosaikonApp>(m_desktop);
+        mosaikon::CMainFrame* frame = m_app->InitInstance(text);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(frame));
         return *frame;
     }
-    CMainFrame& Frame() { return *m_app->MainFrame(); }
+    mosaikon::CMainFrame& Frame() { return *m_app->MainFrame(); }
     // The symbol view as the screen shows it.
     QImage GrabSymbolView() { return Frame().SymbolView()->grab().toImage(); }
 
     QTemporaryDir m_dir;
     QString m_iniPath;
     platform::ScriptedDesktopServices m_desktop;
-    std::unique_ptr<CMosaikonApp> m_app;
+    std::unique_ptr<mosaikon::CMosaikonApp> m_app;
 };
 
 } // namespace mainapp_test

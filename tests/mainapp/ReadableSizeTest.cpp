@@ -9,6 +9,7 @@
 #include <iostream>
 
 using namespace mainapp_test;
+using namespace mosaikon;
 
 namespace {
 

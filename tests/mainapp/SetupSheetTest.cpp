@@ -31,6 +31,7 @@
 #include <iterator>
 
 using namespace mainapp_test;
+using namespace mosaikon;
 using browsermenu::BrowserMenuKind;
 
 namespace {

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 using namespace mainapp_test;
+using namespace mosaikon;
 
 namespace {
 

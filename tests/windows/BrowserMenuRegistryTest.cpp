@@ -16,7 +16,7 @@
 #include <vector>
 #include <windows.h>
 
-using namespace browsermenu;
+using namespace mosaikon::browsermenu;
 
 namespace {
 

@@ -29,6 +29,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+using namespace mosaikon;
+
 namespace {
 
 CMainFrame* Frame() {
@@ -231,7 +233,7 @@ int main(int argc, char** argv) {
         });
 
     runner.Start();
-    CMosaikonApp mosaikon;
+    CMosaikonApp program;
     char* runArgv[] = {argv[0], argv[3], nullptr};
-    return mosaikon.Run(2, runArgv);
+    return program.Run(2, runArgv);
 }

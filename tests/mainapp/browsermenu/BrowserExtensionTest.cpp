@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-using namespace browsermenu;
+using namespace mosaikon::browsermenu;
 using nlohmann::json;
 using platform::ScriptedDesktopServices;
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-using namespace browsermenu;
+using namespace mosaikon::browsermenu;
 using platform::MessageIcon;
 using platform::ScriptedDesktopServices;
 
