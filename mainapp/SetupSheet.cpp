@@ -31,8 +31,9 @@ namespace {
 
 QFont PageFont(const QFont& base) {
     QFont font = base;
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
-                      QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Sans JP")});
+    QStringList families;
+    for (const char* family : DIALOG_FONT_FAMILIES) families << QString::fromUtf8(family);
+    font.setFamilies(families);
     font.setPointSize(9);
     return font;
 }

@@ -18,8 +18,9 @@ CVersionDialog::CVersionDialog(platform::DesktopServices& desktop, QWidget* pare
     setWindowTitle(QString::fromUtf8(VERSION_TITLE));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     QFont dialogFont = font();
-    dialogFont.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
-                            QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Sans JP")});
+    QStringList families;
+    for (const char* family : DIALOG_FONT_FAMILIES) families << QString::fromUtf8(family);
+    dialogFont.setFamilies(families);
     dialogFont.setPointSize(9);
     setFont(dialogFont);
 

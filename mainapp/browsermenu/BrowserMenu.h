@@ -8,6 +8,9 @@
 // the whole flow can run against temporary folders.
 #pragma once
 
+// The main program's texts, one folder up: the entries' names and messages.
+#include "../MosaikonTexts.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -45,29 +48,11 @@ struct BrowserMenuEntry {
 // In the order link, selection, image: the order entries are removed, created
 // and written in.
 inline constexpr std::array<BrowserMenuEntry, 3> BROWSER_MENU_ENTRIES = {{
-    // "MosaikonでURLを表示(&U)"
-    {BrowserMenuKind::Link,
-     "Mosaikon"
-     "\x82\xc5"
-     "URL"
-     "\x82\xf0\x95\x5c\x8e\xa6"
-     "(&U)",
-     0x20, "mosaikon1.htm"},
-    // "Mosaikonで選択範囲を表示(&Q)"
-    {BrowserMenuKind::Selection,
-     "Mosaikon"
-     "\x82\xc5\x91\x49\x91\xf0\x94\xcd\x88\xcd\x82\xf0\x95\x5c\x8e\xa6"
-     "(&Q)",
-     0x10, "mosaikon2.htm"},
-    // "Mosaikonで画像のURLを表示(&M)": the settings page's check box reads the
-    // same without "(&M)"; box and key are tied by this table, not by text.
-    {BrowserMenuKind::Image,
-     "Mosaikon"
-     "\x82\xc5\x89\xe6\x91\x9c\x82\xcc"
-     "URL"
-     "\x82\xf0\x95\x5c\x8e\xa6"
-     "(&M)",
-     0x02, "mosaikon3.htm"},
+    {BrowserMenuKind::Link, BROWSER_MENU_LINK_CP932, 0x20, "mosaikon1.htm"},
+    {BrowserMenuKind::Selection, BROWSER_MENU_SELECTION_CP932, 0x10, "mosaikon2.htm"},
+    // The settings page's check box reads the same without "(&M)"; box and
+    // key are tied by this table, not by text.
+    {BrowserMenuKind::Image, BROWSER_MENU_IMAGE_CP932, 0x02, "mosaikon3.htm"},
 }};
 
 const BrowserMenuEntry& BrowserMenuEntryOf(BrowserMenuKind kind);
@@ -78,11 +63,6 @@ inline constexpr std::string_view MENU_EXT_KEY = "SoftWare\\Microsoft\\Internet 
 std::string MenuExtKeyPath(const BrowserMenuEntry& entry);
 // Name of the value that holds the entry's contexts.
 inline constexpr std::string_view CONTEXTS_VALUE = "contexts";
-
-// Shown when an entry's key cannot be created (UTF-8).
-inline constexpr std::string_view REGISTRY_ERROR_TEXT = "レジストリの登録に失敗しました。";
-// Shown when a script page cannot be written (UTF-8).
-inline constexpr std::string_view SCRIPT_ERROR_TEXT = "HTMファイルの出力に失敗しました。";
 
 // Where the program and its pages are. Paths are native (UTF-8).
 struct BrowserMenuPlaces {

@@ -61,6 +61,18 @@ TEST_P(BrowserMenuTable, HoldsTheEntry) {
 
 INSTANTIATE_TEST_SUITE_P(Table, BrowserMenuTable, testing::ValuesIn(ENTRY_CASES));
 
+// The settings page's boxes name the entries as the browser's menu does, the
+// image box without the key's "(&M)": the CP932 keys and the page's UTF-8
+// texts are kept apart, so they are held to each other here.
+TEST(BrowserMenuTable, KeysReadAsTheSettingsPageBoxes) {
+    EXPECT_EQ(BrowserMenuEntryOf(BrowserMenuKind::Link).keyName,
+              platform::Utf8ToCp932(mosaikon::SETUP_MENU_LINK));
+    EXPECT_EQ(BrowserMenuEntryOf(BrowserMenuKind::Selection).keyName,
+              platform::Utf8ToCp932(mosaikon::SETUP_MENU_SELECTION));
+    EXPECT_EQ(BrowserMenuEntryOf(BrowserMenuKind::Image).keyName,
+              platform::Utf8ToCp932(std::string(mosaikon::SETUP_MENU_IMAGE) + "(&M)"));
+}
+
 TEST(BrowserMenuTable, IsInTheOrderLinkSelectionImage) {
     ASSERT_EQ(BROWSER_MENU_ENTRIES.size(), 3u);
     EXPECT_EQ(BROWSER_MENU_ENTRIES[0].kind, BrowserMenuKind::Link);
