@@ -12,7 +12,6 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,15 +27,6 @@
 namespace mosaikon {
 
 namespace {
-
-QFont PageFont(const QFont& base) {
-    QFont font = base;
-    QStringList families;
-    for (const char* family : DIALOG_FONT_FAMILIES) families << QString::fromUtf8(family);
-    font.setFamilies(families);
-    font.setPointSize(9);
-    return font;
-}
 
 // Both templates are 211 x 121 units with a group box framing the controls.
 void LayOutPage(QWidget& page, const CDialogUnits& units) {
@@ -57,22 +47,11 @@ QLabel* AddLabel(QWidget& page, const CDialogUnits& units, const char* text, int
 
 } // namespace
 
-CDialogUnits::CDialogUnits(const QFont& font) {
-    const QFontMetrics fm(font);
-    const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    m_nBaseX = std::max(1, (fm.horizontalAdvance(alphabet) / 26 + 1) / 2);
-    m_nBaseY = std::max(1, fm.height());
-}
-
-QRect CDialogUnits::Rect(int x, int y, int w, int h) const {
-    return QRect(x * m_nBaseX / 4, y * m_nBaseY / 8, w * m_nBaseX / 4, h * m_nBaseY / 8);
-}
-
 // --- CSetupProperty1 ---
 
 CSetupProperty1::CSetupProperty1(const browsermenu::BrowserMenuRecord& record, QWidget* parent)
     : QWidget(parent), m_record(record) {
-    setFont(PageFont(font()));
+    setFont(DialogFont(font()));
     const CDialogUnits units(font());
     LayOutPage(*this, units);
     AddLabel(*this, units, SETUP_MENU_INTRO, 15, 25, 170, 10);
@@ -128,7 +107,7 @@ void CSetupProperty1::Apply(browsermenu::BrowserMenuRecord& record,
 
 CSetupProperty2::CSetupProperty2(const platform::ProfileSettings& settings, QWidget* parent)
     : QWidget(parent), m_settings(settings) {
-    setFont(PageFont(font()));
+    setFont(DialogFont(font()));
     const CDialogUnits units(font());
     LayOutPage(*this, units);
     AddLabel(*this, units, SETUP_BITMAP_INTRO, 18, 23, 166, 10);

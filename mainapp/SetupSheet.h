@@ -5,6 +5,7 @@
 #pragma once
 
 #include "BrowserMenu.h"
+#include "DialogUnits.h"
 #include "SettingsSchema.h"
 
 #include <QDialog>
@@ -25,18 +26,6 @@ class RegistryStore;
 } // namespace platform
 
 namespace mosaikon {
-
-// Dialog units to pixels, from the average character width and the height of
-// the pages' font, as the dialog templates are laid out.
-class CDialogUnits {
-public:
-    explicit CDialogUnits(const QFont& font);
-    QRect Rect(int x, int y, int w, int h) const;
-
-private:
-    int m_nBaseX = 6;
-    int m_nBaseY = 12;
-};
 
 // Page "ｺﾝﾃｷｽﾄﾒﾆｭｰ" (template 130): one check box per browser menu entry,
 // set from whether the entry is on when the page is first shown.

@@ -2,6 +2,7 @@
 #include "MosaikonTexts.h"
 
 #include "DesktopServices.h"
+#include "DialogUnits.h"
 #include "ProgramIcon.h"
 
 #include <QFontMetrics>
@@ -17,32 +18,24 @@ CVersionDialog::CVersionDialog(platform::DesktopServices& desktop, QWidget* pare
     : QDialog(parent), m_desktop(desktop) {
     setWindowTitle(QString::fromUtf8(VERSION_TITLE));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    QFont dialogFont = font();
-    QStringList families;
-    for (const char* family : DIALOG_FONT_FAMILIES) families << QString::fromUtf8(family);
-    dialogFont.setFamilies(families);
-    dialogFont.setPointSize(9);
+    const QFont dialogFont = DialogFont(font());
     setFont(dialogFont);
-
-    // dialog base units of the font: average character width and height
+    const CDialogUnits units(dialogFont);
     const QFontMetrics fm(dialogFont);
-    const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
-    m_nBaseX = std::max(1, (fm.horizontalAdvance(alphabet) / 26 + 1) / 2);
-    m_nBaseY = std::max(1, fm.height());
-    setFixedSize(DialogRect(0, 0, 151, 83).size());
+    setFixedSize(units.Rect(0, 0, 151, 83).size());
 
     auto* icon = new QLabel(this);
     icon->setPixmap(platform::ProgramIcon(QStringLiteral("Mosaikon")).pixmap(32, 32));
-    icon->setGeometry(DialogRect(9, 14, 20, 20));
+    icon->setGeometry(units.Rect(9, 14, 20, 20));
 
     auto* version = new QLabel(QStringLiteral("Mosaikon Version 1.11"), this);
-    version->setGeometry(DialogRect(34, 15, 93, 8));
+    version->setGeometry(units.Rect(34, 15, 93, 8));
 
     auto* maker = new QLabel(QString::fromUtf8(MAKER_LINE), this);
-    maker->setGeometry(DialogRect(34, 33, 94, 8));
+    maker->setGeometry(units.Rect(34, 33, 94, 8));
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setGeometry(DialogRect(91, 61, 50, 14));
+    ok->setGeometry(units.Rect(91, 61, 50, 14));
     ok->setDefault(true);
     ok->setAutoDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
@@ -51,7 +44,7 @@ CVersionDialog::CVersionDialog(platform::DesktopServices& desktop, QWidget* pare
     m_pLink->setObjectName(QStringLiteral("link"));
     m_pLink->setProperty("controlId", IDC_LINK);
     // wider than its 61 units when the address needs it, so it is not cut off
-    QRect linkRect = DialogRect(34, 49, 61, 8);
+    QRect linkRect = units.Rect(34, 49, 61, 8);
     linkRect.setWidth(std::max(linkRect.width(), fm.horizontalAdvance(m_pLink->text()) + 2));
     m_pLink->setGeometry(linkRect);
     QPalette palette = m_pLink->palette();
@@ -59,10 +52,6 @@ CVersionDialog::CVersionDialog(platform::DesktopServices& desktop, QWidget* pare
     m_pLink->setPalette(palette);
     // the dialog decides what a click on the link means
     m_pLink->setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-QRect CVersionDialog::DialogRect(int x, int y, int w, int h) const {
-    return QRect(x * m_nBaseX / 4, y * m_nBaseY / 8, w * m_nBaseX / 4, h * m_nBaseY / 8);
 }
 
 bool CVersionDialog::OnLink(const QPointF& localPos) const {

@@ -30,15 +30,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    // Dialog units to pixels for the dialog's font.
-    QRect DialogRect(int x, int y, int w, int h) const;
     bool OnLink(const QPointF& localPos) const;
 
     platform::DesktopServices& m_desktop;
     QLabel* m_pLink = nullptr;
     bool m_bLinkPressed = false;
-    int m_nBaseX = 6;
-    int m_nBaseY = 12;
 };
 
 } // namespace mosaikon
