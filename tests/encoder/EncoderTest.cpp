@@ -20,6 +20,19 @@ namespace {
 
 std::unique_ptr<CQRcodeEncoder> NewEncoder() { return std::make_unique<CQRcodeEncoder>(); }
 
+// Codewords as a failure shows them: two hex digits each, eight to a group.
+std::string Hex(const uint8_t* bytes, size_t count) {
+    static const char* digits = "0123456789ABCDEF";
+    std::string out;
+    for (size_t i = 0; i < count; ++i) {
+        if (i) out += i % 8 ? " " : " | ";
+        out += digits[bytes[i] >> 4];
+        out += digits[bytes[i] & 15];
+    }
+    return out;
+}
+std::string Hex(const std::vector<uint8_t>& bytes) { return Hex(bytes.data(), bytes.size()); }
+
 int EncodeText(CQRcodeEncoder& e, int level, const std::string& text, int version = 0, int allowLarger = 1,
                int mask = -1) {
     return e.Encode(level, version, allowLarger, mask, text.data(), static_cast<int>(text.size()));
@@ -116,7 +129,7 @@ TEST(ErrorCorrection, WorkedExample01234567AtLevelM) {
                                            0x11, 0xEC, 0x11, 0xEC, 0x11, 0xEC, 0x11, 0xA5, 0x24,
                                            0xD4, 0xC1, 0xED, 0x36, 0xC7, 0x87, 0x2C, 0x55};
     ASSERT_EQ(e->m_totalCodewords, 26);
-    EXPECT_EQ(std::vector<uint8_t>(e->m_codewords, e->m_codewords + 26), expected);
+    EXPECT_EQ(Hex(e->m_codewords, 26), Hex(expected));
 }
 
 TEST(ErrorCorrection, RemainderOfEveryBlockShape) {
@@ -155,7 +168,8 @@ TEST(ErrorCorrection, InterleavingOfVersion5Q) {
     // blocks of 15, 15, 16, 16 data codewords starting at 1, 16, 31, 47
     const int start[4] = {1, 16, 31, 47};
     for (int i = 0; i < 15; ++i)
-        for (int j = 0; j < 4; ++j) EXPECT_EQ(e->m_codewords[4 * i + j], start[j] + i);
+        for (int j = 0; j < 4; ++j)
+            EXPECT_EQ(e->m_codewords[4 * i + j], start[j] + i) << "block " << j << ", data codeword " << i;
     EXPECT_EQ(e->m_codewords[60], 31 + 15);
     EXPECT_EQ(e->m_codewords[61], 47 + 15);
     for (int j = 0; j < 4; ++j) {
@@ -163,7 +177,9 @@ TEST(ErrorCorrection, InterleavingOfVersion5Q) {
         const int count = j < 2 ? 15 : 16;
         for (int i = 0; i < count; ++i) work[i] = static_cast<uint8_t>(start[j] + i);
         CQRcodeEncoder::ComputeEcc(work, count, 18);
-        for (int i = 0; i < 18; ++i) EXPECT_EQ(e->m_codewords[62 + 4 * i + j], work[i]);
+        for (int i = 0; i < 18; ++i)
+            EXPECT_EQ(e->m_codewords[62 + 4 * i + j], work[i])
+                << "block " << j << ", error correction codeword " << i;
     }
 }
 
@@ -196,14 +212,15 @@ TEST(BitStream, SegmentationExamples) {
         {"\x8A\xBF\x8A", {{K, 1}, {B, 1}}, 0},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text));
         auto e = NewEncoder();
         e->m_level = 0;
         ASSERT_EQ(e->EncodeBitStream(reinterpret_cast<const uint8_t*>(c.text.data()),
                                      static_cast<int>(c.text.size()), 0),
                   1);
-        EXPECT_EQ(ParseSegments(*e, 0), c.segments) << c.text;
+        EXPECT_EQ(ParseSegments(*e, 0), c.segments);
         if (c.bits) {
-            EXPECT_EQ(e->m_bitCount, c.bits) << c.text;
+            EXPECT_EQ(e->m_bitCount, c.bits);
         }
     }
 }
@@ -237,8 +254,8 @@ TEST(BitStream, TerminatorAndPad) {
         f->m_bitCount = 0;
         for (int i = 0; i < 19 * 8 - shortBy; ++i) f->AppendBits(1, 1);
         f->AppendTerminatorAndPad();
-        EXPECT_EQ(f->m_bitCount, 19 * 8);
-        EXPECT_EQ(f->m_data[18], shortBy ? 0xFC : 0xFF);
+        EXPECT_EQ(f->m_bitCount, 19 * 8) << "short by " << shortBy;
+        EXPECT_EQ(f->m_data[18], shortBy ? 0xFC : 0xFF) << "short by " << shortBy;
     }
 }
 
@@ -307,6 +324,8 @@ TEST(Masking, FormatInformationCodes) {
     };
     for (const auto& c : cases)
         for (int version : {1, 7, 40}) {
+            SCOPED_TRACE("level " + std::to_string(c.level) + ", mask " + std::to_string(c.mask) +
+                         ", version " + std::to_string(version));
             auto e = NewEncoder();
             ASSERT_EQ(EncodeText(*e, c.level, "A", version, 1, c.mask), 1);
             EXPECT_EQ(e->m_mask, c.mask);
@@ -323,8 +342,8 @@ TEST(Matrix, VersionInformationOfVersion7) {
     for (int i = 0; i < 6; ++i)
         for (int j = 0; j < 3; ++j) {
             const int bit = (0x07C94 >> (3 * i + j)) & 1;
-            EXPECT_EQ(e->Module(i, s - 11 + j), bit);
-            EXPECT_EQ(e->Module(s - 11 + j, i), bit);
+            EXPECT_EQ(e->Module(i, s - 11 + j), bit) << "bottom-left block, bit " << 3 * i + j;
+            EXPECT_EQ(e->Module(s - 11 + j, i), bit) << "top-right block, bit " << 3 * i + j;
         }
 }
 
@@ -340,6 +359,7 @@ TEST(Matrix, AlignmentPatternsAndTiming) {
         {40, {{6, 30}, {170, 170}, {30, 170}}, 46},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE("version " + std::to_string(c.version));
         auto e = NewEncoder();
         e->m_version = c.version;
         e->m_size = 4 * c.version + 17;
@@ -357,17 +377,19 @@ TEST(Matrix, AlignmentPatternsAndTiming) {
                 }
             return true;
         };
-        for (auto [x, y] : c.centres) EXPECT_TRUE(isCentre(x, y)) << c.version << ": " << x << "," << y;
+        for (auto [x, y] : c.centres) EXPECT_TRUE(isCentre(x, y)) << "centre " << x << "," << y;
         int found = 0;
         for (int x = 0; x < s; ++x)
             for (int y = 0; y < s; ++y)
                 if (isCentre(x, y) && !(x < 9 && y < 9) && !(x > s - 9 && y < 9) && !(x < 9 && y > s - 9))
                     ++found;
-        EXPECT_EQ(found, c.count) << c.version;
+        EXPECT_EQ(found, c.count);
         for (int i = 8; i <= s - 9; ++i) {
             const bool dark = i % 2 == 0;
-            EXPECT_EQ((e->m_modules[i][6] & CQRcodeEncoder::MOD_FUNCTION_DARK) != 0, dark);
-            EXPECT_EQ((e->m_modules[6][i] & CQRcodeEncoder::MOD_FUNCTION_DARK) != 0, dark);
+            EXPECT_EQ((e->m_modules[i][6] & CQRcodeEncoder::MOD_FUNCTION_DARK) != 0, dark)
+                << "timing row, x " << i;
+            EXPECT_EQ((e->m_modules[6][i] & CQRcodeEncoder::MOD_FUNCTION_DARK) != 0, dark)
+                << "timing column, y " << i;
         }
     }
 }

@@ -393,7 +393,12 @@ TEST_P(RoundTrip, ReadersReturnTheBytesEncoded) {
     EXPECT_GT(checked, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, RoundTrip, ::testing::Range(0, kShards));
+// Shard n checks the cases n, n + kShards, n + 2 kShards, ...; each failure
+// names its case by index and content (Describe).
+INSTANTIATE_TEST_SUITE_P(Corpus, RoundTrip, ::testing::Range(0, kShards),
+                         [](const ::testing::TestParamInfo<int>& tested) {
+                             return "Shard" + std::to_string(tested.param) + "Of" + std::to_string(kShards);
+                         });
 
 // The corpus covers what it claims: every version at every level with every
 // mask choice, and each kind of text.

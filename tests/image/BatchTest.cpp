@@ -1,6 +1,7 @@
 // The batch run: lines to numbered BMP files, the log of the lines that gave
 // none, and what the user is shown, driven through the scripted desktop.
 #include "BatchEngine.h"
+#include "DesktopPrinters.h"
 #include "ImageTestSupport.h"
 #include "MonoBitmap.h"
 #include "ScriptedDesktopServices.h"

@@ -1,6 +1,9 @@
 // Helpers shared by the image tests: a scratch folder, whole-file reads and
-// writes, and the independent readers (Pillow through bmp_reader.py, zbarimg).
+// writes, the independent readers (Pillow through bmp_reader.py, zbarimg),
+// and how a batch outcome reads in a failure.
 #pragma once
+
+#include "BatchEngine.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -114,3 +118,20 @@ inline uint32_t Le16(const std::string& b, size_t at) {
 }
 
 } // namespace imagetest
+
+namespace image {
+
+inline void PrintTo(BatchOutcome outcome, std::ostream* os) {
+    switch (outcome) {
+    case BatchOutcome::TextFileMissing: *os << "TextFileMissing"; return;
+    case BatchOutcome::FolderMissing: *os << "FolderMissing"; return;
+    case BatchOutcome::TextFileUnreadable: *os << "TextFileUnreadable"; return;
+    case BatchOutcome::AllWritten: *os << "AllWritten"; return;
+    case BatchOutcome::LinesLogged: *os << "LinesLogged"; return;
+    case BatchOutcome::LogNotWritten: *os << "LogNotWritten"; return;
+    case BatchOutcome::Stopped: *os << "Stopped"; return;
+    }
+    *os << "BatchOutcome(" << static_cast<int>(outcome) << ")";
+}
+
+} // namespace image

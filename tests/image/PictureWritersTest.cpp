@@ -14,7 +14,28 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 #include <string>
+
+namespace image {
+
+inline void PrintTo(FileFormat format, std::ostream* os) {
+    switch (format) {
+    case FileFormat::Bmp: *os << "Bmp"; return;
+    case FileFormat::Png: *os << "Png"; return;
+    case FileFormat::Svg: *os << "Svg"; return;
+    case FileFormat::Eps: *os << "Eps"; return;
+    }
+    *os << "FileFormat(" << static_cast<int>(format) << ")";
+}
+
+inline void PrintTo(const Rgba& c, std::ostream* os) {
+    static const char* digits = "0123456789abcdef";
+    *os << '#';
+    for (uint8_t part : {c.r, c.g, c.b, c.a}) *os << digits[part >> 4] << digits[part & 15];
+}
+
+} // namespace image
 
 namespace {
 
@@ -46,6 +67,7 @@ const SymbolCase kSymbols[] = {
 
 // The symbol image with the 4-module quiet zone, of exactly that version.
 MonoImage SymbolImage(const SymbolCase& c) {
+    SCOPED_TRACE(testing::PrintToString(c));
     auto encoder = std::make_unique<CQRcodeEncoder>();
     EXPECT_TRUE(encoder->Encode(c.level, c.version, 0, -1, reinterpret_cast<const uint8_t*>(c.text.data()),
                                 static_cast<int>(c.text.size())));

@@ -3,6 +3,7 @@
 // generated. The table of versions and sizes through the batch engine, each
 // written file decoded by zxing-cpp and zbar.
 #include "BatchEngine.h"
+#include "DesktopPrinters.h"
 #include "ImageTestSupport.h"
 #include "MonoBitmap.h"
 #include "ReadableSizes.h"

@@ -4,7 +4,22 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <random>
+
+namespace image {
+
+// Small pictures row by row ('#' black), larger ones by their size only.
+inline void PrintTo(const MonoImage& picture, std::ostream* os) {
+    *os << picture.Side() << " x " << picture.Side();
+    if (picture.Side() > 32) return;
+    for (int y = 0; y < picture.Side(); ++y) {
+        *os << "\n    ";
+        for (int x = 0; x < picture.Side(); ++x) *os << (picture.IsBlack(x, y) ? '#' : '.');
+    }
+}
+
+} // namespace image
 
 namespace {
 

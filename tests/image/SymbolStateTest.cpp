@@ -1,8 +1,9 @@
 // ShowSymbol and SaveSymbolBitmap on the symbol state of a window.
+#include "SymbolState.h"
+#include "DesktopPrinters.h"
 #include "ImageTestSupport.h"
 #include "MonoBitmap.h"
 #include "ScriptedDesktopServices.h"
-#include "SymbolState.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,22 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+namespace payload {
+
+inline void PrintTo(PayloadKind kind, std::ostream* os) {
+    switch (kind) {
+    case PayloadKind::AddressBook: *os << "AddressBook"; return;
+    case PayloadKind::Mail: *os << "Mail"; return;
+    case PayloadKind::FreeText: *os << "FreeText"; return;
+    case PayloadKind::Bookmark: *os << "Bookmark"; return;
+    }
+    *os << "PayloadKind(" << static_cast<int>(kind) << ")";
+}
+
+} // namespace payload
+
 namespace {
 
 using payload::PayloadKind;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 
 using platform::RegistryStore;
@@ -30,6 +31,7 @@ struct EscapeCase {
     std::string text; // CP932
     std::string escaped; // between the quotes
 };
+void PrintTo(const EscapeCase& c, std::ostream* os) { *os << c.name; }
 
 class Regedit4Escape : public testing::TestWithParam<EscapeCase> {};
 
@@ -56,6 +58,7 @@ struct MalformedCase {
     const char* name;
     std::string data;
 };
+void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.name; }
 
 class Regedit4Malformed : public testing::TestWithParam<MalformedCase> {};
 
@@ -170,6 +173,7 @@ struct RefusedCase {
     std::string key;
     std::string value;
 };
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
 
 class RegistryStoreRefuses : public testing::TestWithParam<RefusedCase> {};
 

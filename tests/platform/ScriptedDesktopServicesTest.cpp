@@ -1,4 +1,5 @@
 #include "ScriptedDesktopServices.h"
+#include "DesktopPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -28,6 +29,7 @@ struct ReadCase {
     const char* key;
     int expected; // -777 is the default passed in
 };
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
 constexpr int DEFAULT = -777;
 
@@ -104,6 +106,7 @@ struct WriteCase {
     int value;
     std::string after;
 };
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
 
 class ProfileWrite : public testing::TestWithParam<WriteCase> {};
 
@@ -268,6 +271,7 @@ struct PlaceCase {
     std::vector<std::string> besideProgram; // files made in the program's folder
     bool beside; // expected: beside the program, else the user's folder
 };
+void PrintTo(const PlaceCase& c, std::ostream* os) { *os << c.name; }
 
 class FilesPlace : public testing::TestWithParam<PlaceCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 using namespace platform;
@@ -21,11 +22,20 @@ std::string Hex(const std::string& bytes) {
     return hex;
 }
 
+// A case's name: its bytes in hex, as a test name may hold no other characters.
+std::string BytesName(const std::string& bytes) {
+    if (bytes.empty()) return "Empty";
+    std::string name = "x" + Hex(bytes);
+    std::erase(name, ' ');
+    return name;
+}
+
 // Characters with their bytes in Microsoft's CP932 table, both ways.
 struct RoundTrip {
     const char* utf8;
     const char* cp932;
 };
+void PrintTo(const RoundTrip& c, std::ostream* os) { *os << c.utf8 << " = CP932 " << Hex(c.cp932); }
 
 class Cp932RoundTrip : public testing::TestWithParam<RoundTrip> {};
 
@@ -52,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(
                     RoundTrip{"ソ表能", "\x83\x5C\x95\x5C\x94\x5C"}, // trail byte 0x5C
                     RoundTrip{"URL: http://a.jp/~x\\y", "URL: http://a.jp/~x\\y"},
                     RoundTrip{"価格100円", "\x89\xBF\x8A\x69"
-                                           "100\x89\x7E"}));
+                                           "100\x89\x7E"}),
+    [](const testing::TestParamInfo<RoundTrip>& tested) { return BytesName(tested.param.cp932); });
 
 // The JIS forms of characters that CP932 holds under another code point are
 // converted, not kept as UTF-8: the character is the same in CP932.
@@ -61,6 +72,9 @@ struct OneWay {
     const char* cp932;
     const char* readBack;
 };
+void PrintTo(const OneWay& c, std::ostream* os) {
+    *os << c.utf8 << " to CP932 " << Hex(c.cp932) << "and back as " << c.readBack;
+}
 
 class Cp932OneWay : public testing::TestWithParam<OneWay> {};
 
@@ -74,7 +88,10 @@ INSTANTIATE_TEST_SUITE_P(Table, Cp932OneWay,
                                          OneWay{"−", "\x81\x7C", "－"}, // minus sign
                                          OneWay{"‖", "\x81\x61", "∥"}, // double vertical line
                                          OneWay{"—", "\x81\x5C", "―"}, // em dash
-                                         OneWay{"¢", "\x81\x91", "￠"}));
+                                         OneWay{"¢", "\x81\x91", "￠"}),
+                         [](const testing::TestParamInfo<OneWay>& tested) {
+                             return BytesName(tested.param.utf8);
+                         });
 
 // Texts that must reach the encoder as they came.
 class Utf8Kept : public testing::TestWithParam<std::string> {};
@@ -88,11 +105,17 @@ INSTANTIATE_TEST_SUITE_P(NotInCp932, Utf8Kept,
                          testing::Values("😀", "€", "©", "café", "¥", "‾", "価格€5", "日本\xF3\xA0\x80\x81語",
                                          "\xEF\xBB\xBF"
                                          "BOM",
-                                         "\xEF\xBF\xBD"));
+                                         "\xEF\xBF\xBD"),
+                         [](const testing::TestParamInfo<std::string>& tested) {
+                             return BytesName(tested.param);
+                         });
 INSTANTIATE_TEST_SUITE_P(InvalidUtf8, Utf8Kept,
                          testing::Values("\xFF", "a\xC0\xAF", "\xED\xA0\x80", "\xE3\x81", "\xF4\x90\x80\x80",
                                          "\x82\xA0\x82\xA2", // CP932 already
-                                         "ok\x80"));
+                                         "ok\x80"),
+                         [](const testing::TestParamInfo<std::string>& tested) {
+                             return BytesName(tested.param);
+                         });
 
 TEST(TextCodec, AsciiPassesStraightThrough) {
     std::string ascii;
@@ -108,6 +131,7 @@ struct BadCp932 {
     std::string cp932;
     std::string utf8;
 };
+void PrintTo(const BadCp932& c, std::ostream* os) { *os << "CP932 " << Hex(c.cp932); }
 
 class Cp932Invalid : public testing::TestWithParam<BadCp932> {};
 
@@ -124,7 +148,10 @@ INSTANTIATE_TEST_SUITE_P(Table, Cp932Invalid,
                                          BadCp932{"A\x81", "A" + REPLACEMENT}, // lead byte at the end
                                          BadCp932{"\x81 B", REPLACEMENT + " B"}, // lead byte, no trail
                                          BadCp932{"\x85\x40X", REPLACEMENT + "X"}, // unassigned pair
-                                         BadCp932{"\x82\xA0\xFF\x82\xA2", "あ" + REPLACEMENT + "い"}));
+                                         BadCp932{"\x82\xA0\xFF\x82\xA2", "あ" + REPLACEMENT + "い"}),
+                         [](const testing::TestParamInfo<BadCp932>& tested) {
+                             return BytesName(tested.param.cp932);
+                         });
 
 // Every character of CP932 survives the trip to UTF-8 and back: none is lost
 // or turned into another one.
@@ -155,6 +182,9 @@ struct Utf8Case {
     std::string bytes;
     bool valid;
 };
+void PrintTo(const Utf8Case& c, std::ostream* os) {
+    *os << (c.valid ? "valid " : "invalid ") << Hex(c.bytes);
+}
 
 class Utf8Validity : public testing::TestWithParam<Utf8Case> {};
 
@@ -172,7 +202,10 @@ INSTANTIATE_TEST_SUITE_P(Table, Utf8Validity,
                                          Utf8Case{"\xED\xBF\xBF", false}, // surrogate
                                          Utf8Case{"\x80", false}, // lone continuation
                                          Utf8Case{"\xE6\x97", false}, // truncated
-                                         Utf8Case{"\xE6\x97\x41", false})); // bad continuation
+                                         Utf8Case{"\xE6\x97\x41", false}), // bad continuation
+                         [](const testing::TestParamInfo<Utf8Case>& tested) {
+                             return BytesName(tested.param.bytes);
+                         });
 
 // A whole input is UTF-8 when a byte-order mark says so, or when it is
 // well-formed UTF-8 with a sequence of three bytes; half-width katakana pairs
@@ -195,7 +228,7 @@ TEST(LooksLikeUtf8Text, NeedsAMarkOrAThreeByteSequence) {
         {"\x83\x65\x83\x58\x83\x67", false}, // テスト in CP932
         {"\xE3\x83", false}, // cut short
     };
-    for (const auto& c : cases) EXPECT_EQ(platform::LooksLikeUtf8Text(c.bytes), c.utf8) << c.bytes;
+    for (const auto& c : cases) EXPECT_EQ(platform::LooksLikeUtf8Text(c.bytes), c.utf8) << Hex(c.bytes);
 }
 
 } // namespace

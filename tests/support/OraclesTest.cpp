@@ -9,6 +9,7 @@
 #include <qrencode.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -55,6 +56,7 @@ std::string SegmentText(Mode mode, int characters) {
 struct CapacityRow {
     int version, total, l, m, q, h;
 };
+void PrintTo(const CapacityRow& r, std::ostream* os) { *os << "version " << r.version; }
 
 class CapacityTable : public ::testing::TestWithParam<CapacityRow> {};
 
@@ -73,7 +75,10 @@ INSTANTIATE_TEST_SUITE_P(Versions, CapacityTable,
                                            CapacityRow{7, 196, 156, 124, 88, 66},
                                            CapacityRow{10, 346, 274, 216, 154, 122},
                                            CapacityRow{27, 1828, 1468, 1128, 808, 628},
-                                           CapacityRow{40, 3706, 2956, 2334, 1666, 1276}));
+                                           CapacityRow{40, 3706, 2956, 2334, 1666, 1276}),
+                         [](const ::testing::TestParamInfo<CapacityRow>& tested) {
+                             return "Version" + std::to_string(tested.param.version);
+                         });
 
 TEST(Capacity, PublishedCharacterLimits) {
     // Version 1-L and 40-L limits of the standard's capacity table.
@@ -149,7 +154,10 @@ TEST_P(CapacityAgainstQrencode, BoundaryLengthsPickTheSameVersion) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CapacityAgainstQrencode,
-                         ::testing::Values(Mode::Numeric, Mode::Alphanumeric, Mode::Byte, Mode::Kanji));
+                         ::testing::Values(Mode::Numeric, Mode::Alphanumeric, Mode::Byte, Mode::Kanji),
+                         [](const ::testing::TestParamInfo<Mode>& tested) {
+                             return std::string(ModeName(tested.param));
+                         });
 
 // --- readers against libqrencode symbols ------------------------------------
 
@@ -160,6 +168,7 @@ struct ReaderCase {
     int level;
     int scale;
 };
+void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.name; }
 
 class ReadersOnQrencode : public ::testing::TestWithParam<ReaderCase> {};
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,17 @@ ModuleMatrix MakeMatrix(int size, Accessor module) {
 
 enum class Mode { Numeric, Alphanumeric, Byte, Kanji };
 
+inline const char* ModeName(Mode mode) {
+    switch (mode) {
+    case Mode::Numeric: return "Numeric";
+    case Mode::Alphanumeric: return "Alphanumeric";
+    case Mode::Byte: return "Byte";
+    case Mode::Kanji: return "Kanji";
+    }
+    return "Unknown";
+}
+inline void PrintTo(Mode mode, std::ostream* os) { *os << ModeName(mode); }
+
 int TotalCodewords(int version); // data + error correction
 int EccCodewordsPerBlock(int version, int level);
 int BlockCount(int version, int level);
@@ -66,6 +78,9 @@ struct FormatInfo {
     int mask; // 0..7
     bool operator==(const FormatInfo&) const = default;
 };
+inline void PrintTo(const FormatInfo& f, std::ostream* os) {
+    *os << "level " << LevelLetter(f.level) << ", mask " << f.mask;
+}
 
 // The raw 15 bits of each copy as placed in the matrix (bit 0 first).
 std::array<uint16_t, 2> ReadFormatBits(const ModuleMatrix& m);

@@ -4,6 +4,7 @@
 #include "BrowserExtension.h"
 
 #include "BrowserMenuFixtures.h"
+#include "DesktopPrinters.h"
 #include "ScriptedDesktopServices.h"
 #include "Settings.h"
 #include "TextCodec.h"

@@ -1,6 +1,7 @@
 #include "BrowserMenu.h"
 
 #include "BrowserMenuFixtures.h"
+#include "DesktopPrinters.h"
 #include "RegistryStore.h"
 #include "ScriptedDesktopServices.h"
 #include "TextCodec.h"
@@ -9,8 +10,22 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
+
+namespace mosaikon::browsermenu {
+
+inline void PrintTo(BrowserMenuKind kind, std::ostream* os) {
+    switch (kind) {
+    case BrowserMenuKind::Link: *os << "Link"; return;
+    case BrowserMenuKind::Selection: *os << "Selection"; return;
+    case BrowserMenuKind::Image: *os << "Image"; return;
+    }
+    *os << "BrowserMenuKind(" << static_cast<int>(kind) << ")";
+}
+
+} // namespace mosaikon::browsermenu
 
 using namespace mosaikon::browsermenu;
 using platform::MessageIcon;
@@ -40,6 +55,7 @@ struct EntryCase {
     std::uint32_t contexts;
     const char* scriptFile;
 };
+void PrintTo(const EntryCase& c, std::ostream* os) { PrintTo(c.kind, os); }
 
 const EntryCase ENTRY_CASES[] = {
     {BrowserMenuKind::Link, "MosaikonでURLを表示(&U)", 32, "mosaikon1.htm"},
@@ -59,7 +75,10 @@ TEST_P(BrowserMenuTable, HoldsTheEntry) {
                                          platform::Utf8ToCp932(GetParam().keyNameUtf8));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BrowserMenuTable, testing::ValuesIn(ENTRY_CASES));
+INSTANTIATE_TEST_SUITE_P(Table, BrowserMenuTable, testing::ValuesIn(ENTRY_CASES),
+                         [](const testing::TestParamInfo<EntryCase>& tested) {
+                             return testing::PrintToString(tested.param.kind);
+                         });
 
 // The settings page's boxes name the entries as the browser's menu does, the
 // image box without the key's "(&M)": the CP932 keys and the page's UTF-8
@@ -106,7 +125,10 @@ TEST_P(MenuScriptPage, QuotesTheExecutableAsAVbscriptString) {
         std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, MenuScriptPage, testing::ValuesIn(ENTRY_CASES));
+INSTANTIATE_TEST_SUITE_P(Pages, MenuScriptPage, testing::ValuesIn(ENTRY_CASES),
+                         [](const testing::TestParamInfo<EntryCase>& tested) {
+                             return testing::PrintToString(tested.param.kind);
+                         });
 
 // ---- applying the settings -------------------------------------------------
 
@@ -176,6 +198,7 @@ struct ChoiceCase {
     const char* name;
     bool link, selection, image;
 };
+void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
 
 class ApplyChoices : public ApplyEntries, public testing::WithParamInterface<ChoiceCase> {};
 
