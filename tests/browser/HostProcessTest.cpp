@@ -4,7 +4,9 @@
 #include "BrowserExtension.h"
 #include "HostTestSupport.h"
 #include "InstanceChannel.h"
+#include "InstancePrinters.h"
 #include "NativeMessaging.h"
+#include "QtPrinters.h"
 #include "SingleInstance.h"
 #include "TextCodec.h"
 

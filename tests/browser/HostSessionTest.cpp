@@ -11,10 +11,25 @@
 
 #include <cstring>
 #include <fcntl.h>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+namespace browserhost {
+
+inline void PrintTo(FrameStatus status, std::ostream* os) {
+    switch (status) {
+    case FrameStatus::Message: *os << "Message"; return;
+    case FrameStatus::End: *os << "End"; return;
+    case FrameStatus::TooLong: *os << "TooLong"; return;
+    case FrameStatus::Truncated: *os << "Truncated"; return;
+    }
+    *os << "FrameStatus(" << static_cast<int>(status) << ")";
+}
+
+} // namespace browserhost
 
 using namespace browserhost;
 using namespace host_test;

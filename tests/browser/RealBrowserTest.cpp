@@ -6,6 +6,7 @@
 // instance name and folders of its own) must show exactly that text as a new
 // history item. An entry switched off must leave the menu.
 #include "BrowserExtension.h"
+#include "InstancePrinters.h"
 #include "MainAppTestSupport.h"
 #include "TempFolder.h"
 #include "XServer.h"

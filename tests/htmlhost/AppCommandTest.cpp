@@ -1,5 +1,6 @@
 // The address-to-command rules, without the engine.
 #include "AppCommand.h"
+#include "QtPrinters.h"
 
 #include <gtest/gtest.h>
 

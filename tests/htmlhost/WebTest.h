@@ -2,6 +2,7 @@
 // a timer, running page script, clicking and typing as a user does.
 #pragma once
 
+#include "QtPrinters.h"
 #include "RHtmlView.h"
 #include "ResourcePages.h"
 

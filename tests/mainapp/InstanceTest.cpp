@@ -1,6 +1,7 @@
 // One instance per user: later starts of the real Mosaikon program hand their
 // text to the running instance (here this test process, or another real
 // Mosaikon) and end with exit code 0 and no window.
+#include "InstancePrinters.h"
 #include "MainAppTestSupport.h"
 
 #include "SingleInstance.h"

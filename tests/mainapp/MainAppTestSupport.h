@@ -2,10 +2,12 @@
 // frame built the way start-up builds it, and readings of what it shows.
 #pragma once
 
+#include "DesktopPrinters.h"
 #include "MainFrame.h"
 #include "MosaikonApp.h"
 #include "Panes.h"
 #include "QrReaders.h"
+#include "QtPrinters.h"
 #include "ScriptedDesktopServices.h"
 #include "TextCodec.h"
 

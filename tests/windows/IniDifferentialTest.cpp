@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <windows.h>
 #undef GetProfileInt // the system's macro for GetProfileIntA, not our member
@@ -145,6 +146,8 @@ std::string Visible(const std::string& bytes) {
     }
     return out;
 }
+
+void PrintTo(const IniCase& c, std::ostream* os) { *os << c.name; }
 
 class IniDifferential : public testing::TestWithParam<IniCase> {
 protected:

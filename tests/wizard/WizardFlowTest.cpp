@@ -8,6 +8,20 @@
 #include <QLabel>
 
 #include <fstream>
+#include <ostream>
+
+namespace payload {
+
+inline void PrintTo(Carrier carrier, std::ostream* os) {
+    switch (carrier) {
+    case Carrier::DoCoMo: *os << "DoCoMo"; return;
+    case Carrier::Au: *os << "Au"; return;
+    case Carrier::Vodafone: *os << "Vodafone"; return;
+    }
+    *os << "Carrier(" << static_cast<int>(carrier) << ")";
+}
+
+} // namespace payload
 
 using namespace wizardtest;
 

@@ -2,6 +2,7 @@
 // the steps a user takes through its pages.
 #pragma once
 
+#include "DesktopPrinters.h"
 #include "MainFrame.h"
 #include "MainHtmlView.h"
 #include "SaveView.h"

@@ -1,5 +1,6 @@
 // Hand-over between real processes: single_instance_probe plays the main
 // program's start-up, as the running instance and as later starts.
+#include "QtPrinters.h"
 #include "SingleInstance.h"
 #include "TempFolder.h"
 

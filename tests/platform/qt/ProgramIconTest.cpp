@@ -1,8 +1,10 @@
 #include "ProgramIcon.h"
+#include "QtPrinters.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include <QImage>
 #include <QList>
@@ -31,7 +33,10 @@ TEST_P(ProgramIconOf, IsDrawnAtEveryThemeSize) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, ProgramIconOf, testing::Values("Mosaikon", "Mosaigen", "MosaikonHelp"));
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramIconOf, testing::Values("Mosaikon", "Mosaigen", "MosaikonHelp"),
+                         [](const testing::TestParamInfo<const char*>& tested) {
+                             return std::string(tested.param);
+                         });
 
 TEST(ProgramIcon, ProgramsHaveTheirOwnIcons) {
     const QImage main = ProgramIcon(QStringLiteral("Mosaikon")).pixmap(64, 64).toImage();

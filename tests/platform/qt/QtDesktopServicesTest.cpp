@@ -3,6 +3,7 @@
 // message boxes show. The dialogs' flows are tested through the scripted double.
 #include "QtDesktopServices.h"
 #include "Clipboard.h"
+#include "QtPrinters.h"
 #include "QtTranslations.h"
 #include "Settings.h"
 #include "TempFolder.h"

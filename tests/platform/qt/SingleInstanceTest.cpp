@@ -2,6 +2,8 @@
 // directory, the lock, and the messages it takes or refuses. Raw local
 // sockets play the later starts.
 #include "SingleInstance.h"
+#include "InstancePrinters.h"
+#include "QtPrinters.h"
 #include "TempFolder.h"
 
 #include <QEventLoop>

@@ -2,6 +2,7 @@
 // run as the real binaries: the main program writes its settings, the wizard
 // deletes its temporary bitmap, and each exits normally. A close the window
 // refuses is asked again.
+#include "QtPrinters.h"
 #include "TempFolder.h"
 #include "TerminationSignals.h"
 
@@ -14,6 +15,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -43,6 +45,15 @@ struct Program {
     const char* name;
     int signalNumber;
 };
+const char* SignalName(int signalNumber) {
+    return signalNumber == SIGTERM ? "Term" : signalNumber == SIGINT ? "Int" : "Hup";
+}
+void PrintTo(const Program& p, std::ostream* os) {
+    *os << p.name << ", "
+        << (p.signalNumber == SIGTERM  ? "SIGTERM"
+            : p.signalNumber == SIGINT ? "SIGINT"
+                                       : "SIGHUP");
+}
 
 class TerminationSignalTest : public ::testing::TestWithParam<Program> {
 protected:
@@ -106,10 +117,7 @@ TEST_P(TerminationSignalTest, EndsAsTheCloseBoxDoes) {
 }
 
 std::string CaseName(const ::testing::TestParamInfo<Program>& info) {
-    const char* signalName = info.param.signalNumber == SIGTERM  ? "Term"
-                             : info.param.signalNumber == SIGINT ? "Int"
-                                                                 : "Hup";
-    return std::string(info.param.name) + signalName;
+    return std::string(info.param.name) + SignalName(info.param.signalNumber);
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreePrograms, TerminationSignalTest,
