@@ -3,6 +3,7 @@
 #include "CliRun.h"
 #include "QrReaders.h"
 #include "QrReference.h"
+#include "ReaderExpectations.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +22,7 @@ namespace {
 
 using clitest::RunCli;
 using clitest::TempFile;
-using qroracle::DecodeWithZbar;
-using qroracle::DecodeWithZxing;
+using qroracle::ExpectBothReaders;
 using qroracle::GrayImage;
 using qroracle::MatrixToImage;
 using qroracle::ModuleMatrix;
@@ -69,15 +69,6 @@ std::optional<GrayImage> ReadMonoBmp(const std::string& file) {
     return img;
 }
 
-void ExpectReadersReturn(const GrayImage& image, const std::string& bytes) {
-    const auto zx = DecodeWithZxing(image);
-    ASSERT_TRUE(zx.has_value());
-    EXPECT_EQ(zx->bytes, bytes);
-    const auto zb = DecodeWithZbar(image);
-    ASSERT_TRUE(zb.has_value());
-    EXPECT_EQ(zb->bytes, bytes);
-}
-
 TEST(EncodeCli, MatrixOutputIsTheSymbolOfTheCp932Text) {
     struct Case {
         std::vector<std::string> args;
@@ -95,6 +86,7 @@ TEST(EncodeCli, MatrixOutputIsTheSymbolOfTheCp932Text) {
         {{"A€"}, "A\xE2\x82\xAC", 21},
     };
     for (auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
         auto args = c.args;
         args.insert(args.begin(), {"encode", "-t", "matrix"});
         const auto r = RunCli(args);
@@ -102,7 +94,7 @@ TEST(EncodeCli, MatrixOutputIsTheSymbolOfTheCp932Text) {
         const auto matrix = ParseMatrix(r.out);
         ASSERT_TRUE(matrix.has_value()) << r.out;
         EXPECT_EQ(matrix->size, c.size);
-        ExpectReadersReturn(MatrixToImage(*matrix, 4), c.bytes);
+        ExpectBothReaders(MatrixToImage(*matrix, 4), c.bytes);
     }
 }
 
@@ -127,7 +119,7 @@ TEST(EncodeCli, RawInputAndBmpFile) {
     EXPECT_EQ(file.size(), 3062u);
     const auto image = ReadMonoBmp(file);
     ASSERT_TRUE(image.has_value());
-    ExpectReadersReturn(*image, bytes);
+    ExpectBothReaders(*image, bytes);
 
     // standard input, and the pixel size from the settings file
     TempFile settings("[Setting]\r\nBmpSize=32\r\n");

@@ -26,7 +26,15 @@ Result RunPayloadCli(std::vector<std::string> args, const std::string& stdinPath
     return clitest::RunCli(args, stdinPath);
 }
 
+// The command line as a failure names it.
+std::string CommandLine(const std::vector<std::string>& args) {
+    std::string line = "mosaikon-cli payload";
+    for (const std::string& arg : args) line += " '" + arg + "'";
+    return line;
+}
+
 void ExpectPayload(const std::vector<std::string>& args, const std::string& expected) {
+    SCOPED_TRACE(CommandLine(args));
     Result r = RunPayloadCli(args);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, expected);
@@ -34,6 +42,7 @@ void ExpectPayload(const std::vector<std::string>& args, const std::string& expe
 }
 
 void ExpectUsageError(const std::vector<std::string>& args) {
+    SCOPED_TRACE(CommandLine(args));
     Result r = RunPayloadCli(args);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");

@@ -33,7 +33,8 @@ std::vector<Segment> Segments(const std::string& text, int group) {
     e->m_level = CQRcodeEncoder::LEVEL_L;
     EXPECT_EQ(e->EncodeBitStream(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int>(text.size()),
                                  group),
-              1);
+              1)
+        << "encoding \"" << text << "\" in group " << group;
     return ParseSegments(*e, group);
 }
 

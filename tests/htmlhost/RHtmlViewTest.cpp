@@ -38,7 +38,7 @@ protected:
             ADD_FAILURE() << "no command from " << script.toStdString();
             return "<none>";
         }
-        EXPECT_EQ(commands.size(), 1);
+        EXPECT_EQ(commands.size(), 1) << "commands from " << script.toStdString();
         return commands.first().at(0).toByteArray().toStdString();
     }
 

@@ -133,7 +133,7 @@ inline bool WaitForPaint(RHtmlView& view) {
 
 // A left click on the element, with real mouse events.
 inline void Click(RHtmlView& view, const QString& selector) {
-    EXPECT_TRUE(WaitForPaint(view));
+    EXPECT_TRUE(WaitForPaint(view)) << "before clicking " << selector.toStdString();
     const QPoint at = CentreOf(view, selector);
     QTest::mouseMove(InputWidget(view), at);
     QTest::mouseClick(InputWidget(view), Qt::LeftButton, Qt::NoModifier, at);

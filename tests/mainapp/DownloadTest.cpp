@@ -104,11 +104,12 @@ protected:
     // The text becomes the row; the command is chosen from its menu. A
     // download has run to its end when this returns.
     void Choose(const std::string& text, int command) {
+        SCOPED_TRACE(text);
         Frame().ShowText(text);
         RightClickRow();
         QAction* action = ListMenuAction(Menu(), command);
         ASSERT_NE(action, nullptr);
-        ASSERT_TRUE(action->isEnabled()) << text;
+        ASSERT_TRUE(action->isEnabled());
         QTest::mouseClick(Menu(), Qt::LeftButton, {}, Menu()->actionGeometry(action).center());
         EXPECT_FALSE(Menu()->isVisible());
     }

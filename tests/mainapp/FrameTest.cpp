@@ -3,6 +3,7 @@
 // zxing-cpp), paste, save, the commands and their enable rules.
 #include "MainAppTestSupport.h"
 
+#include "CallerTrace.h"
 #include "Commands.h"
 #include "FixedSplitterWnd.h"
 #include "LockIndicators.h"
@@ -22,6 +23,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <source_location>
 
 using namespace mainapp_test;
 using namespace mosaikon;
@@ -41,7 +43,9 @@ class FrameTest : public FrameFixture {
 protected:
     // The grabbed view holds, at its top-left, the symbol scaled with the
     // shared scaling to the largest square that fits, and nothing else.
-    void ExpectSymbolDrawn(const std::string& text) {
+    void ExpectSymbolDrawn(const std::string& text,
+                           std::source_location caller = std::source_location::current()) {
+        const CallerTrace trace(caller);
         const image::CSymbolState& state = Frame().SymbolState();
         ASSERT_TRUE(state.m_bHasSymbol);
         const QImage grab = GrabSymbolView();
@@ -61,7 +65,8 @@ protected:
     }
     // No symbol: the window background with, at most, the view's light
     // notice (which names the reason) and no dark module anywhere.
-    void ExpectBlankView(const char* notice) {
+    void ExpectBlankView(const char* notice, std::source_location caller = std::source_location::current()) {
+        const CallerTrace trace(caller);
         EXPECT_EQ(Frame().SymbolView()->Notice().toStdString(), notice);
         const QImage grab = GrabSymbolView();
         const QRgb background = Frame().SymbolView()->palette().color(QPalette::Window).rgb();

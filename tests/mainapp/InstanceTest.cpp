@@ -48,7 +48,7 @@ protected:
         process->setProcessEnvironment(env);
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process->start(QStringLiteral(MOSAIKON_BIN_DIR "/Mosaikon"), arguments);
-        EXPECT_TRUE(process->waitForStarted(5000));
+        EXPECT_TRUE(process->waitForStarted(5000)) << "Mosaikon " << arguments.join(u' ').toStdString();
         return process;
     }
     // Runs the event loop (this process may be the instance that must answer)

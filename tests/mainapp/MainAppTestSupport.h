@@ -84,7 +84,7 @@ protected:
     }
     void WriteIni(const std::string& body) {
         QFile file(m_iniPath);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << m_iniPath.toStdString();
         file.write(body.data(), static_cast<qint64>(body.size()));
     }
     int IniValue(const char* key, int fallback = -12345) const {

@@ -38,7 +38,8 @@ void AnswerExportDialog(int formatIndex, int moduleSize, bool accept = true) {
             accept ? dialog->accept() : dialog->reject();
             return;
         }
-        ADD_FAILURE() << "no export dialog";
+        ADD_FAILURE() << "no export dialog to answer with format " << formatIndex << ", module size "
+                      << moduleSize;
     });
 }
 

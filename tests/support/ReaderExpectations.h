@@ -2,17 +2,21 @@
 // zbar must find a symbol in the image and read exactly the encoded bytes.
 #pragma once
 
+#include "CallerTrace.h"
 #include "QrReaders.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <source_location>
 #include <string>
 
 namespace qroracle {
 
-inline void ExpectBothReaders(const std::optional<GrayImage>& image, const std::string& bytes) {
-    ASSERT_TRUE(image.has_value());
+inline void ExpectBothReaders(const std::optional<GrayImage>& image, const std::string& bytes,
+                              std::source_location caller = std::source_location::current()) {
+    const CallerTrace trace(caller);
+    ASSERT_TRUE(image.has_value()) << "no picture to read";
     const auto zx = DecodeWithZxing(*image);
     ASSERT_TRUE(zx.has_value()) << "zxing-cpp found no symbol";
     EXPECT_EQ(zx->bytes, bytes);

@@ -52,7 +52,7 @@ public:
 
     void Start(const QStringList& arguments) {
         m_process.start(PROBE, arguments);
-        ASSERT_TRUE(m_process.waitForStarted(WAIT_MS));
+        ASSERT_TRUE(m_process.waitForStarted(WAIT_MS)) << "probe " << arguments.join(u' ').toStdString();
     }
 
     // Waits until the probe has printed line; false if it ends or the wait
@@ -179,6 +179,7 @@ class HandOverProcessTest : public ::testing::Test {
 protected:
     // A later start with text, run to its end.
     void RunSecond(const QByteArray& text, const QByteArray& expectedRole = "role handedover") {
+        SCOPED_TRACE("second start with " + testing::PrintToString(text));
         Probe second(runtime.Path());
         second.Start({QStringLiteral("--hex"), QString::fromLatin1(Hex(text))});
         EXPECT_EQ(second.Finish(), expectedRole == "role failed" ? 3 : 0);
