@@ -114,6 +114,19 @@ protected:
         EXPECT_FALSE(Menu()->isVisible());
     }
     void Download(const std::string& address) { Choose(address, ID_DOWNLOAD_IMAGE); }
+    // A download that ends in this one warning and nothing else: no other
+    // message or dialog, nothing offered for saving, no file left behind.
+    void ExpectRefused(const std::string& address, const std::string& message) {
+        SCOPED_TRACE(address);
+        m_desktop.ClearRecord();
+        Download(address); // a save dialog would go unanswered and be recorded
+        EXPECT_EQ(m_desktop.Messages(), (std::vector<platform::ScriptedDesktopServices::Shown>{
+                                            {message, platform::MessageIcon::Warning}}));
+        EXPECT_TRUE(SaveDialogs().empty());
+        EXPECT_EQ(m_desktop.Events().size(), 1u);
+        EXPECT_TRUE(Entries(TempDir()).isEmpty());
+        EXPECT_TRUE(Entries(OutDir()).isEmpty());
+    }
 
     std::vector<platform::ScriptedDesktopServices::Event> SaveDialogs() const {
         std::vector<platform::ScriptedDesktopServices::Event> dialogs;
@@ -299,17 +312,7 @@ TEST_F(DownloadTest, ErrorStatusIsRefusedWithItsMessage) {
     for (const Case& c : cases)
         server.AddRoute(c.path, {c.status, c.reason, "<html><body>error page</body></html>", -1, -1, -1, {}});
 
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
-        m_desktop.ClearRecord();
-        Download(server.Base() + c.path); // a save dialog would go unanswered and be recorded
-        EXPECT_EQ(m_desktop.Messages(), (std::vector<platform::ScriptedDesktopServices::Shown>{
-                                            {c.message, platform::MessageIcon::Warning}}));
-        EXPECT_TRUE(SaveDialogs().empty());
-        EXPECT_EQ(m_desktop.Events().size(), 1u);
-        EXPECT_TRUE(Entries(TempDir()).isEmpty());
-        EXPECT_TRUE(Entries(OutDir()).isEmpty());
-    }
+    for (const Case& c : cases) ExpectRefused(server.Base() + c.path, c.message);
 }
 
 // A certificate and key made for this test alone (127.0.0.1), by openssl.
@@ -403,16 +406,7 @@ TEST_F(DownloadTest, RedirectsNotFollowedAndPartialAnswersAreReportedTruly) {
         {"/ftp.png", RefusedRedirectMessage("ftp://127.0.0.1/x.png")},
         {"/part.png", HttpErrorMessage(206, "Partial Content")},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
-        m_desktop.ClearRecord();
-        Download(server.Base() + c.path); // a save dialog would go unanswered and be recorded
-        EXPECT_EQ(m_desktop.Messages(), (std::vector<platform::ScriptedDesktopServices::Shown>{
-                                            {c.message, platform::MessageIcon::Warning}}));
-        EXPECT_TRUE(SaveDialogs().empty());
-        EXPECT_TRUE(Entries(TempDir()).isEmpty());
-        EXPECT_TRUE(Entries(OutDir()).isEmpty());
-    }
+    for (const Case& c : cases) ExpectRefused(server.Base() + c.path, c.message);
 }
 
 // The stall limit holds after a redirect too: a redirect to a server that
