@@ -169,8 +169,9 @@ TEST(EncodeCli, FailuresExitOneWithOneLine) {
         {"encode", "-o", "/etc/passwd/x.bmp", "A"}, // parent is a regular file
     };
     for (const auto& args : cases) {
+        SCOPED_TRACE(testing::PrintToString(args));
         const auto r = RunCli(args);
-        EXPECT_EQ(r.status, 1) << args.back();
+        EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
@@ -193,8 +194,9 @@ TEST(EncodeCli, UsageErrorsExitTwo) {
         {"nosuchcommand"},
     };
     for (const auto& args : cases) {
+        SCOPED_TRACE(testing::PrintToString(args));
         const auto r = RunCli(args);
-        EXPECT_EQ(r.status, 2) << args.back();
+        EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find("usage:"), std::string::npos) << r.err;
     }
 }

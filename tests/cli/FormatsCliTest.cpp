@@ -112,6 +112,7 @@ TEST(EncodeFormats, StandardInputAndItsEncoding) {
             std::vector<std::string> args = {"encode", "-o", folder / "out.png"};
             args.insert(args.end(), c.options.begin(), c.options.end());
             if (viaDashI) args.insert(args.end(), {"-i", folder / "in.txt"});
+            SCOPED_TRACE(testing::PrintToString(args));
             const auto r = RunCli(args, folder / "in.txt");
             ASSERT_EQ(r.status, 0) << r.err;
             ExpectBothReaders(qroracle::ReadPng(ReadFile(folder / "out.png")), c.symbol);
@@ -138,6 +139,7 @@ TEST(EncodeFormats, SideTooSmallToReadIsRefused) {
         int w; // modules + 8
     } cases[] = {{"A", 29}, {std::string(100, 'a'), 45}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
         const auto refused =
             RunCli({"encode", "-s", std::to_string(c.w - 1), "-o", folder / "x.bmp", c.text});
         EXPECT_EQ(refused.status, 1);

@@ -306,10 +306,11 @@ TEST(Masking, AutomaticChoices) {
         {"HELLO WORLD", CQRcodeEncoder::LEVEL_Q, 1},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
         auto e = NewEncoder();
         ASSERT_EQ(EncodeText(*e, c.level, c.text), 1);
         EXPECT_EQ(e->m_version, 1);
-        EXPECT_EQ(e->m_mask, c.mask) << c.text;
+        EXPECT_EQ(e->m_mask, c.mask);
     }
 }
 

@@ -344,6 +344,7 @@ TEST(Batch, MissingFileOrFolder) {
         {dir / "lines.txt", dir / "lines.txt", dir / "lines.txt" + folderText, BatchOutcome::FolderMissing},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.file + ", " + c.folder);
         platform::ScriptedDesktopServices desktop;
         image::BatchOptions options;
         options.m_strTextFile = c.file;

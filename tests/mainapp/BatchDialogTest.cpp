@@ -167,6 +167,8 @@ TEST_F(BatchDialogTest, FileAndFolderButtonsFillTheEditBoxes) {
     };
     Start();
     for (const Row& row : rows) {
+        SCOPED_TRACE("answers " + testing::PrintToString(row.file) + ", " +
+                     testing::PrintToString(row.folder));
         m_desktop.ClearRecord();
         row.file ? m_desktop.QueueOpenFileName(*row.file) : m_desktop.QueueOpenCancel();
         row.folder ? m_desktop.QueueFolder(*row.folder) : m_desktop.QueueFolderCancel();
@@ -205,11 +207,12 @@ TEST_F(BatchDialogTest, MissingFileOrFolderIsReportedAndTheDialogStaysOpen) {
     };
     Start("X");
     for (const Row& row : rows) {
+        SCOPED_TRACE(testing::PrintToString(row.file) + ", " + testing::PrintToString(row.folder));
         m_desktop.ClearRecord();
         WithDialog([&](CBatchDialog& dialog) {
             Fill(dialog, row.file, row.folder);
             ClickOk(dialog);
-            EXPECT_TRUE(dialog.isVisible()) << row.message;
+            EXPECT_TRUE(dialog.isVisible());
             EXPECT_EQ(dialog.TextFileEdit()->text(), row.file);
         });
         EXPECT_EQ(m_desktop.Messages(), (std::vector<Shown>{{row.message, MessageIcon::None}}));

@@ -437,6 +437,7 @@ TEST_F(FrameTest, HighlightedMenuItemShowsItsPrompt) {
         {3, ID_APP_ABOUT, "バージョン情報を表示"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.prompt);
         QMenu* menu = bar->actions()[c.menu]->menu();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(bar->actions()[c.menu]).center());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));

@@ -281,6 +281,7 @@ TEST_F(SetupSheetTest, BoxesShowWhichEntriesAreOn) {
             else if (kind == BrowserMenuKind::Image)
                 ini += SwitchOf(kind) + "=0\n";
         }
+        SCOPED_TRACE(ini);
         WriteIni(ini);
         ASSERT_TRUE(RunSheet([&](CSetupSheet& sheet) {
             EXPECT_EQ(sheet.Page1().LinkBox()->isChecked(), row.link);

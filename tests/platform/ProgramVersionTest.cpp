@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using namespace platform;
@@ -24,8 +25,9 @@ TEST(ProgramVersion, OnlyTheLoneOptionAsksForTheVersion) {
         std::vector<const char*> argv{"Mosaikon"};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         argv.push_back(nullptr);
-        EXPECT_EQ(AsksForVersion(static_cast<int>(argv.size() - 1), argv.data()), c.asks)
-            << (c.args.empty() ? "(none)" : c.args.front());
+        std::string line = "Mosaikon";
+        for (const char* arg : c.args) line += std::string(" '") + arg + "'";
+        EXPECT_EQ(AsksForVersion(static_cast<int>(argv.size() - 1), argv.data()), c.asks) << line;
     }
 }
 
