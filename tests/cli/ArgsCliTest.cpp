@@ -54,7 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberOption{{"encode", "-m"}, {"-t", "matrix", "A"}, "3"},
                     NumberOption{{"encode", "-s"}, {"-t", "bmp", "-o", "-", "A"}, "150"},
                     NumberOption{{"batch", "-s"}, {"/nonexistent", "/nonexistent"}, "33"},
-                    NumberOption{{"batch", "-j"}, {"/nonexistent", "/nonexistent"}, "2"}));
+                    NumberOption{{"batch", "-j"}, {"/nonexistent", "/nonexistent"}, "2"}),
+    [](const testing::TestParamInfo<NumberOption>& tested) {
+        return tested.param.before[0] + "_" + tested.param.before[1].substr(1); // encode_v
+    });
 
 TEST(Usage, HelpListsEveryOptionOnStandardOutput) {
     const struct {

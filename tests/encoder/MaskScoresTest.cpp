@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <ostream>
@@ -82,6 +83,11 @@ TEST_P(MaskScores, EveryMaskScoresAsTheRulesCount) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(TwoSymbols, MaskScores, testing::ValuesIn(kSymbols));
+INSTANTIATE_TEST_SUITE_P(TwoSymbols, MaskScores, testing::ValuesIn(kSymbols),
+                         [](const testing::TestParamInfo<ScoredSymbol>& tested) {
+                             std::string name = tested.param.name; // "01234567 at level M"
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -74,6 +75,13 @@ TEST_P(ModeThreshold, SegmentsOnBothSides) {
     EXPECT_EQ(Segments(c.at, c.group), c.atSegments) << "at the threshold: " << c.at;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryCellOfEveryGroup, ModeThreshold, testing::ValuesIn(kCases));
+// Named by group and the text at the threshold, e.g. Group0_a123456a.
+std::string CaseName(const testing::TestParamInfo<BoundaryCase>& tested) {
+    std::string name = "Group" + std::to_string(tested.param.group) + "_";
+    for (char ch : tested.param.at) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCellOfEveryGroup, ModeThreshold, testing::ValuesIn(kCases), CaseName);
 
 } // namespace

@@ -146,7 +146,11 @@ TEST_P(EveryFormat, TerminalPicturesReadBack) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(VersionsAndLevels, EveryFormat, testing::ValuesIn(kSymbols));
+INSTANTIATE_TEST_SUITE_P(VersionsAndLevels, EveryFormat, testing::ValuesIn(kSymbols),
+                         [](const testing::TestParamInfo<SymbolCase>& tested) {
+                             return "Version" + std::to_string(tested.param.version) + "Level" +
+                                    "LMQH"[tested.param.level];
+                         });
 
 // Colours and transparency: the readers see the symbol on white.
 TEST(PictureColours, ColouredAndTransparentPicturesReadBack) {
