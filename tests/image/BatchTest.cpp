@@ -4,6 +4,7 @@
 #include "DesktopPrinters.h"
 #include "ImageTestSupport.h"
 #include "MonoBitmap.h"
+#include "SameBytes.h"
 #include "ScriptedDesktopServices.h"
 #include "SymbolState.h"
 
@@ -130,7 +131,7 @@ TEST(Batch, VersionElevenAndOverlongLinesAreLogged) {
     const auto& r = b.Run();
     EXPECT_EQ(r.m_outcome, BatchOutcome::LinesLogged);
     EXPECT_EQ(b.Files(), (std::vector<std::string>{"000001.bmp", "000005.bmp", "mosaikon.log"}));
-    EXPECT_EQ(ReadFile(b.Bmp(1)), BmpOf(std::string(652, '1')));
+    EXPECT_TRUE(SameBytes(ReadFile(b.Bmp(1)), BmpOf(std::string(652, '1'))));
     EXPECT_EQ(b.Log(), kLogHead + "000002\r\n000003\r\n000004\r\n");
 }
 
@@ -180,7 +181,7 @@ TEST(Batch, LineEnds) {
         EXPECT_EQ(r.m_outcome, BatchOutcome::AllWritten);
         ASSERT_EQ(r.m_nLines, c.lines.size());
         for (size_t i = 0; i < c.lines.size(); ++i)
-            EXPECT_EQ(ReadFile(b.Bmp(static_cast<int>(i) + 1)), BmpOf(c.lines[i]));
+            EXPECT_TRUE(SameBytes(ReadFile(b.Bmp(static_cast<int>(i) + 1)), BmpOf(c.lines[i])));
         EXPECT_EQ(b.Files().size(), c.lines.size());
         EXPECT_EQ(b.desktop.Messages(), (std::vector<Shown>{{kFinished, MessageIcon::Information}}));
         EXPECT_EQ(b.feedback.events.back(),
@@ -371,7 +372,7 @@ TEST(Batch, PixelSizeApplies) {
         Batch b("A\n");
         b.options.m_nPixelSize = n;
         b.Run();
-        EXPECT_EQ(ReadFile(b.Bmp(1)), BmpOf("A", n));
+        EXPECT_TRUE(SameBytes(ReadFile(b.Bmp(1)), BmpOf("A", n)));
     }
     // Below one pixel per module (29 for "A") nothing could read the file:
     // the line is logged as not generated.

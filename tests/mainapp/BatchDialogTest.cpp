@@ -7,6 +7,7 @@
 #include "BatchDialog.h"
 #include "BatchEngine.h"
 #include "Commands.h"
+#include "SameBytes.h"
 #include "SymbolState.h"
 
 #include <QCheckBox>
@@ -337,7 +338,8 @@ TEST_F(BatchDialogTest, RunWritesOneFilePerLineLogsTheRestAndAsks) {
         QStringList names;
         for (const auto& [name, text] : row.files) {
             names << name;
-            EXPECT_EQ(ReadBytes((m_folder + "/" + name).toStdString()), ExpectedBmp(text, 77, scratch))
+            EXPECT_TRUE(
+                SameBytes(ReadBytes((m_folder + "/" + name).toStdString()), ExpectedBmp(text, 77, scratch)))
                 << name.toStdString();
         }
         EXPECT_EQ(BmpFiles(m_folder), names);

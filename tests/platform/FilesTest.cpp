@@ -1,5 +1,6 @@
 #include "Files.h"
 
+#include "SameBytes.h"
 #include "TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ TEST(WriteFileAtomically, CreatesAndReplacesWithExactBytes) {
     std::string large(3 * 1024 * 1024 + 17, '\0');
     for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 131 + (i >> 9));
     ASSERT_TRUE(WriteFileAtomically(path, large.data(), large.size()));
-    EXPECT_EQ(ReadFile(path), large);
+    EXPECT_TRUE(SameBytes(ReadFile(path), large));
 
     ASSERT_TRUE(WriteFileAtomically(path, std::string_view()));
     EXPECT_TRUE(FileExists(path));
@@ -323,7 +324,7 @@ TEST(CopyFileAtomically, ReplacesTheTargetAndLeavesItAloneOnFailure) {
     WriteFile(target, "old");
 
     EXPECT_TRUE(CopyFileAtomically(source, target));
-    EXPECT_EQ(ReadFile(target), image);
+    EXPECT_TRUE(SameBytes(ReadFile(target), image));
     // a folder that does not exist, a missing source: nothing changes
     std::string error;
     EXPECT_FALSE(CopyFileAtomically(source, folder / "no/such.png", &error));
@@ -332,7 +333,7 @@ TEST(CopyFileAtomically, ReplacesTheTargetAndLeavesItAloneOnFailure) {
     EXPECT_FALSE(CopyFileAtomically(folder / "none", target, &error));
     EXPECT_FALSE(error.empty());
     EXPECT_FALSE(CopyFileAtomically(source, folder.Path() + "/"));
-    EXPECT_EQ(ReadFile(target), image);
+    EXPECT_TRUE(SameBytes(ReadFile(target), image));
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"source", "target.png"}));
 }
 

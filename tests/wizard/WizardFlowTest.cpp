@@ -1,5 +1,6 @@
 // The wizard's page flow, its messages and its temporary file, driven through
 // the pages as a user would.
+#include "SameBytes.h"
 #include "WizardTest.h"
 
 #include "Payload.h"
@@ -81,7 +82,7 @@ TEST_F(WizardTest, SizeIsReadAsAtoiAndKeptInRange) {
             else
                 EXPECT_EQ(m_desktop.Messages(), Messages({image::TooSmallSizeText(29).c_str()}));
             EXPECT_EQ(m_frame->m_nBitmapSize, before);
-            EXPECT_EQ(ReadFile(m_frame->m_strTempBitmap), written); // nothing written
+            EXPECT_TRUE(SameBytes(ReadFile(m_frame->m_strTempBitmap), written)); // nothing written
             continue;
         }
         ASSERT_TRUE(EnterSize(c.typed, wizard::PAGE_PREVIEW));
@@ -221,7 +222,7 @@ TEST_F(WizardTest, CancelledSaveStaysAndASecondSaveWorks) {
 
     Press(*SaveView(), QStringLiteral("#save"));
     ASSERT_TRUE(Arrived(closed));
-    EXPECT_EQ(ReadFile(target), bitmap);
+    EXPECT_TRUE(SameBytes(ReadFile(target), bitmap));
     EXPECT_FALSE(Exists(temp));
     EXPECT_EQ(m_desktop.UnscriptedRequests(), 0);
 }
@@ -251,11 +252,11 @@ TEST_F(WizardTest, FailedSaveIsReportedAndTheWizardStays) {
     EXPECT_EQ(closed.count(), 0);
     EXPECT_TRUE(m_frame->isVisible());
     EXPECT_EQ(SaveView()->GetLocationName(), QString::fromLatin1(wizard::PAGE_SAVE));
-    EXPECT_EQ(ReadFile(temp), bitmap);
+    EXPECT_TRUE(SameBytes(ReadFile(temp), bitmap));
 
     Press(*SaveView(), QStringLiteral("#save"));
     ASSERT_TRUE(Arrived(closed));
-    EXPECT_EQ(ReadFile(target), bitmap);
+    EXPECT_TRUE(SameBytes(ReadFile(target), bitmap));
     EXPECT_FALSE(Exists(temp));
     EXPECT_EQ(m_desktop.UnscriptedRequests(), 0);
 }
