@@ -211,6 +211,7 @@ TEST_F(HostSessionTest, AnythingElseIsRefusedAndDoesNothing) {
 
 TEST_F(HostSessionTest, ForeignCallerGetsNothing) {
     for (const char* body : {R"({"type":"entries"})", R"({"type":"show","entry":"link","text":"x"})"}) {
+        SCOPED_TRACE(body);
         const json answer = json::parse(Answer(body, {true, true, true}, false));
         EXPECT_EQ(answer, (json{{"error", "not our extension"}}));
     }

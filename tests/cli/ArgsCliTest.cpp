@@ -26,6 +26,7 @@ TEST_P(Numbers, OnlyDigitsAreANumber) {
     const auto& o = GetParam();
     const std::string badValues[] = {" 3", "3 ", "+3", "-3", "0x3", "3a", "", "1e1", "99999999999"};
     for (const auto& bad : badValues) {
+        SCOPED_TRACE("value '" + bad + "'");
         auto args = o.before;
         args.push_back(bad);
         args.insert(args.end(), o.after.begin(), o.after.end());
@@ -70,6 +71,7 @@ TEST(Usage, HelpListsEveryOptionOnStandardOutput) {
     };
     for (const auto& c : commands) {
         for (const std::string help : {"-h", "--help"}) {
+            SCOPED_TRACE(c.command + " " + help);
             const auto r = RunCli({c.command, help});
             EXPECT_EQ(r.status, 0);
             EXPECT_EQ(r.err, "");
@@ -82,6 +84,7 @@ TEST(Usage, HelpListsEveryOptionOnStandardOutput) {
 
 TEST(Usage, UnknownOptionIsNamed) {
     for (const std::string command : {"encode", "batch", "payload"}) {
+        SCOPED_TRACE(command);
         const auto r = RunCli({command, "--bogus", "A"});
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.err.rfind("mosaikon-cli " + command + ": unknown option '--bogus'\n", 0), 0u) << r.err;

@@ -74,6 +74,7 @@ TEST(EncodeFormats, TypeFollowsTheExtension) {
 
 TEST(EncodeFormats, StandardOutputPipesIntoZbarimg) {
     for (const std::string type : {"png", "bmp"}) {
+        SCOPED_TRACE(type);
         const std::string command = "MOSAIKON_INI=/nonexistent '" MOSAIKON_BIN_DIR
                                     "/mosaikon-cli' encode -t " +
                                     type + " -o - 'piped " + type + "' | zbarimg -q --raw - 2>/dev/null";

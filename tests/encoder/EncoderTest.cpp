@@ -80,6 +80,7 @@ TEST(VersionTable, TellingRowsAndBlockStructure) {
     for (int l = 0; l < 4; ++l) EXPECT_EQ(VersionRecord(1).DataCodewords(l), data1[l]);
 
     for (int v = 1; v <= 40; ++v) {
+        SCOPED_TRACE("version " + std::to_string(v));
         const VersionRecord r(v);
         ASSERT_EQ(r.Version(), v);
         // data and error-correction codewords of the symbol's modules
@@ -91,6 +92,7 @@ TEST(VersionTable, TellingRowsAndBlockStructure) {
         EXPECT_EQ(r.TotalCodewords(), modules / 8) << "version " << v;
         EXPECT_EQ(r.AlignmentCount(), align ? align - 1 : 0);
         for (int l = 0; l < 4; ++l) {
+            SCOPED_TRACE("level " + std::to_string(l));
             const BlockGroup g1 = r.FirstGroup(l);
             const BlockGroup g2 = r.SecondGroup(l);
             EXPECT_EQ(g1.blocks * g1.codewords + g2.blocks * g2.codewords, r.TotalCodewords())
@@ -431,6 +433,7 @@ TEST(Masking, PenaltyTermsOnAUniformMatrix) {
 TEST(Masking, PackedScoresEqualThePenaltyOfEveryMask) {
     std::mt19937 rng(2024);
     for (int trial = 0; trial < 60; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
         const int version = 1 + trial % 40;
         const int level = trial % 4;
         std::string text(1 + rng() % 40, '\0');
@@ -465,6 +468,7 @@ TEST(Encode, HostileInputNeverReadsPastTheText) {
     std::vector<uint8_t> digits(10 * 1024 * 1024, '5');
     EXPECT_EQ(e->Encode(0, 0, 1, -1, digits.data(), static_cast<int>(digits.size())), 0);
     for (int n = 1; n <= 8; ++n) {
+        SCOPED_TRACE(std::to_string(n) + " bytes");
         auto tail = std::make_unique<uint8_t[]>(n);
         for (int i = 0; i < n; ++i) tail[i] = i % 2 ? 0x40 : 0x81; // dangling lead bytes
         EXPECT_EQ(e->Encode(0, 0, 1, -1, tail.get(), n), 1);

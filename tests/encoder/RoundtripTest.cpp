@@ -414,7 +414,7 @@ TEST(RoundTripCorpus, SpansVersionsLevelsAndMasks) {
     for (int v = 1; v <= 40; ++v)
         for (int level = 0; level < 4; ++level) EXPECT_TRUE(seen[v][level]) << v << " " << level;
     for (int level = 0; level < 4; ++level)
-        for (int m = 0; m < 9; ++m) EXPECT_TRUE(masks[level][m]);
+        for (int m = 0; m < 9; ++m) EXPECT_TRUE(masks[level][m]) << "level " << level << ", mask " << m - 1;
     EXPECT_GE(mustFail, 16 + 4 * 39);
     EXPECT_GE(Corpus().size(), 2500u);
     RecordProperty("symbols", static_cast<int>(Corpus().size()));
@@ -424,6 +424,7 @@ TEST(RoundTripContract, EmptyTextFails) {
     std::unique_ptr<CQRcodeEncoder> encoder(new CQRcodeEncoder);
     const char empty[] = "";
     for (int level = 0; level < 4; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
         EXPECT_EQ(encoder->Encode(level, 0, 1, -1, empty, 0), 0);
         EXPECT_EQ(encoder->Encode(level, 0, 1, -1, "\0abc", 0), 0);
     }

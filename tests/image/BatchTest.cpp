@@ -104,6 +104,7 @@ TEST(Batch, EmptyLineIsLoggedAndTheUserMayOpenTheLog) {
 // No program for the log (or none that starts): one message naming it.
 TEST(Batch, NoProgramForTheLogIsSaid) {
     for (const bool available : {false, true}) {
+        SCOPED_TRACE(available ? "a program for the log" : "no program for the log");
         Batch b("\n");
         b.desktop.QueueAnswer(true);
         b.desktop.SetProgramAvailable(available);
@@ -227,6 +228,7 @@ TEST(Batch, TrailingSeparatorGivesTwo) {
 // claiming files that are not there. A directory in the way makes the rename fail.
 TEST(Batch, UnwritableFilesAreLogged) {
     for (auto policy : {image::FileErrorMessages::FirstOnly, image::FileErrorMessages::EveryLine}) {
+        SCOPED_TRACE(policy == image::FileErrorMessages::FirstOnly ? "FirstOnly" : "EveryLine");
         Batch b("A\nB\n\nC\nD\n");
         std::filesystem::create_directory(b.Bmp(2));
         std::filesystem::create_directory(b.Bmp(4));
@@ -369,6 +371,7 @@ TEST(Batch, FrameEndsWithoutASymbol) {
 
 TEST(Batch, PixelSizeApplies) {
     for (int n : {29, 57, 300}) {
+        SCOPED_TRACE("pixel size " + std::to_string(n));
         Batch b("A\n");
         b.options.m_nPixelSize = n;
         b.Run();
@@ -377,6 +380,7 @@ TEST(Batch, PixelSizeApplies) {
     // Below one pixel per module (29 for "A") nothing could read the file:
     // the line is logged as not generated.
     for (int n : {0, 28}) {
+        SCOPED_TRACE("pixel size " + std::to_string(n));
         Batch b("A\n");
         b.options.m_nPixelSize = n;
         EXPECT_EQ(b.Run().m_outcome, BatchOutcome::LinesLogged);

@@ -164,6 +164,7 @@ TEST(PictureColours, ColouredAndTransparentPicturesReadBack) {
         {{0x20, 0x40, 0x20, 0xc0}, {0xff, 0xff, 0xff, 0}},
     };
     for (const auto& s : styles) {
+        SCOPED_TRACE(testing::PrintToString(s.foreground) + " on " + testing::PrintToString(s.background));
         PictureStyle style;
         style.moduleSize = 4;
         style.foreground = s.foreground;
@@ -190,6 +191,7 @@ TEST(PictureColours, ColouredAndTransparentPicturesReadBack) {
 TEST(PictureFormat, PngIsOneBitGreyForBlackOnWhiteWithTheResolutionAsked) {
     const MonoImage symbol = SymbolImage({1, CQRcodeEncoder::LEVEL_L, "dpi"});
     for (int dpi : {72, 300, 600}) {
+        SCOPED_TRACE(std::to_string(dpi) + " dpi");
         PictureStyle style;
         style.dpi = dpi;
         const std::string png = Text(image::BuildModuleFile(image::FileFormat::Png, symbol, style));

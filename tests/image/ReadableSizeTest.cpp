@@ -24,6 +24,7 @@ TEST(ReadableSize, SmallestSideIsOnePixelPerModule) {
     EXPECT_EQ(image::SmallestReadableSide(177), 185);
     image::CSymbolState state;
     for (int v : {1, 7, 40}) {
+        SCOPED_TRACE("version " + std::to_string(v));
         state.ShowSymbol(qroracle::TextOfVersion(v));
         ASSERT_EQ(state.m_nVersion, v);
         const int w = qroracle::SideOfVersion(v);
@@ -47,7 +48,8 @@ TEST(ReadableSize, WriterStillWritesEverySize) {
     image::CSymbolState state;
     state.ShowSymbol("A");
     for (int n : {0, 1, 28})
-        EXPECT_EQ(image::BuildMonochromeBmp(state.m_symbolImage, n).size(), 62u + image::BmpStride(n) * n);
+        EXPECT_EQ(image::BuildMonochromeBmp(state.m_symbolImage, n).size(), 62u + image::BmpStride(n) * n)
+            << "pixel size " << n;
 }
 
 TEST(ReadableSize, BatchWritesOnlyReadableSizes) {

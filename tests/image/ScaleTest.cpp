@@ -89,6 +89,7 @@ MonoImage RandomPicture(int side, unsigned seed) {
 TEST(ScaleNearest, WholeFactorsRepeatAndMergeBlocks) {
     const MonoImage source = RandomPicture(30, 7);
     for (int k : {1, 2, 3, 7, 10}) {
+        SCOPED_TRACE("k=" + std::to_string(k));
         const MonoImage big = ScaleNearest(source, 30 * k);
         ASSERT_EQ(big.Side(), 30 * k);
         for (int y = 0; y < big.Side(); ++y)

@@ -194,6 +194,7 @@ TEST_F(DownloadTest, MenuShowsItsItemsAndPromptsOnlyOverTheRow) {
     };
     ASSERT_EQ(Menu()->actions().size(), 2);
     for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(items[i].text);
         QAction* action = Menu()->actions()[i];
         EXPECT_EQ(action->data().toInt(), items[i].command);
         EXPECT_EQ(action->text().toStdString(), items[i].text);

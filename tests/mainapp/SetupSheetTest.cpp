@@ -252,6 +252,7 @@ TEST_F(SetupSheetTest, SizeIsReadWhenTheTabIsFirstShown) {
 TEST_F(SetupSheetTest, BitmapTabNeverOpenedLeavesTheSizeAlone) {
     const std::string rows[] = {"", "[Setting]\nBmpSize=77\n", "[Setting]\r\nBmpSize = 500 ; mine\r\n"};
     for (const std::string& ini : rows) {
+        SCOPED_TRACE(ini);
         WriteIni(ini);
         ASSERT_TRUE(
             RunSheet([](CSetupSheet& sheet) { QTest::mouseClick(sheet.OkButton(), Qt::LeftButton); }));
@@ -374,6 +375,7 @@ TEST_F(SetupSheetFromFrameTest, ToolsMenuOpensTheSheet) {
         int written;
     };
     for (const Row& row : {Row{false, 77}, Row{true, 76}}) {
+        SCOPED_TRACE(row.ok ? "OK" : "Cancel");
         const bool ran = WhileShown(
             &frame,
             [&](CSetupSheet& sheet) {

@@ -158,7 +158,8 @@ TEST_P(PayloadTable, BuildsExactBytes) {
     // Bookmark and free text ignore the carrier.
     if (row.kind == PayloadKind::Bookmark || row.kind == PayloadKind::FreeText) {
         for (Carrier other : {Carrier::DoCoMo, Carrier::Au, Carrier::Vodafone})
-            EXPECT_EQ(payload::BuildPayload(row.kind, other, row.argument), row.expected);
+            EXPECT_EQ(payload::BuildPayload(row.kind, other, row.argument), row.expected)
+                << "carrier " << static_cast<int>(other);
     }
 }
 

@@ -89,6 +89,7 @@ TEST(RegistryStore, WritesTheRegistryFileAndReadsItBack) {
     {
         RegistryStore store(file);
         for (const auto& entry : entries) {
+            SCOPED_TRACE(entry.name);
             const std::string key = MENU_EXT + Cp932(entry.name);
             ASSERT_TRUE(store.CreateKey(key));
             ASSERT_TRUE(store.SetStringValue(key, "", pages + entry.page));
@@ -99,6 +100,7 @@ TEST(RegistryStore, WritesTheRegistryFileAndReadsItBack) {
 
     const RegistryStore reread(file);
     for (const auto& entry : entries) {
+        SCOPED_TRACE(entry.name);
         const std::string key = MENU_EXT + Cp932(entry.name);
         EXPECT_TRUE(reread.KeyExists(key));
         EXPECT_EQ(reread.GetStringValue(key, ""), pages + entry.page);

@@ -171,6 +171,7 @@ TEST(ProfileSettings, WritesDecimalLikePrintf) {
     TempFolder folder;
     ProfileSettings settings(folder / "Mosaikon.ini");
     for (int value : {0, 1, -1, 150, 32767, -32768, INT_MAX, INT_MIN}) {
+        SCOPED_TRACE(std::to_string(value));
         ASSERT_TRUE(settings.WriteProfileInt("Setting", "BmpSize", value));
         char expected[64];
         std::snprintf(expected, sizeof expected, "[Setting]\r\nBmpSize=%d\r\n", value);

@@ -98,6 +98,7 @@ TEST(Capacity, BlocksAreConsistent) {
     // codewords, and capacity falls with the level and grows with the version.
     for (int v = 1; v <= 40; ++v)
         for (int level = 0; level < 4; ++level) {
+            SCOPED_TRACE("version " + std::to_string(v) + ", level " + std::to_string(level));
             const int blocks = BlockCount(v, level);
             ASSERT_GT(blocks, 0);
             EXPECT_LE(EccCodewordsPerBlock(v, level), 30);
@@ -123,6 +124,7 @@ TEST(FormatWords, KnownCodes) {
 TEST(FormatWords, DecodeOnlyExactCodeWords) {
     for (int level = 0; level < 4; ++level)
         for (int mask = 0; mask < 8; ++mask) {
+            SCOPED_TRACE("level " + std::to_string(level) + ", mask " + std::to_string(mask));
             const uint16_t word = FormatWord(level, mask);
             ASSERT_EQ(DecodeFormatWord(word), (FormatInfo{level, mask}));
             for (int bit = 0; bit < 15; ++bit)

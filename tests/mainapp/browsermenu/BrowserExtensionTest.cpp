@@ -70,6 +70,7 @@ TEST_F(BrowserExtensionTest, SwitchesFollowTheBoxes) {
         bool link, selection, image;
     };
     for (const Row& row : {Row{true, false, true}, Row{false, true, false}, Row{true, true, true}}) {
+        SCOPED_TRACE(testing::PrintToString(std::vector<bool>{row.link, row.selection, row.image}));
         EXPECT_TRUE(Apply(row.link, row.selection, row.image));
         EXPECT_EQ(On(), (std::vector<bool>{row.link, row.selection, row.image}));
     }

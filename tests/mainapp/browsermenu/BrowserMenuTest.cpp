@@ -209,6 +209,7 @@ TEST_P(ApplyChoices, KeysFollowTheBoxesAndEachWantedPageIsWritten) {
     EXPECT_EQ(SectionsInRegistryFile(), std::size_t(choice.link) + choice.selection + choice.image);
     std::vector<std::string> pages;
     for (const BrowserMenuEntry& entry : BROWSER_MENU_ENTRIES) {
+        SCOPED_TRACE(entry.scriptFile);
         const bool wanted = entry.kind == BrowserMenuKind::Link        ? choice.link
                             : entry.kind == BrowserMenuKind::Selection ? choice.selection
                                                                        : choice.image;
@@ -285,7 +286,7 @@ TEST_F(ApplyEntries, UnwritableRegistryIsReportedAndStopsAtTheFirstEntry) {
     EXPECT_EQ(m_desktop.Messages(), (std::vector<Shown>{REGISTRY_ERROR}));
     EXPECT_EQ(PageFiles(), std::vector<std::string>{});
     for (const BrowserMenuEntry& entry : BROWSER_MENU_ENTRIES)
-        EXPECT_FALSE(IsBrowserMenuEntryPresent(entry, unwritable));
+        EXPECT_FALSE(IsBrowserMenuEntryPresent(entry, unwritable)) << entry.scriptFile;
 }
 
 // The real registry, except that one key cannot be created.

@@ -24,6 +24,7 @@ TEST_P(ProgramIconOf, IsDrawnAtEveryThemeSize) {
     std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
     EXPECT_EQ(sizes, expected);
     for (const QSize& size : expected) {
+        SCOPED_TRACE(testing::PrintToString(size));
         const QImage picture = icon.pixmap(size).toImage();
         ASSERT_EQ(picture.size(), size);
         // the badge's blue edge and white tile, not an empty picture

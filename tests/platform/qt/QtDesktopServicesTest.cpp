@@ -3,6 +3,7 @@
 // message boxes show. The dialogs' flows are tested through the scripted double.
 #include "QtDesktopServices.h"
 #include "Clipboard.h"
+#include "DesktopPrinters.h"
 #include "QtPrinters.h"
 #include "QtTranslations.h"
 #include "Settings.h"
@@ -168,6 +169,7 @@ TEST(QtDesktopServices, MessageBoxesShowTextIconAndCaption) {
         {MessageIcon::Error, QMessageBox::Critical},
     };
     for (const auto& c : icons) {
+        SCOPED_TRACE(testing::PrintToString(c.icon));
         BoxSeen seen;
         AnswerNextBox(QMessageBox::Ok, &seen);
         services.ShowMessage("ファイルを保存できません。<b>", c.icon);
@@ -180,6 +182,7 @@ TEST(QtDesktopServices, MessageBoxesShowTextIconAndCaption) {
 
     services.SetCaption(QStringLiteral("Mosaigen"));
     for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "answered Yes" : "answered No");
         BoxSeen seen;
         AnswerNextBox(yes ? QMessageBox::Yes : QMessageBox::No, &seen);
         EXPECT_EQ(services.AskYesNo("上書きしますか?"), yes);
