@@ -36,6 +36,8 @@ const cli::CommandSpec kBatch = {
          "auto (default), cp932 or utf-8; auto reads UTF-8 when the file begins\n"
          "with a byte-order mark, or is UTF-8 with a kana, kanji or other\n"
          "three-byte character, and CP932 otherwise"},
+        {"--eci", "", "mark CP932 symbols as Shift JIS too (ECI 000020); a line CP932\n"
+                      "cannot hold is UTF-8 and always marked so (ECI 000026)"},
         {"-h,--help", "", "this text"},
     },
     "exit status: 0 every line written, 3 lines skipped (log written),\n"
@@ -152,6 +154,7 @@ int cli::RunBatch(int argc, char** argv) {
         else
             return cli::UsageError(kBatch, "--input-encoding takes auto, cp932 or utf-8");
     }
+    options.m_bMarkCp932 = args.Has("--eci");
     if (auto v = args.Value("--format")) {
         const auto format = image::FileFormatNamed(*v);
         if (!format || *format == image::FileFormat::Eps)

@@ -11,7 +11,9 @@
 #include "SettingsSchema.h"
 #include "SymbolImage.h"
 #include "TerminalPicture.h"
+#include "SymbolState.h"
 #include "TextCodec.h"
+#include "TextNotice.h"
 
 #include <unistd.h>
 
@@ -53,9 +55,12 @@ const cli::CommandSpec kEncode = {
         {"--input-encoding", "ENC",
          "cp932 (the bytes as they are, the default), utf-8 (converted to CP932), or auto:\n"
          "UTF-8 when the input has a byte-order mark or is UTF-8 with a kana or kanji"},
+        {"--eci", "", "mark a CP932 symbol as Shift JIS too (ECI 000020), for readers that\n"
+                      "take its bytes for Latin-1 (half-width katakana, NEC and IBM characters)"},
         {"-h,--help", "", "this text"},
     },
     "TEXT is UTF-8, converted to CP932 (kept as UTF-8 where CP932 lacks a character);\n"
+    "a symbol of such a UTF-8 text says so (ECI 000026) and has no kanji segments.\n"
     "after -- it may start with '-'. Without TEXT and -i the text comes from standard input\n"
     "when that is not a terminal.\n"
     "\n"
@@ -106,18 +111,10 @@ const OutputType* TypeOfFormat(image::FileFormat format) {
     return nullptr;
 }
 
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-
-// The text of a file or of standard input in the encoding asked for.
-std::optional<std::string> Decode(std::string bytes, const std::string& encoding, std::string& problem) {
-    const bool utf8 = encoding == "utf-8" || (encoding == "auto" && platform::LooksLikeUtf8Text(bytes));
-    if (!utf8) return bytes;
-    if (bytes.starts_with(kUtf8Bom)) bytes.erase(0, kUtf8Bom.size());
-    if (!platform::IsValidUtf8(bytes)) {
-        problem = "the input is not valid UTF-8";
-        return std::nullopt;
-    }
-    return platform::Utf8ToCp932(bytes);
+platform::InputEncoding InputEncodingNamed(const std::string& name) {
+    return name == "utf-8" ? platform::InputEncoding::Utf8
+           : name == "auto" ? platform::InputEncoding::Auto
+                            : platform::InputEncoding::Cp932;
 }
 
 std::string MatrixText(const CQRcodeEncoder& e) {
@@ -144,7 +141,7 @@ int cli::RunEncode(int argc, char** argv) {
     bool strict = false;
     std::string output, input, encoding = "cp932";
     const OutputType* type = nullptr;
-    std::optional<std::string> text;
+    std::optional<platform::KeptText> text;
     image::PictureStyle style;
     bool moduleSizeGiven = false, styleGiven = false;
 
@@ -223,7 +220,7 @@ int cli::RunEncode(int argc, char** argv) {
     const auto& operands = args.Operands();
     if (args.SawSeparator() && operands.size() != 1) return Usage("give one TEXT after --");
     if (operands.size() > 1) return Usage("give one TEXT (quote it when it has spaces)");
-    if (operands.size() == 1) text = platform::NativeToCp932(operands.front());
+    if (operands.size() == 1) text = platform::TextFromNative(operands.front());
 
     if (text && !input.empty()) return Usage("give either TEXT or -i, not both");
     if (text && args.Has("--input-encoding"))
@@ -263,23 +260,26 @@ int cli::RunEncode(int argc, char** argv) {
         // Nothing on standard input that nobody named is no text at all.
         if (bytes->empty() && !args.Has("-i")) return Usage("no text given");
         std::string problem;
-        text = Decode(std::move(*bytes), encoding, problem);
-        if (!text) return Fail(problem);
+        std::optional<platform::InputText> read =
+            platform::TextOfInput(std::move(*bytes), InputEncodingNamed(encoding), &problem);
+        if (!read) return Fail(problem);
+        text = std::move(read->text);
     }
-    if (text->empty()) return Fail("the text is empty");
-    if (text->size() > kMaxInputBytes) return Fail("the text is too long for a symbol");
+    const std::string& bytes = text->bytes;
+    if (bytes.empty()) return Fail("the text is empty");
+    if (bytes.size() > kMaxInputBytes) return Fail("the text is too long for a symbol");
 
+    const CQRcodeEncoder::Charset charset = image::SymbolCharset(text->keptAsUtf8, args.Has("--eci"));
     auto encoder = std::make_unique<CQRcodeEncoder>();
-    if (!encoder->Encode(level, version, strict ? 0 : 1, mask, reinterpret_cast<const uint8_t*>(text->data()),
-                         static_cast<int>(text->size()))) {
+    if (!encoder->Encode(level, version, strict ? 0 : 1, mask, bytes.data(), static_cast<int>(bytes.size()),
+                         charset)) {
         const char* levelName = &"LMQH"[level];
         if (strict && version > 0 &&
-            encoder->Encode(level, 0, 1, mask, reinterpret_cast<const uint8_t*>(text->data()),
-                            static_cast<int>(text->size())))
+            encoder->Encode(level, 0, 1, mask, bytes.data(), static_cast<int>(bytes.size()), charset))
             return Fail("the text needs version " + std::to_string(encoder->m_version) + " at level " +
                         std::string(levelName, 1) + "; version " + std::to_string(version) + " is too small");
         return Fail("the text is too long for version 40 at level " + std::string(levelName, 1) + " (" +
-                    std::to_string(text->size()) + " bytes)");
+                    std::to_string(bytes.size()) + " bytes)");
     }
 
     std::string out;

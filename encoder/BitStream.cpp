@@ -1,5 +1,6 @@
-// Data analysis and the bit stream: segmentation into numeric, alphanumeric,
-// 8-bit byte and kanji segments, version choice, terminator and pad codewords.
+// Data analysis and the bit stream: an ECI header where the character set is
+// marked, segmentation into numeric, alphanumeric, 8-bit byte and kanji
+// segments, version choice, terminator and pad codewords.
 #include "QRTables.h"
 #include "QRcodeEncoder.h"
 
@@ -10,6 +11,8 @@ using namespace qrtables;
 namespace {
 
 constexpr int kModeIndicator[4] = {0x1, 0x2, 0x4, 0x8};
+constexpr int kEciIndicator = 0x7;
+constexpr int kEciDesignatorBits = 8; // one byte holds every designator below 128
 constexpr int kCountWidthRow[4] = {MT_NUMERIC_COUNT_BITS, MT_ALNUM_COUNT_BITS, MT_BYTE_COUNT_BITS,
                                    MT_KANJI_COUNT_BITS};
 
@@ -62,12 +65,11 @@ inline bool RunReaches(const uint8_t* text, int k, int length, uint8_t classBit,
     return length - k >= threshold;
 }
 
-// Kanji pair starting at k, with both bytes inside the text.
-inline bool KanjiAt(const uint8_t* text, int k, int length) {
-    return k + 1 < length && IsKanjiPair(text[k], text[k + 1]);
-}
-
 } // namespace
+
+bool CQRcodeEncoder::KanjiAt(const uint8_t* text, int k, int length) const {
+    return m_bKanjiMode && k + 1 < length && IsKanjiPair(text[k], text[k + 1]);
+}
 
 void CQRcodeEncoder::AppendBits(unsigned value, int count) {
     if (m_bitCount < 0 || m_bitCount + count > MAX_DATA_BITS) {
@@ -99,7 +101,7 @@ int CQRcodeEncoder::CountRun(const uint8_t* text, int position, int remaining, M
         while (n < remaining && IsAlphanumeric(p[n])) ++n;
         break;
     case MODE_KANJI:
-        while (n + 1 < remaining && IsKanjiPair(p[n], p[n + 1])) n += 2;
+        while (n + 1 < remaining && KanjiAt(p, n, remaining)) n += 2;
         break;
     case MODE_BYTE: n = remaining; break;
     }
@@ -109,7 +111,7 @@ int CQRcodeEncoder::CountRun(const uint8_t* text, int position, int remaining, M
 CQRcodeEncoder::Mode CQRcodeEncoder::ChooseMode(const uint8_t* text, int position, int remaining,
                                                 int group) const {
     const uint8_t* p = text + position;
-    if (remaining >= 2 && IsKanjiPair(p[0], p[1])) return MODE_KANJI;
+    if (KanjiAt(p, 0, remaining)) return MODE_KANJI;
     if (!IsAlphanumeric(p[0])) return MODE_BYTE;
     auto anyNonAlnum = [&](int lookAhead) {
         const int n = lookAhead < remaining ? lookAhead : remaining;
@@ -200,6 +202,10 @@ void CQRcodeEncoder::AppendSegment(const uint8_t* text, int position, int end, M
 
 int CQRcodeEncoder::EncodeBitStream(const uint8_t* text, int length, int group) {
     m_bitCount = 0;
+    if (m_eci != 0) {
+        AppendBits(kEciIndicator, 4);
+        AppendBits(static_cast<unsigned>(m_eci), kEciDesignatorBits);
+    }
     int p = 0;
     Mode mode = ChooseMode(text, 0, length, group);
     while (p < length && m_bitCount != -1) {

@@ -28,15 +28,36 @@ public:
     // Segment modes, in the order of the mode rows of ModeTable.
     enum Mode { MODE_NUMERIC = 0, MODE_ALPHANUMERIC = 1, MODE_BYTE = 2, MODE_KANJI = 3 };
 
+    // What the text's bytes are. The caller knows it (the edge that converted
+    // the text); the encoder never guesses. A marked symbol starts with an ECI
+    // header naming the character set, so that readers need not guess either.
+    enum Charset {
+        CHARSET_CP932 = 0, // Shift_JIS bytes, no ECI
+        CHARSET_CP932_MARKED = 1, // Shift_JIS bytes after ECI 000020
+        CHARSET_UTF8 = 2, // UTF-8 bytes after ECI 000026, never in kanji mode
+    };
+    static constexpr int ECI_SHIFT_JIS = 20;
+    static constexpr int ECI_UTF8 = 26;
+
     // Encodes text[0..length) (length <= 0: up to the first zero byte).
     // level 0..3; requestedVersion 0 (smallest) or 1..40; allowLarger 1 lets a
     // too-small requested version grow; mask 0..7 forces a mask, -1 chooses.
     // Returns 1 on success, 0 on failure (empty, too long, version too small).
     // Arguments outside those ranges are rejected with 0.
-    int Encode(int level, int requestedVersion, int allowLarger, int mask, const uint8_t* text, int length);
+    int Encode(int level, int requestedVersion, int allowLarger, int mask, const uint8_t* text, int length) {
+        return Encode(level, requestedVersion, allowLarger, mask, text, length, CHARSET_CP932);
+    }
     int Encode(int level, int requestedVersion, int allowLarger, int mask, const char* text, int length) {
         return Encode(level, requestedVersion, allowLarger, mask, reinterpret_cast<const uint8_t*>(text),
-                      length);
+                      length, CHARSET_CP932);
+    }
+    // The same for bytes of the given character set.
+    int Encode(int level, int requestedVersion, int allowLarger, int mask, const uint8_t* text, int length,
+               Charset charset);
+    int Encode(int level, int requestedVersion, int allowLarger, int mask, const char* text, int length,
+               Charset charset) {
+        return Encode(level, requestedVersion, allowLarger, mask, reinterpret_cast<const uint8_t*>(text),
+                      length, charset);
     }
 
     // Module (x, y) of the finished 0/1 matrix: 1 dark, 0 light.
@@ -53,6 +74,10 @@ public:
     int32_t m_totalCodewords;
     uint8_t m_codewords[MAX_CODEWORDS];
     uint8_t m_work[WORK_SIZE];
+    // Set by Encode from its charset: the ECI designator written first (0: none)
+    // and whether byte pairs may go into kanji segments.
+    int32_t m_eci = 0;
+    bool m_bKanjiMode = true;
 
     // --- the steps, public so that tests can check each one ---
     // Bit stream (data analysis and segmentation).
@@ -62,6 +87,8 @@ public:
     // One segment: where the segment of that mode starting at position ends
     // (one past its last byte), then its indicator, count and data bits.
     int SegmentEnd(const uint8_t* text, int position, int length, Mode mode, int group) const;
+    // A kanji pair at k with both bytes inside the text, where kanji mode is on.
+    bool KanjiAt(const uint8_t* text, int k, int length) const;
     void AppendSegment(const uint8_t* text, int position, int end, Mode mode, int group);
     int EncodeBitStream(const uint8_t* text, int length, int group);
     int SelectVersion(int requestedVersion, const uint8_t* text, int length);

@@ -36,25 +36,31 @@ std::string PercentDecode(std::string_view text) {
 
 } // namespace
 
-std::string PageTextOfEncodedAddress(std::string_view encoded) {
-    const std::string cp932 = platform::Utf8ToCp932(PercentDecode(encoded));
-    std::string out;
-    out.reserve(cp932.size());
-    for (char c : cp932) {
+platform::KeptText KeptPageTextOfEncodedAddress(std::string_view encoded) {
+    const platform::KeptText decoded = platform::TextFromUtf8(PercentDecode(encoded));
+    platform::KeptText out{{}, decoded.keptAsUtf8};
+    out.bytes.reserve(decoded.bytes.size());
+    for (char c : decoded.bytes) {
         if (c == '\r' || c == '\n') continue;
         if (c == ' ')
-            out += "%20";
+            out.bytes += "%20";
         else
-            out.push_back(c);
+            out.bytes.push_back(c);
     }
     return out;
 }
 
-std::string PageTextOfAddress(const QUrl& url) {
+platform::KeptText KeptPageTextOfAddress(const QUrl& url) {
     const QByteArray encoded = url.toEncoded(QUrl::FullyEncoded);
-    return PageTextOfEncodedAddress(
+    return KeptPageTextOfEncodedAddress(
         std::string_view(encoded.constData(), static_cast<std::size_t>(encoded.size())));
 }
+
+std::string PageTextOfEncodedAddress(std::string_view encoded) {
+    return KeptPageTextOfEncodedAddress(encoded).bytes;
+}
+
+std::string PageTextOfAddress(const QUrl& url) { return KeptPageTextOfAddress(url).bytes; }
 
 bool IsAppAddress(std::string_view address) {
     static constexpr std::string_view prefix = "app:";

@@ -3,6 +3,8 @@
 // command to its dispatcher.
 #pragma once
 
+#include "TextNotice.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +17,10 @@ namespace htmlhost {
 // escape each value with encodeURIComponent, so the address is percent-decoded
 // once, converted from UTF-8 to CP932, line breaks (CR, LF) are dropped and
 // every space is written as "%20". Nothing else is escaped.
+// The kept form also says whether the text stayed UTF-8 (CP932 could not hold
+// a character of it).
+platform::KeptText KeptPageTextOfEncodedAddress(std::string_view encoded);
+platform::KeptText KeptPageTextOfAddress(const QUrl& url);
 std::string PageTextOfEncodedAddress(std::string_view encoded);
 std::string PageTextOfAddress(const QUrl& url);
 

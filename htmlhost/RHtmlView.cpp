@@ -143,7 +143,9 @@ void RHtmlView::ReloadCurrentAddress() {
 
 bool RHtmlView::BeforeNavigate(const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame) {
     bool cancel = false;
-    OnBeforeNavigate2(htmlhost::PageTextOfAddress(url), static_cast<unsigned>(type),
+    const platform::KeptText address = htmlhost::KeptPageTextOfAddress(url);
+    m_bAddressKeptAsUtf8 = address.keptAsUtf8;
+    OnBeforeNavigate2(address.bytes, static_cast<unsigned>(type),
                       isMainFrame ? std::string() : std::string("_frame"), QByteArray(), std::string(),
                       cancel);
     if (cancel) return false;
@@ -164,8 +166,10 @@ bool RHtmlView::InterceptAppCommand(const std::string& address, bool& cancel) {
     std::optional<std::string> command = htmlhost::AppCommandOf(address);
     if (!command) return false;
     cancel = true;
-    auto run = [this, command = std::move(*command)] {
+    auto run = [this, command = std::move(*command), kept = m_bAddressKeptAsUtf8] {
+        m_bCommandKeptAsUtf8 = kept;
         OnAppCommand(command);
+        m_bCommandKeptAsUtf8 = false;
         emit appCommandDone(QByteArray::fromStdString(command));
     };
     QMetaObject::invokeMethod(this, std::move(run), Qt::QueuedConnection);

@@ -83,6 +83,9 @@ protected:
     // browser's navigation). True when the address was a command.
     bool InterceptAppCommand(const std::string& address, bool& cancel);
     virtual void OnAppCommand(const std::string& command);
+    // While OnAppCommand runs: the command's text stayed UTF-8 because CP932
+    // could not hold it (its bytes are UTF-8, not CP932).
+    bool CommandKeptAsUtf8() const { return m_bCommandKeptAsUtf8; }
 
 private:
     void ReloadCurrentAddress();
@@ -91,6 +94,8 @@ private:
     QPointer<RBrowserControl> m_pBrowser;
     ROleControlSite* m_pSite = nullptr; // the browser control's page, owned by this view
     QUrl m_urlLocation; // the page shown, as last reported
+    bool m_bAddressKeptAsUtf8 = false; // of the address in OnBeforeNavigate2
+    bool m_bCommandKeptAsUtf8 = false; // of the command in OnAppCommand
     bool m_bCommandInFlight = false; // a cancelled "app:" navigation not yet reported ended
     QUrl m_urlPending; // a load waiting for that report
     bool m_bCanGoBack = false;

@@ -8,6 +8,7 @@
 #include "StopSignals.h"
 #include "SymbolState.h"
 #include "TextCodec.h"
+#include "TextNotice.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -28,7 +29,7 @@ namespace image {
 
 namespace {
 
-constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
+using platform::UTF8_BOM;
 constexpr std::string_view NEWLINE_MARK = "\\r\\n";
 
 constexpr size_t READ_CHUNK = 1 << 16;
@@ -112,45 +113,21 @@ bool SurveyFile(const std::string& path, InputEncoding encoding, FileSurvey& sur
     FilePtr file = OpenForReading(path);
     if (!file) return false;
     std::vector<char> chunk(READ_CHUNK);
-    std::string pending; // an incomplete UTF-8 sequence carried to the next chunk
-    bool valid = true, threeByte = false, first = true, lastWasLf = true;
+    platform::Utf8InputSurvey utf8;
+    bool lastWasLf = true, first = true;
     size_t got;
     while ((got = std::fread(chunk.data(), 1, chunk.size(), file.get())) > 0) {
         const std::string_view bytes(chunk.data(), got);
-        if (first) {
-            survey.m_bBom = bytes.substr(0, 3) == UTF8_BOM;
-            first = false;
-        }
         survey.m_nLines += std::count(bytes.begin(), bytes.end(), '\n');
         lastWasLf = bytes.back() == '\n';
-        if (!valid) continue;
-        const bool high = std::any_of(bytes.begin(), bytes.end(),
-                                      [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-        // In well-formed UTF-8 a byte E0-EF can only start a three-byte sequence.
-        threeByte = threeByte || std::any_of(bytes.begin(), bytes.end(), [](char c) {
-                        return (static_cast<unsigned char>(c) & 0xF0) == 0xE0;
-                    });
-        if (!high && pending.empty()) continue;
-        pending.append(bytes);
-        // Cut before the last byte that starts a character; a well-formed
-        // file is well-formed up to there.
-        size_t cut = pending.size();
-        for (int back = 0; back < 4 && cut > 0; ++back) {
-            --cut;
-            if ((static_cast<unsigned char>(pending[cut]) & 0xC0) != 0x80) break;
-        }
-        valid = platform::IsValidUtf8(std::string_view(pending).substr(0, cut));
-        pending.erase(0, cut);
+        // An encoding given needs only the byte-order mark of the first chunk.
+        if (encoding == InputEncoding::Auto || first) utf8.Feed(bytes);
+        first = false;
     }
     if (std::ferror(file.get())) return false;
-    valid = valid && platform::IsValidUtf8(pending);
     if (!lastWasLf) ++survey.m_nLines;
-    if (encoding != InputEncoding::Auto) {
-        survey.m_bUtf8 = encoding == InputEncoding::Utf8;
-        survey.m_bBom = survey.m_bBom && survey.m_bUtf8; // a CP932 file keeps its bytes
-        return true;
-    }
-    survey.m_bUtf8 = survey.m_bBom || (valid && threeByte);
+    survey.m_bUtf8 = encoding == InputEncoding::Auto ? utf8.IsUtf8() : encoding == InputEncoding::Utf8;
+    survey.m_bBom = survey.m_bUtf8 && utf8.StartsWithBom(); // a CP932 file keeps its bytes
     return true;
 }
 
@@ -215,17 +192,16 @@ private:
         std::string& text = job.m_strText;
         job.m_status = LineStatus::Skipped;
         if (text.empty()) return;
-        bool cp932 = true;
+        bool keptAsUtf8 = false;
         if (m_survey.m_bUtf8) {
-            std::string converted = platform::Utf8ToCp932(text);
-            // Utf8ToCp932 keeps a text that CP932 cannot hold as UTF-8.
-            cp932 = converted != text || std::all_of(text.begin(), text.end(), [](char c) {
-                        return static_cast<unsigned char>(c) < 0x80;
-                    });
-            text = std::move(converted);
+            platform::KeptText kept = platform::TextFromUtf8(text);
+            text = std::move(kept.bytes);
+            keptAsUtf8 = kept.keptAsUtf8;
         }
-        if (m_options.m_bReplaceNewline) ReplaceNewlineMarks(text, cp932);
-        if (worker.m_state.ShowSymbol(text, *worker.m_pEncoder) != 1) return;
+        if (m_options.m_bReplaceNewline) ReplaceNewlineMarks(text, !keptAsUtf8);
+        if (worker.m_state.ShowSymbol(text, *worker.m_pEncoder,
+                                      SymbolCharset(keptAsUtf8, m_options.m_bMarkCp932)) != 1)
+            return;
         const bool bmp = m_options.m_format == FileFormat::Bmp;
         // A picture too small to be read is not generated: the line is logged.
         if (bmp && !worker.m_state.IsReadableAt(m_nPixelSize)) return;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "PictureFormat.h"
+#include "TextCodec.h"
 
 #include <atomic>
 #include <cstddef>
@@ -43,12 +44,10 @@ enum class FileErrorMessages {
     EveryLine, // one per failing line (a terminal can take them)
 };
 
-// How the lines of the text file are read. Auto: a byte-order mark means
-// UTF-8; otherwise the file is UTF-8 only when it is well-formed UTF-8 and
-// holds at least one three-byte sequence (every kana and kanji is one), so
-// that CP932 whose bytes happen to form UTF-8 (half-width katakana pairs)
-// stays CP932; everything else is CP932.
-enum class InputEncoding { Auto, Cp932, Utf8 };
+// How the lines of the text file are read (Auto: platform::Utf8InputSurvey
+// over the whole file). In a UTF-8 file each line is converted on its own: a
+// line CP932 cannot hold stays UTF-8 and its symbol says so.
+using InputEncoding = platform::InputEncoding;
 
 struct BatchOptions {
     std::string m_strTextFile;
@@ -60,6 +59,7 @@ struct BatchOptions {
     PictureStyle m_style;
     bool m_bReplaceNewline = false; // the four characters \r\n become CR LF
     InputEncoding m_inputEncoding = InputEncoding::Auto;
+    bool m_bMarkCp932 = false; // CP932 symbols name their character set (ECI 000020) too
     int m_nThreads = 0; // workers; 0 or less: one per core; 1: all on the calling thread
     FileErrorMessages m_fileErrors = FileErrorMessages::FirstOnly;
     // When given, ShowSymbol("") is called on it after the last line, so that

@@ -1,6 +1,7 @@
 // The symbol as a picture: one pixel per module, a 4-module quiet zone, black
-// modules on white; and its nearest-neighbour scaling, shared by the BMP writer
-// and the on-screen symbol view so that both show the same pixels.
+// modules on white; and its drawing at a given side (nearest-neighbour, or
+// whole pixels per module where that alone is readable), shared by the BMP
+// writer and the on-screen symbol view so that both show the same pixels.
 #pragma once
 
 #include <cstddef>
@@ -48,14 +49,40 @@ MonoImage RenderSymbol(const CQRcodeEncoder& encoder, int margin);
 // covers the source columns from floor(X*W/n) up to
 // max(floor(X*W/n) + 1, floor((X+1)*W/n)) - 1: enlarging repeats pixels,
 // shrinking splits the source without overlap, and a destination pixel is
-// black when any source pixel under it is black.
+// black when any source pixel under it is black. A span whose first column is
+// WHITE_SPAN covers no source column: the pixel is white (added quiet zone).
 struct SourceSpan {
     int first;
     int last;
 }; // inclusive
+constexpr int WHITE_SPAN = -1;
 SourceSpan ScaleSpan(int x, int sourceSide, int destSide);
 
-// That scaling, row by row: the spans are computed once, and a destination
+// Where that proportional mapping enlarges by a ratio that is not whole, its
+// pixels are one pixel wider here and there; readers fail on such pictures
+// when the pixels are few (measured with zxing-cpp and zbar over all 40
+// versions and every side up to 300: misreads up to a ratio of 3.18, none from
+// 3.2). Below the ratio kept here, a picture is drawn with whole pixels per
+// source pixel instead, the pixels left over added to the white border.
+struct Ratio {
+    int numerator;
+    int denominator;
+};
+constexpr Ratio PROPORTIONAL_MIN_RATIO = {7, 2};
+
+// How a sourceSide picture is drawn at destSide: proportionally (the mapping
+// above), or pixelSide destination pixels per source pixel starting offset
+// pixels from the top-left corner.
+struct DrawingPlan {
+    bool proportional = true;
+    int pixelSide = 0;
+    int offset = 0;
+};
+DrawingPlan PlanDrawing(int sourceSide, int destSide);
+// The source pixel under destination column (or row) x under that plan.
+SourceSpan PlannedSpan(const DrawingPlan& plan, int x, int sourceSide, int destSide);
+
+// That drawing, row by row: the spans are computed once, and a destination
 // row whose source rows are those of the row above is flagged, so that a
 // caller can copy what it made of the row above instead.
 class CNearestScaler {
@@ -81,7 +108,7 @@ private:
     std::vector<uint8_t> m_row;
 };
 
-// The source scaled to destSide x destSide (an empty source gives a white
+// The source drawn at destSide x destSide (an empty source gives a white
 // picture; destSide <= 0 an empty one).
 MonoImage ScaleNearest(const MonoImage& source, int destSide);
 

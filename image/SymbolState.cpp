@@ -3,23 +3,22 @@
 #include "DesktopServices.h"
 #include "Files.h"
 #include "MonoBitmap.h"
-#include "QRcodeEncoder.h"
 
 #include <memory>
 
 namespace image {
 
-int CSymbolState::ShowSymbol(std::string_view text) {
+int CSymbolState::ShowSymbol(std::string_view text, CQRcodeEncoder::Charset charset) {
     auto encoder = std::make_unique<CQRcodeEncoder>();
-    return ShowSymbol(text, *encoder);
+    return ShowSymbol(text, *encoder, charset);
 }
 
-int CSymbolState::ShowSymbol(std::string_view text, CQRcodeEncoder& encoder) {
+int CSymbolState::ShowSymbol(std::string_view text, CQRcodeEncoder& encoder, CQRcodeEncoder::Charset charset) {
     text = text.substr(0, text.find('\0'));
     m_bHasText = !text.empty();
     m_bHasSymbol =
         m_bHasText && text.size() <= MAX_SYMBOL_TEXT &&
-        encoder.Encode(CQRcodeEncoder::LEVEL_L, 0, 1, -1, text.data(), static_cast<int>(text.size())) == 1;
+        encoder.Encode(CQRcodeEncoder::LEVEL_L, 0, 1, -1, text.data(), static_cast<int>(text.size()), charset) == 1;
     if (!m_bHasSymbol) {
         m_symbolImage = MonoImage();
         m_nImageSize = 0;

@@ -4,13 +4,13 @@
 #pragma once
 
 #include "ImageTexts.h"
+#include "QRcodeEncoder.h"
 #include "SymbolImage.h"
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-class CQRcodeEncoder;
 namespace platform {
 class DesktopServices;
 }
@@ -23,16 +23,27 @@ constexpr std::size_t MAX_SYMBOL_TEXT = 7089;
 // The largest version whose symbol ShowSymbol reports as usable.
 constexpr int MAX_USABLE_VERSION = 10;
 
+// The character set a symbol names for its text: UTF-8 for a text kept as
+// UTF-8 (CP932 could not hold it), which always says so; Shift_JIS only when
+// asked to mark CP932 texts too; otherwise none, as CP932 symbols always were.
+constexpr CQRcodeEncoder::Charset SymbolCharset(bool keptAsUtf8, bool markCp932 = false) {
+    return keptAsUtf8  ? CQRcodeEncoder::CHARSET_UTF8
+           : markCp932 ? CQRcodeEncoder::CHARSET_CP932_MARKED
+                       : CQRcodeEncoder::CHARSET_CP932;
+}
+
 class CSymbolState {
 public:
-    // Encodes the text (CP932 bytes, ending at its first zero byte) at level L,
-    // smallest version, automatic mask. Returns 1 only when a symbol of
-    // version 10 or lower was made. A failed encoding also drops the earlier
-    // image, so no path can write the previous text's symbol for this text.
-    int ShowSymbol(std::string_view text);
+    // Encodes the text (bytes of the charset, CP932 unless told otherwise,
+    // ending at its first zero byte) at level L, smallest version, automatic
+    // mask. Returns 1 only when a symbol of version 10 or lower was made. A
+    // failed encoding also drops the earlier image, so no path can write the
+    // previous text's symbol for this text.
+    int ShowSymbol(std::string_view text, CQRcodeEncoder::Charset charset = CQRcodeEncoder::CHARSET_CP932);
     // The same with an encoder kept by the caller (the batch workers keep one
     // each instead of allocating ~40 KB per line).
-    int ShowSymbol(std::string_view text, CQRcodeEncoder& encoder);
+    int ShowSymbol(std::string_view text, CQRcodeEncoder& encoder,
+                   CQRcodeEncoder::Charset charset = CQRcodeEncoder::CHARSET_CP932);
 
     // Writes the current symbol as a monochrome BMP of n x n pixels (n clamped
     // to 0..300), atomically. Returns 1 on success; 0 when there is no symbol

@@ -238,24 +238,20 @@ void CMainFrame::CreateClient(const WindowRect& rect) {
     setCentralWidget(m_pWndSplitter);
 }
 
-bool CMainFrame::ShowText(std::string_view text, std::optional<bool> keptAsUtf8) {
+bool CMainFrame::ShowText(std::string_view text, bool keptAsUtf8) {
     text = text.substr(0, text.find('\0')); // a text ends at its first zero byte
     if (text.empty()) return false;
-    const bool kept = keptAsUtf8.value_or(platform::IsKeptAsUtf8(text));
-    m_pLeftTree->AddHistoryItem(text, kept);
-    m_pListView->SetCurrentText(text, true, kept);
-    ShowSymbol(text, kept);
+    m_pLeftTree->AddHistoryItem(text, keptAsUtf8);
+    m_pListView->SetCurrentText(text, true, keptAsUtf8);
+    ShowSymbol(text, keptAsUtf8);
     return true;
 }
 
-int CMainFrame::ShowSymbol(std::string_view text, std::optional<bool> keptAsUtf8) {
-    const int result = m_symbolState.ShowSymbol(text);
+int CMainFrame::ShowSymbol(std::string_view text, bool keptAsUtf8) {
+    const int result = m_symbolState.ShowSymbol(text, image::SymbolCharset(keptAsUtf8));
     // a symbol that holds UTF-8 says so, naming the characters that made it
     text = text.substr(0, text.find('\0'));
-    m_strUtf8Notice =
-        m_symbolState.m_bHasSymbol
-            ? platform::Utf8SymbolNotice(text, keptAsUtf8.value_or(platform::IsKeptAsUtf8(text)))
-            : "";
+    m_strUtf8Notice = m_symbolState.m_bHasSymbol ? platform::Utf8SymbolNotice(text, keptAsUtf8) : "";
     m_pSymbolPane->SymbolChanged();
     UpdateSymbolNotice();
     UpdateCommandUI();
@@ -272,9 +268,9 @@ void CMainFrame::LaunchProgram(const std::string& name) {
     m_desktop.LaunchProgram(directory + "/" + name, {});
 }
 
-void CMainFrame::OnTextMessage(const QByteArray& text) {
+void CMainFrame::OnTextMessage(const QByteArray& text, bool keptAsUtf8) {
     if (text.isEmpty()) return;
-    ShowText(std::string_view(text.constData(), static_cast<size_t>(text.size())));
+    ShowText(std::string_view(text.constData(), static_cast<size_t>(text.size())), keptAsUtf8);
     update(); // the whole window, background included
 }
 

@@ -49,11 +49,11 @@ public:
 
     // A new current text (CP932): appended to the history, made the list's
     // only row, and its symbol shown. false for the empty text (nothing changes).
-    // keptAsUtf8: the bytes are a text CP932 could not hold, kept as UTF-8;
-    // when the origin is not known it is told from the bytes.
-    bool ShowText(std::string_view text, std::optional<bool> keptAsUtf8 = std::nullopt);
+    // keptAsUtf8: the bytes are a text CP932 could not hold, kept as UTF-8, as
+    // the edge that converted it found (never told from the bytes).
+    bool ShowText(std::string_view text, bool keptAsUtf8 = false);
     // Encodes the text and repaints; 1 when a symbol of version 10 or lower was made.
-    int ShowSymbol(std::string_view text, std::optional<bool> keptAsUtf8 = std::nullopt);
+    int ShowSymbol(std::string_view text, bool keptAsUtf8 = false);
     // Writes the current symbol as an n x n monochrome BMP; 1 on success.
     int SaveSymbolBitmap(const std::string& path, int n);
     // Starts a sibling program (file name without extension) from our own
@@ -62,7 +62,7 @@ public:
 
     // A text handed over by another start of the program (CP932). The empty
     // text changes nothing.
-    void OnTextMessage(const QByteArray& text);
+    void OnTextMessage(const QByteArray& text, bool keptAsUtf8);
     // Restores the window if minimised and brings it to the front.
     void ActivateFromOutside();
 

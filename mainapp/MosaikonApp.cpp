@@ -29,20 +29,20 @@ CMosaikonApp::~CMosaikonApp() {
 
 CMainFrame* CMosaikonApp::MainFrame() const { return m_pMainFrame.data(); }
 
-std::string CMosaikonApp::CommandLineText(int argc, char** argv) {
+platform::KeptText CMosaikonApp::CommandLineText(int argc, char** argv) {
     if (argc < 2 || !argv[1]) return {};
     // arguments come in the locale's encoding (UTF-8); texts are CP932 inside
-    return platform::Utf8ToCp932(argv[1]);
+    return platform::TextFromUtf8(argv[1]);
 }
 
 QString CMosaikonApp::InstanceName() { return QString::fromStdString(platform::instance::InstanceName()); }
 
-platform::SingleInstance::Role CMosaikonApp::AcquireInstance(const std::string& text) {
+platform::SingleInstance::Role CMosaikonApp::AcquireInstance(const std::string& text, bool keptAsUtf8) {
     if (!m_pInstance) m_pInstance = std::make_unique<platform::SingleInstance>(InstanceName());
-    return m_pInstance->Acquire(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    return m_pInstance->Acquire(QByteArray(text.data(), static_cast<qsizetype>(text.size())), 5000, keptAsUtf8);
 }
 
-CMainFrame* CMosaikonApp::InitInstance(const std::string& text) {
+CMainFrame* CMosaikonApp::InitInstance(const std::string& text, bool keptAsUtf8) {
     // Sibling programs and relative paths are found beside the executable;
     // a settings file named relative to where we were started stays that one.
     platform::AnchorSettingsPath();
@@ -64,8 +64,8 @@ CMainFrame* CMosaikonApp::InitInstance(const std::string& text) {
     });
     if (m_pOwnedDesktop) m_pOwnedDesktop->SetParentWindow(frame);
 
-    frame->ShowText(text); // nothing for the empty text
-    frame->ShowSymbol(text); // defines the symbol state in every case
+    frame->ShowText(text, keptAsUtf8); // nothing for the empty text
+    frame->ShowSymbol(text, keptAsUtf8); // defines the symbol state in every case
     frame->showNormal();
     return frame;
 }
@@ -86,12 +86,12 @@ void CMosaikonApp::OnAppAbout() {
 }
 
 int CMosaikonApp::Run(int argc, char** argv) {
-    const std::string text = CommandLineText(argc, argv);
-    if (AcquireInstance(text) != platform::SingleInstance::Role::Primary)
+    const platform::KeptText text = CommandLineText(argc, argv);
+    if (AcquireInstance(text.bytes, text.keptAsUtf8) != platform::SingleInstance::Role::Primary)
         return 0; // handed over, or no instance to be had: end without a window
 
     QApplication::setQuitOnLastWindowClosed(false);
-    CMainFrame* frame = InitInstance(text);
+    CMainFrame* frame = InitInstance(text.bytes, text.keptAsUtf8);
     platform::CloseOnTerminationSignals(frame);
     connect(frame, &QObject::destroyed, qApp, &QCoreApplication::quit);
     StartDelivering();

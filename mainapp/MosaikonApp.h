@@ -5,6 +5,7 @@
 
 #include "Settings.h"
 #include "SingleInstance.h"
+#include "TextNotice.h"
 
 #include <QObject>
 #include <QPointer>
@@ -35,10 +36,10 @@ public:
 
     // Start-up in steps, as Run takes them.
     // 1. Become the running instance, or hand the text to it.
-    platform::SingleInstance::Role AcquireInstance(const std::string& text);
+    platform::SingleInstance::Role AcquireInstance(const std::string& text, bool keptAsUtf8 = false);
     // 2. Build and show the main window with the command-line text. The frame
     //    is destroyed when it is closed (its settings are written then).
-    CMainFrame* InitInstance(const std::string& text);
+    CMainFrame* InitInstance(const std::string& text, bool keptAsUtf8 = false);
     // 3. Take texts from later starts (queued ones first).
     void StartDelivering();
 
@@ -50,7 +51,7 @@ public:
     void OnAppAbout();
 
     // The first argument, converted to CP932; empty when there is none.
-    static std::string CommandLineText(int argc, char** argv);
+    static platform::KeptText CommandLineText(int argc, char** argv);
     // The instance's name: "Mosaikon", or $MOSAIKON_INSTANCE (tests run
     // several instances side by side).
     static QString InstanceName();

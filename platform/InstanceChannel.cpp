@@ -157,15 +157,15 @@ std::string ServerPath(const std::string& name) {
     return dir.empty() ? std::string() : dir + '/' + BaseName(name) + ".socket";
 }
 
-std::string EncodeMessage(std::string_view textCp932) {
+std::string EncodeMessage(std::string_view text, bool keptAsUtf8) {
     std::string message;
-    message.reserve(HEADER_SIZE + textCp932.size());
+    message.reserve(HEADER_SIZE + text.size());
     message.append(MAGIC, sizeof MAGIC);
     message += static_cast<char>(VERSION);
-    message += '\0'; // flags
-    const auto length = static_cast<std::uint32_t>(textCp932.size());
+    message += static_cast<char>(keptAsUtf8 ? FLAG_UTF8 : 0);
+    const auto length = static_cast<std::uint32_t>(text.size());
     for (int shift = 24; shift >= 0; shift -= 8) message += static_cast<char>((length >> shift) & 0xFF);
-    message.append(textCp932);
+    message.append(text);
     return message;
 }
 
@@ -177,8 +177,8 @@ bool IsAcknowledgement(std::string_view answer) {
             static_cast<std::uint8_t>(answer[5]) == ACK_QUEUED);
 }
 
-bool HandOver(const std::string& name, std::string_view textCp932, int timeoutMs) {
-    if (textCp932.size() > MAX_TEXT_LENGTH) return false;
+bool HandOver(const std::string& name, std::string_view text, int timeoutMs, bool keptAsUtf8) {
+    if (text.size() > MAX_TEXT_LENGTH) return false;
     const std::string path = ServerPath(name);
     if (path.empty()) return false;
     const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
@@ -187,7 +187,7 @@ bool HandOver(const std::string& name, std::string_view textCp932, int timeoutMs
     // The socket lies in our private directory; checking the listener too
     // costs nothing.
     if (!IsSameUser(socket.fd())) return false;
-    if (!SendAll(socket.fd(), EncodeMessage(textCp932), deadline)) return false;
+    if (!SendAll(socket.fd(), EncodeMessage(text, keptAsUtf8), deadline)) return false;
     return IsAcknowledgement(ReceiveAnswer(socket.fd(), deadline));
 }
 

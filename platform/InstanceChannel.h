@@ -14,8 +14,9 @@
 
 namespace platform::instance {
 
-// The hand-over message: MAGIC, VERSION, flags (none defined, must be 0),
-// the text length as 32-bit big-endian, the text bytes (CP932).
+// The hand-over message: MAGIC, VERSION, flags (FLAG_UTF8 or 0), the text
+// length as 32-bit big-endian, the text bytes (CP932, or UTF-8 under FLAG_UTF8:
+// a text CP932 cannot hold, as the sender's edge found it).
 // The answer is MAGIC, VERSION and one status byte (ACK_DELIVERED or ACK_QUEUED).
 inline constexpr char MAGIC[4] = {'M', 'S', 'K', 'N'};
 inline constexpr std::uint8_t VERSION = 1;
@@ -23,6 +24,7 @@ inline constexpr int HEADER_SIZE = 10;
 inline constexpr int ANSWER_SIZE = 6;
 inline constexpr std::uint8_t ACK_DELIVERED = 0;
 inline constexpr std::uint8_t ACK_QUEUED = 1;
+inline constexpr std::uint8_t FLAG_UTF8 = 0x01;
 // Far more than any symbol holds: a longer text still arrives and is listed.
 inline constexpr std::uint32_t MAX_TEXT_LENGTH = 1u << 20;
 
@@ -36,13 +38,13 @@ std::string PrivateDirectory(const std::string& name);
 std::string LockFilePath(const std::string& name);
 std::string ServerPath(const std::string& name);
 
-std::string EncodeMessage(std::string_view textCp932);
+std::string EncodeMessage(std::string_view text, bool keptAsUtf8 = false);
 // Whether answer is a whole, positive answer.
 bool IsAcknowledgement(std::string_view answer);
 
 // Sends the text to the instance listening under name and waits for its
 // acknowledgement, at most timeoutMs. False when nobody of this user listens
 // there or no acknowledgement came. The text must not exceed MAX_TEXT_LENGTH.
-bool HandOver(const std::string& name, std::string_view textCp932, int timeoutMs);
+bool HandOver(const std::string& name, std::string_view text, int timeoutMs, bool keptAsUtf8 = false);
 
 } // namespace platform::instance

@@ -29,11 +29,34 @@ std::string NativeToCp932(std::string_view native);
 // Whether the bytes are well-formed UTF-8.
 bool IsValidUtf8(std::string_view bytes);
 
-// Whether the bytes of a whole text (a file, standard input) are UTF-8
-// rather than CP932: a byte-order mark says so; otherwise they must be
-// well-formed UTF-8 holding at least one three-byte sequence (every kana and
-// kanji is one), because short CP932 texts such as half-width katakana pairs
-// can happen to be well-formed UTF-8 too.
+// How a whole input (a text file, standard input, a dropped file) is read:
+// as UTF-8, as CP932, or as whichever Utf8InputSurvey finds.
+enum class InputEncoding { Auto, Cp932, Utf8 };
+
+inline constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
+
+// Whether the bytes of a whole input are UTF-8 rather than CP932, fed in
+// chunks of any size: a byte-order mark says so; otherwise they must be
+// well-formed UTF-8 holding at least one sequence of three bytes or more
+// (every kana and kanji is one, every emoji a four-byte one), because short
+// CP932 texts such as half-width katakana pairs can happen to be well-formed
+// UTF-8 too. The one rule for every input of the suite.
+class Utf8InputSurvey {
+public:
+    void Feed(std::string_view chunk);
+    bool StartsWithBom() const { return m_bBom; }
+    // After the last chunk.
+    bool IsUtf8() const;
+
+private:
+    bool m_bFirst = true;
+    bool m_bBom = false;
+    bool m_bValid = true;
+    bool m_bLongSequence = false;
+    std::string m_pending; // the bytes after the last character known whole
+};
+
+// Utf8InputSurvey over one whole text.
 bool LooksLikeUtf8Text(std::string_view bytes);
 
 // Whether CP932 can represent every character of the UTF-8 text.

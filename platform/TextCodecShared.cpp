@@ -21,13 +21,36 @@ std::string Utf8ToCp932(std::string_view utf8) {
     return cp932;
 }
 
-// The encoding of a whole input.
+void Utf8InputSurvey::Feed(std::string_view chunk) {
+    if (chunk.empty()) return;
+    if (m_bFirst) {
+        m_bBom = chunk.starts_with(UTF8_BOM);
+        m_bFirst = false;
+    }
+    if (!m_bValid) return;
+    for (unsigned char c : chunk)
+        if (c >= 0xE0) m_bLongSequence = true; // the lead byte of a sequence of three bytes or more
+    if (m_pending.empty() && IsAscii(chunk)) return;
+    m_pending.append(chunk);
+    // Check up to the last byte that starts a character: a well-formed input
+    // is well-formed up to there whatever follows.
+    std::size_t cut = m_pending.size();
+    for (int back = 0; back < 4 && cut > 0; ++back) {
+        --cut;
+        if ((static_cast<unsigned char>(m_pending[cut]) & 0xC0) != 0x80) break;
+    }
+    m_bValid = IsValidUtf8(std::string_view(m_pending).substr(0, cut));
+    m_pending.erase(0, cut);
+}
+
+bool Utf8InputSurvey::IsUtf8() const {
+    return m_bBom || (m_bValid && IsValidUtf8(m_pending) && m_bLongSequence);
+}
+
 bool LooksLikeUtf8Text(std::string_view bytes) {
-    if (bytes.starts_with("\xEF\xBB\xBF")) return true;
-    if (!IsValidUtf8(bytes)) return false;
-    for (unsigned char c : bytes)
-        if (c >= 0xE0) return true; // the lead byte of a sequence of three bytes or more
-    return false;
+    Utf8InputSurvey survey;
+    survey.Feed(bytes);
+    return survey.IsUtf8();
 }
 
 } // namespace platform

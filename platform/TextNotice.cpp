@@ -41,6 +41,26 @@ KeptText TextFromUtf8(std::string_view utf8) {
     return text;
 }
 
+KeptText TextFromNative(std::string_view native) {
+#ifdef _WIN32
+    return {NativeToCp932(native), false};
+#else
+    return TextFromUtf8(native);
+#endif
+}
+
+std::optional<InputText> TextOfInput(std::string bytes, InputEncoding encoding, std::string* problem) {
+    const bool utf8 =
+        encoding == InputEncoding::Utf8 || (encoding == InputEncoding::Auto && LooksLikeUtf8Text(bytes));
+    if (!utf8) return InputText{{std::move(bytes), false}, false};
+    if (bytes.starts_with(UTF8_BOM)) bytes.erase(0, UTF8_BOM.size());
+    if (!IsValidUtf8(bytes)) {
+        if (problem) *problem = "the input is not valid UTF-8";
+        return std::nullopt;
+    }
+    return InputText{TextFromUtf8(bytes), true};
+}
+
 std::string TextToShow(std::string_view bytes) { return TextToShow(bytes, IsKeptAsUtf8(bytes)); }
 
 std::string TextToShow(std::string_view bytes, bool keptAsUtf8) {

@@ -3,6 +3,9 @@
 // which characters made it UTF-8.
 #pragma once
 
+#include "TextCodec.h"
+
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +29,20 @@ struct KeptText {
     bool keptAsUtf8 = false;
 };
 KeptText TextFromUtf8(std::string_view utf8);
+// A text of the operating system (a command-line argument) likewise: UTF-8
+// on Linux; on Windows the ANSI calls give CP932 already.
+KeptText TextFromNative(std::string_view native);
+
+// A whole input (a file, standard input, a dropped file) as the suite keeps
+// it, read as the encoding says (Auto: Utf8InputSurvey decides): CP932 bytes
+// as they are, UTF-8 without its byte-order mark through TextFromUtf8.
+// Nothing, with the reason, when UTF-8 was asked for or marked and the bytes
+// are not UTF-8.
+struct InputText {
+    KeptText text;
+    bool readAsUtf8 = false;
+};
+std::optional<InputText> TextOfInput(std::string bytes, InputEncoding encoding, std::string* problem = nullptr);
 std::string TextToShow(std::string_view bytes, bool keptAsUtf8);
 std::string Utf8SymbolNotice(std::string_view bytes, bool keptAsUtf8);
 

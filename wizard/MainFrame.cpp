@@ -64,7 +64,7 @@ void CMainFrame::ShowSaveView() {
     m_pSaveView->Browser()->setFocus();
     // Before anything is written the user learns that the symbol will hold
     // UTF-8, and because of which characters.
-    const std::string notice = platform::Utf8SymbolNotice(m_strPayload);
+    const std::string notice = platform::Utf8SymbolNotice(m_strPayload, m_bPayloadKeptAsUtf8);
     m_pStatusNotice->setText(QString::fromUtf8(notice.empty() ? wizard::PUBLISHER_NOTICE : notice.c_str()));
 }
 

@@ -34,7 +34,9 @@ public:
     bool Create(int left, int top);
 
     // The symbol state of the current payload.
-    int ShowSymbol(std::string_view text) { return m_symbol.ShowSymbol(text); }
+    int ShowSymbol(std::string_view text) {
+        return m_symbol.ShowSymbol(text, image::SymbolCharset(m_bPayloadKeptAsUtf8));
+    }
     int SaveSymbolBitmap(const std::string& path, int n) const;
 
     void ShowSaveView();
@@ -51,7 +53,8 @@ public:
     QLabel* StatusNotice() const { return m_pStatusNotice; }
 
     image::CSymbolState m_symbol;
-    std::string m_strPayload; // CP932
+    std::string m_strPayload; // CP932, or UTF-8 when m_bPayloadKeptAsUtf8
+    bool m_bPayloadKeptAsUtf8 = false; // the page's fields held a character CP932 has not
     std::string m_strTempBitmap; // fixed when the frame is made
     int m_nBitmapSize = 0;
 

@@ -106,6 +106,8 @@ void CMainHtmlView::OnAppCommand(const std::string& command) {
 
 void CMainHtmlView::GoToSizeStep(std::string payload) {
     m_pFrame->m_strPayload = std::move(payload);
+    // the fields came in the command, whose text stayed UTF-8 or became CP932 as a whole
+    m_pFrame->m_bPayloadKeptAsUtf8 = CommandKeptAsUtf8();
     m_pFrame->ShowSaveView();
 }
 

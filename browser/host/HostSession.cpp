@@ -1,7 +1,7 @@
 #include "HostSession.h"
 
 #include "BrowserExtension.h"
-#include "TextCodec.h"
+#include "TextNotice.h"
 
 #include <nlohmann/json.hpp>
 
@@ -67,7 +67,7 @@ std::string HostSession::Answer(std::string_view body) const {
         const std::string& text = message["text"].get_ref<const std::string&>();
         if (text.empty()) return Error("empty text");
         // Texts are CP932 inside; one CP932 cannot hold stays UTF-8.
-        if (!m_deliver(platform::Utf8ToCp932(text))) return Error("Mosaikon did not answer");
+        if (!m_deliver(platform::TextFromUtf8(text))) return Error("Mosaikon did not answer");
         return json{{"shown", true}}.dump();
     }
     return Error("unknown message type");

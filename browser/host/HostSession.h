@@ -10,6 +10,8 @@
 // nothing.
 #pragma once
 
+#include "TextNotice.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -28,7 +30,7 @@ bool IsOurExtension(int argc, const char* const* argv);
 class HostSession {
 public:
     // deliver hands a CP932 text to Mosaikon; true once it has arrived.
-    using Deliver = std::function<bool(const std::string& textCp932)>;
+    using Deliver = std::function<bool(const platform::KeptText& text)>;
 
     HostSession(const platform::ProfileSettings& settings, Deliver deliver, bool bTrustedCaller)
         : m_settings(settings), m_deliver(std::move(deliver)), m_bTrustedCaller(bTrustedCaller) {}

@@ -47,17 +47,17 @@ int RemainingMs(Clock::time_point deadline) {
 
 } // namespace
 
-bool DeliverToMosaikon(const std::string& textCp932, const std::string& mosaikonPath) {
+bool DeliverToMosaikon(const platform::KeptText& text, const std::string& mosaikonPath) {
     const std::string name = platform::instance::InstanceName();
     const auto deadline = Clock::now() + std::chrono::milliseconds(DELIVERY_TIMEOUT_MS);
-    if (platform::instance::HandOver(name, textCp932, RemainingMs(deadline))) return true;
+    if (platform::instance::HandOver(name, text.bytes, RemainingMs(deadline), text.keptAsUtf8)) return true;
 
     const pid_t child = StartMosaikon(mosaikonPath);
     if (child < 0) return false;
     bool childEnded = false;
     while (RemainingMs(deadline) > 0) {
         std::this_thread::sleep_for(RETRY_PAUSE);
-        if (platform::instance::HandOver(name, textCp932, RemainingMs(deadline))) return true;
+        if (platform::instance::HandOver(name, text.bytes, RemainingMs(deadline), text.keptAsUtf8)) return true;
         // Mosaikon ends at once when it found an instance that was still
         // starting (and handed that one nothing): keep trying that one.
         if (!childEnded && ::waitpid(child, nullptr, WNOHANG) == child) childEnded = true;

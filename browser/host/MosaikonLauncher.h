@@ -3,6 +3,8 @@
 // arguments) when none runs.
 #pragma once
 
+#include "TextNotice.h"
+
 #include <string>
 
 namespace browserhost {
@@ -11,6 +13,6 @@ namespace browserhost {
 inline constexpr int DELIVERY_TIMEOUT_MS = 20000;
 
 // mosaikonPath: the Mosaikon executable to start when no instance answers.
-bool DeliverToMosaikon(const std::string& textCp932, const std::string& mosaikonPath);
+bool DeliverToMosaikon(const platform::KeptText& text, const std::string& mosaikonPath);
 
 } // namespace browserhost

@@ -11,9 +11,10 @@ namespace platform {
 namespace {
 
 KeptText FileText(std::string bytes) {
-    if (!LooksLikeUtf8Text(bytes)) return {std::move(bytes), false}; // CP932 as it is
-    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3); // the byte-order mark is no text
-    return TextFromUtf8(bytes);
+    std::optional<InputText> read = TextOfInput(bytes, InputEncoding::Auto);
+    // A byte-order mark before bytes that are no UTF-8: they stay as they are.
+    if (!read) return {std::move(bytes), false};
+    return std::move(read->text);
 }
 
 } // namespace

@@ -83,20 +83,20 @@ QString SingleInstance::ServerPath(const QString& name) {
     return QFile::decodeName(instance::ServerPath(QFile::encodeName(name).toStdString()).c_str());
 }
 
-QByteArray SingleInstance::EncodeMessage(const QByteArray& textCp932) {
+QByteArray SingleInstance::EncodeMessage(const QByteArray& text, bool keptAsUtf8) {
     const std::string message =
-        instance::EncodeMessage(std::string_view(textCp932.constData(), textCp932.size()));
+        instance::EncodeMessage(std::string_view(text.constData(), text.size()), keptAsUtf8);
     return QByteArray(message.data(), static_cast<qsizetype>(message.size()));
 }
 
-SingleInstance::Role SingleInstance::Acquire(const QByteArray& textCp932, int timeoutMs) {
+SingleInstance::Role SingleInstance::Acquire(const QByteArray& text, int timeoutMs, bool keptAsUtf8) {
     if (m_bAcquired) return m_role;
     m_bAcquired = true;
     if (PrivateDirectory(m_strName).isEmpty()) return m_role = Role::Failed;
 
     // A text the running instance would refuse still raises its window.
     const QByteArray sent =
-        static_cast<std::uint32_t>(textCp932.size()) > MAX_TEXT_LENGTH ? QByteArray() : textCp932;
+        static_cast<std::uint32_t>(text.size()) > MAX_TEXT_LENGTH ? QByteArray() : text;
     const QDeadlineTimer deadline(std::max(0, timeoutMs));
     for (;;) {
         // The holder may have ended while we tried to reach it: then this
@@ -106,7 +106,7 @@ SingleInstance::Role SingleInstance::Acquire(const QByteArray& textCp932, int ti
             return m_role = Role::Primary;
         }
         // Refused, not listening yet or no longer: try again shortly.
-        if (HandOver(sent, Remaining(deadline))) return m_role = Role::HandedOver;
+        if (HandOver(sent, keptAsUtf8, Remaining(deadline))) return m_role = Role::HandedOver;
         if (deadline.hasExpired()) return m_role = Role::Failed;
         QThread::msleep(static_cast<unsigned long>(std::min(RETRY_PAUSE_MS, Remaining(deadline))));
     }
@@ -152,9 +152,9 @@ void SingleInstance::KeepListening() {
     if (m_bWantListening && !m_server.isListening()) Listen();
 }
 
-bool SingleInstance::HandOver(const QByteArray& textCp932, int timeoutMs) {
+bool SingleInstance::HandOver(const QByteArray& text, bool keptAsUtf8, int timeoutMs) {
     return instance::HandOver(QFile::encodeName(m_strName).toStdString(),
-                              std::string_view(textCp932.constData(), textCp932.size()), timeoutMs);
+                              std::string_view(text.constData(), text.size()), timeoutMs, keptAsUtf8);
 }
 
 void SingleInstance::StartDelivering() {
@@ -209,7 +209,7 @@ SingleInstance::Client* SingleInstance::Find(QLocalSocket* socket) {
 void SingleInstance::OnReadyRead(QLocalSocket* socket) {
     Client* client = Find(socket);
     if (!client) return;
-    QByteArray text;
+    HandedText text;
     switch (ReadMessage(*client, &text)) {
     case Parse::Incomplete: return;
     case Parse::Refused: Drop(socket); return;
@@ -232,7 +232,7 @@ void SingleInstance::OnReadyRead(QLocalSocket* socket) {
     if (socket->state() == QLocalSocket::UnconnectedState) socket->deleteLater();
 }
 
-SingleInstance::Parse SingleInstance::ReadMessage(Client& client, QByteArray* text) {
+SingleInstance::Parse SingleInstance::ReadMessage(Client& client, HandedText* handed) {
     QByteArray& buffer = client.buffer;
     // Read no more than the message still needs, so that a long or endless
     // sender costs at most one message's worth of memory.
@@ -247,14 +247,17 @@ SingleInstance::Parse SingleInstance::ReadMessage(Client& client, QByteArray* te
         buffer += chunk;
         if (buffer.size() == HEADER_SIZE) {
             if (!buffer.startsWith(QByteArray(MAGIC, sizeof MAGIC)) ||
-                static_cast<std::uint8_t>(buffer[4]) != VERSION || buffer[5] != '\0' ||
+                static_cast<std::uint8_t>(buffer[4]) != VERSION ||
+                (static_cast<std::uint8_t>(buffer[5]) & ~instance::FLAG_UTF8) != 0 ||
                 qFromBigEndian<quint32>(buffer.constData() + 6) > MAX_TEXT_LENGTH)
                 return Parse::Refused;
         }
     }
     // The sender waits for the answer; bytes after the message are not ours.
     if (client.socket->bytesAvailable() > 0) return Parse::Refused;
+    QByteArray* text = &handed->text;
     *text = buffer.mid(HEADER_SIZE);
+    handed->keptAsUtf8 = (static_cast<std::uint8_t>(buffer[5]) & instance::FLAG_UTF8) != 0;
     // A text ends at its first zero byte.
     const qsizetype zero = text->indexOf('\0');
     if (zero >= 0) text->truncate(zero);
@@ -279,9 +282,9 @@ void SingleInstance::Drop(QLocalSocket* socket) {
     socket->deleteLater();
 }
 
-void SingleInstance::Deliver(const QByteArray& textCp932) {
+void SingleInstance::Deliver(const HandedText& handed) {
     emit activationRequested();
-    if (!textCp932.isEmpty()) emit textReceived(textCp932);
+    if (!handed.text.isEmpty()) emit textReceived(handed.text, handed.keptAsUtf8);
 }
 
 } // namespace platform

@@ -42,7 +42,8 @@ public:
     // HandedOver: another instance runs and acknowledged textCp932 (empty: just raise it).
     // Failed: neither within timeoutMs (then the caller ends silently).
     // Call once; later calls return the first answer.
-    Role Acquire(const QByteArray& textCp932, int timeoutMs = 5000);
+    // keptAsUtf8: the text is UTF-8 that CP932 could not hold (see InstanceChannel.h).
+    Role Acquire(const QByteArray& text, int timeoutMs = 5000, bool keptAsUtf8 = false);
     // The window exists: flush queued texts in arrival order, then deliver directly.
     void StartDelivering();
     // At shutdown, before the window goes: later starts retry and then take over.
@@ -72,10 +73,10 @@ public:
     static constexpr int MAX_CLIENTS = 64;
     // How often a listener that has closed (an accept failed) is re-created.
     static constexpr int RELISTEN_INTERVAL_MS = 250;
-    static QByteArray EncodeMessage(const QByteArray& textCp932);
+    static QByteArray EncodeMessage(const QByteArray& text, bool keptAsUtf8 = false);
 
 signals:
-    void textReceived(const QByteArray& textCp932); // non-empty texts
+    void textReceived(const QByteArray& text, bool keptAsUtf8); // non-empty texts
     void activationRequested(); // every hand-over, with or without text
 
 private:
@@ -89,14 +90,18 @@ private:
     bool TryLock();
     void Listen();
     void KeepListening();
-    bool HandOver(const QByteArray& textCp932, int timeoutMs);
+    struct HandedText {
+        QByteArray text;
+        bool keptAsUtf8 = false;
+    };
+    bool HandOver(const QByteArray& text, bool keptAsUtf8, int timeoutMs);
     void OnNewConnection();
     void OnReadyRead(QLocalSocket* socket);
     void OnTimeout(QLocalSocket* socket);
     void Drop(QLocalSocket* socket);
     Client* Find(QLocalSocket* socket);
-    Parse ReadMessage(Client& client, QByteArray* text);
-    void Deliver(const QByteArray& textCp932);
+    Parse ReadMessage(Client& client, HandedText* text);
+    void Deliver(const HandedText& text);
 
     QString m_strName;
     int m_nLockFd = -1;
@@ -106,7 +111,7 @@ private:
     QTimer* m_pRelistenTimer = nullptr;
     bool m_bWantListening = false;
     QList<Client> m_clients;
-    QList<QByteArray> m_queue;
+    QList<HandedText> m_queue;
     bool m_bDelivering = false;
     bool m_bFlushing = false;
 };

@@ -125,8 +125,9 @@ protected:
         platform::ProfileSettings settings(WriteSettings(m_folder, on));
         const HostSession session(
             settings,
-            [this](const std::string& text) {
-                m_delivered.push_back(text);
+            [this](const platform::KeptText& text) {
+                m_delivered.push_back(text.bytes);
+                m_keptAsUtf8.push_back(text.keptAsUtf8);
                 return m_bDeliverable;
             },
             trusted);
@@ -135,6 +136,7 @@ protected:
 
     TempFolder m_folder;
     std::vector<std::string> m_delivered;
+    std::vector<bool> m_keptAsUtf8; // the flag handed over with each text
     bool m_bDeliverable = true;
 };
 
@@ -154,21 +156,26 @@ TEST_F(HostSessionTest, ShowHandsTheTextOverInCp932) {
         const char* entry;
         std::string text; // UTF-8, as the browser sends it
         std::string delivered;
+        bool keptAsUtf8 = false;
     };
     const Case cases[] = {
         {"link", "http://127.0.0.1/%E6%97%A5?a=1&b=2", "http://127.0.0.1/%E6%97%A5?a=1&b=2"},
         {"selection", "日本語の表示テキスト", platform::Utf8ToCp932("日本語の表示テキスト")},
         {"selection", "\"quoted\" -style --version\nnext line", "\"quoted\" -style --version\nnext line"},
-        // CP932 cannot hold the emoji: the text stays UTF-8, nothing replaced
-        {"selection", "表示 \xF0\x9F\x98\x80", "表示 \xF0\x9F\x98\x80"},
+        // CP932 cannot hold the emoji: the text stays UTF-8, nothing replaced, and says so
+        {"selection", "表示 \xF0\x9F\x98\x80", "表示 \xF0\x9F\x98\x80", true},
+        // half-width katakana whose CP932 bytes happen to be UTF-8 (ý) stay CP932
+        {"selection", "ﾃｽ", "\xC3\xBD"},
         {"image", "http://127.0.0.1/picture.png", "http://127.0.0.1/picture.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         m_delivered.clear();
+        m_keptAsUtf8.clear();
         const std::string body = json{{"type", "show"}, {"entry", c.entry}, {"text", c.text}}.dump();
         EXPECT_EQ(json::parse(Answer(body)), (json{{"shown", true}}));
         EXPECT_EQ(m_delivered, std::vector<std::string>{c.delivered});
+        EXPECT_EQ(m_keptAsUtf8, std::vector<bool>{c.keptAsUtf8});
     }
     EXPECT_EQ(platform::Utf8ToCp932("日本語の表示テキスト").size(), 20u); // two bytes a character
 }

@@ -227,6 +227,80 @@ TEST(BitStream, SegmentationExamples) {
     }
 }
 
+// The character set as the caller states it: CP932 as it always was, CP932
+// after ECI 000020 on request, UTF-8 after ECI 000026 with no kanji segment
+// (its byte pairs would be read back as Shift_JIS characters).
+TEST(BitStream, CharsetHeaderAndUtf8Segments) {
+    using C = CQRcodeEncoder;
+    struct Case {
+        std::string text;
+        C::Charset charset;
+        std::vector<Segment> segments;
+    };
+    const Case cases[] = {
+        {"Gr\xC3\xBC\xC3\x9F" "e", C::CHARSET_UTF8, {{E, 26}, {B, 7}}}, // Grüße
+        {"Gr\xC3\xBC\xC3\x9F" "e", C::CHARSET_CP932, {{B, 5}, {K, 1}}}, // what a guess made of it
+        {"\xE2\x82\xAC" "1234567890", C::CHARSET_UTF8, {{E, 26}, {B, 3}, {N, 10}}}, // €1234567890
+        {"\xE6\x97\xA5\xE6\x9C\xAC\xE2\x82\xAC", C::CHARSET_UTF8, {{E, 26}, {B, 9}}}, // 日本€
+        {"\xF0\x9F\x98\x80", C::CHARSET_UTF8, {{E, 26}, {B, 4}}}, // 😀
+        {"\x8A\xBF\x8E\x9A", C::CHARSET_CP932_MARKED, {{E, 20}, {K, 2}}},
+        {"ABC\xB1\xB2", C::CHARSET_CP932_MARKED, {{E, 20}, {B, 5}}},
+        {"\x8A\xBF\x8E\x9A", C::CHARSET_CP932, {{K, 2}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text) + " charset " + std::to_string(c.charset));
+        auto e = NewEncoder();
+        ASSERT_EQ(e->Encode(CQRcodeEncoder::LEVEL_L, 0, 1, -1, c.text.data(), static_cast<int>(c.text.size()),
+                            c.charset),
+                  1);
+        EXPECT_EQ(ParseSegments(*e, 0), c.segments);
+    }
+    // The header's 12 bits count towards the capacity: 17 bytes fill version
+    // 1-L (4 + 8 + 136 = 148 of 152 bits); with the header they need version 2.
+    const std::string bytes(17, '\xC3');
+    auto e = NewEncoder();
+    ASSERT_EQ(e->Encode(CQRcodeEncoder::LEVEL_L, 0, 1, -1, bytes.data(), 17, C::CHARSET_CP932), 1);
+    EXPECT_EQ(e->m_version, 1);
+    ASSERT_EQ(e->Encode(CQRcodeEncoder::LEVEL_L, 0, 1, -1, bytes.data(), 17, C::CHARSET_UTF8), 1);
+    EXPECT_EQ(e->m_version, 2);
+    // The object is reused: a later CP932 encoding writes no header.
+    ASSERT_EQ(e->Encode(CQRcodeEncoder::LEVEL_L, 0, 1, -1, bytes.data(), 17), 1);
+    EXPECT_EQ(e->m_version, 1);
+    EXPECT_EQ(ParseSegments(*e, 0), (std::vector<Segment>{{B, 17}}));
+}
+
+// CP932 symbols are what they were before the character-set header existed:
+// the digest of 3000 mixed encodings (every level, forced and chosen masks,
+// digits, letters, bytes, kanji, half-width katakana, extension characters)
+// was taken from the encoder as it stood then.
+TEST(Encode, Cp932SymbolsUnchanged) {
+    auto e = NewEncoder();
+    std::mt19937 rng(20261220);
+    const char* pieces[] = {"0123456789", "ABCDEF $%*+-./:", "abc", "\x82\xA0\x82\xA2", "\x8A\xBF\x8E\x9A",
+                            "\xB1\xB2\xB3", "\xFB\xFC\x87\x40", "\x81\x60", "http://example.jp/?q=1"};
+    uint64_t digest = 1469598103934665603ull; // FNV-1a
+    auto mix = [&](unsigned v) { digest = (digest ^ v) * 1099511628211ull; };
+    int encoded = 0;
+    for (int i = 0; i < 3000; ++i) {
+        std::string text;
+        const int n = 1 + static_cast<int>(rng() % 40);
+        for (int k = 0; k < n; ++k) {
+            if (rng() % 4 == 0)
+                text += static_cast<char>(rng() % 256 ? rng() % 255 + 1 : 'x');
+            else
+                text += pieces[rng() % 9];
+        }
+        const int level = static_cast<int>(rng() % 4), mask = static_cast<int>(rng() % 9) - 1;
+        if (!e->Encode(level, 0, 1, mask, text.data(), static_cast<int>(text.size()))) continue;
+        ++encoded;
+        for (int y = 0; y < e->m_size; ++y)
+            for (int x = 0; x < e->m_size; ++x) mix(static_cast<unsigned>(e->Module(x, y)));
+        mix(static_cast<unsigned>(e->m_version));
+    }
+    EXPECT_GT(encoded, 2900);
+    EXPECT_EQ(digest, 0x16f9c0fd969f32f1ull) << "the matrices of CP932 texts changed";
+}
+
 TEST(BitStream, ThresholdsFollowTheVersionGroup) {
     // 8 digits end a byte segment in group 1 but 7 do not; 6 suffice in group 0.
     const std::string text = "abc1234567xyz";

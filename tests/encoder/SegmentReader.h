@@ -9,7 +9,7 @@
 
 namespace segment_reader {
 
-constexpr int N = 1, A = 2, B = 4, K = 8; // mode indicators
+constexpr int N = 1, A = 2, B = 4, E = 7, K = 8; // mode indicators (E: ECI, its count the designator)
 
 struct Segment {
     int indicator;
@@ -22,6 +22,7 @@ inline void PrintTo(const Segment& s, std::ostream* os) {
                        : s.indicator == A ? "alphanumeric"
                        : s.indicator == B ? "byte"
                        : s.indicator == K ? "kanji"
+                       : s.indicator == E ? "ECI"
                                           : "unknown";
     *os << mode << " " << s.count;
 }
@@ -39,6 +40,10 @@ inline std::vector<Segment> ParseSegments(const CQRcodeEncoder& e, int group) {
     std::vector<Segment> out;
     while (pos + 4 <= e.m_bitCount) {
         const int ind = read(4);
+        if (ind == E) { // a one-byte designator; a longer one has its top bit set
+            out.push_back({E, read(8)});
+            continue;
+        }
         const int idx = ind == N ? 0 : ind == A ? 1 : ind == B ? 2 : ind == K ? 3 : -1;
         if (idx < 0) break;
         const int count = read(widths[group][idx]);

@@ -52,6 +52,55 @@ TEST(ReadableSize, WriterStillWritesEverySize) {
             << "pixel size " << n;
 }
 
+// The picture at a side is read by both readers wherever it is drawn: every
+// side from W to 300 for versions spread over 1-40, and sides around each
+// drawing rule's edges for every version. At exactly one pixel per module
+// (a 4-pixel border) zbar reads only the smallest versions, whatever the
+// drawing; zxing-cpp reads every cell. Where the proportional scaling is kept,
+// its pixels are those of column floor(X * W / n), computed here on its own.
+TEST(ReadableSize, EveryDrawnSideIsRead) {
+    std::vector<std::pair<int, int>> cells; // version, side
+    for (int v : {1, 3, 7, 11, 15, 19, 24, 28, 33, 40})
+        for (int n = qroracle::SideOfVersion(v); n <= 300; ++n) cells.emplace_back(v, n);
+    for (int v = 1; v <= 40; ++v) {
+        const int w = qroracle::SideOfVersion(v);
+        for (int n : {w + 1, w * 3 / 2, 2 * w - 1, 2 * w + 1, w * 5 / 2, 3 * w + 1, w * 34 / 10, (w * 7 + 1) / 2,
+                      150, 300})
+            if (n >= w && n <= 300) cells.emplace_back(v, n);
+    }
+    int proportional = 0, wholePixels = 0, zbarMissed = 0;
+    image::CSymbolState state;
+    for (const auto& [v, n] : cells) {
+        SCOPED_TRACE(testing::Message() << "version " << v << ", side " << n);
+        const std::string text = qroracle::TextOfVersion(v);
+        ASSERT_EQ(state.ShowSymbol(text), v <= image::MAX_USABLE_VERSION ? 1 : 0);
+        const std::vector<uint8_t> file = image::BuildMonochromeBmp(state.m_symbolImage, n);
+        const auto picture = qroracle::MonochromeBmpImage(std::string(file.begin(), file.end()));
+        ASSERT_TRUE(picture.has_value());
+        const int w = state.m_nImageSize;
+        if (image::PlanDrawing(w, n).proportional) {
+            ++proportional;
+            for (int y = 0; y < n; ++y)
+                for (int x = 0; x < n; ++x)
+                    ASSERT_EQ(picture->at(x, y) == 0, state.m_symbolImage.IsBlack(x * w / n, y * w / n))
+                        << "pixel " << x << "," << y;
+        } else {
+            ++wholePixels;
+        }
+        const auto zx = qroracle::DecodeWithZxing(*picture);
+        EXPECT_TRUE(zx && zx->bytes == text) << "zxing-cpp did not read it";
+        const auto zb = qroracle::DecodeWithZbar(*picture);
+        const bool zbarRead = zb && zb->bytes == text;
+        if (n != w) {
+            EXPECT_TRUE(zbarRead) << "zbar did not read it";
+        }
+        zbarMissed += zbarRead ? 0 : 1;
+    }
+    std::cout << cells.size() << " sides: " << proportional << " scaled proportionally, " << wholePixels
+              << " at whole pixels per module; zbar missed " << zbarMissed
+              << " at one pixel per module, zxing-cpp none\n";
+}
+
 TEST(ReadableSize, BatchWritesOnlyReadableSizes) {
     std::vector<qroracle::CellReading> readings;
     for (const qroracle::SizeCell& cell : qroracle::SizeTable()) {
@@ -83,15 +132,11 @@ TEST(ReadableSize, BatchWritesOnlyReadableSizes) {
         }
         EXPECT_EQ(result.m_outcome, image::BatchOutcome::AllWritten);
         const qroracle::CellReading reading = qroracle::ReadCell(cell, *bmp, text);
-        // At a whole number of pixels per module one reader at least takes it;
-        // between those, modules of unequal width defeat both readers for
-        // some versions, which the printed table shows.
-        if (cell.size % qroracle::SideOfVersion(cell.version) == 0) {
-            EXPECT_TRUE(reading.zxing || reading.zbar) << "written but read by neither";
-        }
-        // At two pixels per module both readers take it.
-        if (cell.size == 2 * qroracle::SideOfVersion(cell.version)) {
-            EXPECT_TRUE(reading.zxing && reading.zbar);
+        // Every written file is read by both, but at one pixel per module,
+        // which zbar takes for the smallest versions only.
+        EXPECT_TRUE(reading.zxing) << "zxing-cpp did not read it";
+        if (cell.size != qroracle::SideOfVersion(cell.version)) {
+            EXPECT_TRUE(reading.zbar) << "zbar did not read it";
         }
         readings.push_back(reading);
     }

@@ -109,24 +109,58 @@ TEST(ScaleNearest, WholeFactorsRepeatAndMergeBlocks) {
 }
 
 // Any size: each destination pixel is black exactly when a source pixel of its
-// column span and row span is black.
+// column span and row span is black; white where the plan adds border.
 TEST(ScaleNearest, EveryDestinationPixelIsTheOrOfItsSpans) {
     for (int w : {21, 29, 57, 185})
         for (int n : {0, 1, 2, 10, 28, 29, 30, 57, 100, 150, 151, 299, 300}) {
             const MonoImage source = RandomPicture(w, static_cast<unsigned>(w * 1000 + n));
             const MonoImage dest = ScaleNearest(source, n);
             ASSERT_EQ(dest.Side(), n);
+            const image::DrawingPlan plan = image::PlanDrawing(w, n);
             for (int y = 0; y < n; ++y) {
-                const auto rows = ScaleSpan(y, w, n);
+                const auto rows = image::PlannedSpan(plan, y, w, n);
                 for (int x = 0; x < n; ++x) {
-                    const auto cols = ScaleSpan(x, w, n);
+                    const auto cols = image::PlannedSpan(plan, x, w, n);
                     bool any = false;
+                    if (rows.first == image::WHITE_SPAN || cols.first == image::WHITE_SPAN) {
+                        ASSERT_FALSE(dest.IsBlack(x, y)) << "W=" << w << " n=" << n << " at " << x << "," << y;
+                        continue;
+                    }
                     for (int sy = rows.first; sy <= rows.last; ++sy)
                         for (int sx = cols.first; sx <= cols.last; ++sx) any = any || source.IsBlack(sx, sy);
                     ASSERT_EQ(dest.IsBlack(x, y), any) << "W=" << w << " n=" << n << " at " << x << "," << y;
                 }
             }
         }
+}
+
+// Proportional scaling where it is exact (shrinking, whole multiples) or wide
+// enough to be read; whole pixels per source pixel elsewhere, the spare pixels
+// split around the picture (an odd start for one-pixel modules).
+TEST(PlanDrawing, ChoosesWholePixelsWhereProportionalModulesAreUneven) {
+    struct Case {
+        int w, n;
+        bool proportional;
+        int pixelSide, offset;
+    };
+    const Case cases[] = {
+        {29, 28, true, 0, 0}, // shrinking: black wins, as always
+        {29, 29, true, 0, 0}, {29, 58, true, 0, 0}, {65, 130, true, 0, 0}, // whole multiples
+        {29, 102, true, 0, 0}, // 3.52 pixels per module: readable as it is
+        {29, 101, false, 3, 7}, // 3.48: 3 each, 14 spare
+        {29, 150, true, 0, 0}, {45, 150, false, 3, 7}, {65, 150, false, 2, 10}, // the default size
+        {93, 296, false, 3, 8}, // a side both readers were seen to miss proportionally
+        {41, 42, false, 1, 1}, // one spare pixel goes before the symbol
+        {41, 45, false, 1, 1}, // 4 spare: 1 before, 3 after
+        {41, 47, false, 1, 3}, {185, 300, false, 1, 57},
+    };
+    for (const Case& c : cases) {
+        const image::DrawingPlan plan = image::PlanDrawing(c.w, c.n);
+        EXPECT_EQ(plan.proportional, c.proportional) << "W=" << c.w << " n=" << c.n;
+        if (plan.proportional || c.proportional) continue;
+        EXPECT_EQ(plan.pixelSide, c.pixelSide) << "W=" << c.w << " n=" << c.n;
+        EXPECT_EQ(plan.offset, c.offset) << "W=" << c.w << " n=" << c.n;
+    }
 }
 
 TEST(ScaleNearest, EmptySourceGivesWhite) {

@@ -103,9 +103,9 @@ protected:
     }
     // The text becomes the row; the command is chosen from its menu. A
     // download has run to its end when this returns.
-    void Choose(const std::string& text, int command) {
+    void Choose(const std::string& text, int command, bool keptAsUtf8 = false) {
         SCOPED_TRACE(text);
-        Frame().ShowText(text);
+        Frame().ShowText(text, keptAsUtf8);
         RightClickRow();
         QAction* action = ListMenuAction(Menu(), command);
         ASSERT_NE(action, nullptr);
@@ -216,7 +216,10 @@ TEST_F(DownloadTest, OpenInBrowserHandsTheAddressToTheDesktop) {
     // the last one CP932 cannot hold: it is kept as UTF-8 and opened as given
     const char* addresses[] = {"http://example.invalid/日本/index.html", "HTTP://EXAMPLE.INVALID/A.PNG",
                                "http://example.invalid/\xF0\x9F\x98\x80/\xE2\x82\xAC"};
-    for (const char* address : addresses) Choose(Sjis(address), ID_OPEN_IN_BROWSER);
+    for (const char* address : addresses) {
+        const platform::KeptText text = platform::TextFromUtf8(address);
+        Choose(text.bytes, ID_OPEN_IN_BROWSER, text.keptAsUtf8);
+    }
     EXPECT_EQ(m_desktop.ShellOpened(), std::vector<std::string>(std::begin(addresses), std::end(addresses)));
     EXPECT_EQ(m_desktop.Events().size(), 3u);
     EXPECT_TRUE(Entries(TempDir()).isEmpty());

@@ -65,7 +65,7 @@ TEST_F(FrameDesktopTest, HandOverBringsTheOpenDialogToTheFront) {
     RaiseRecorder raised;
     frame.installEventFilter(&raised);
     dialog.installEventFilter(&raised);
-    frame.OnTextMessage(QByteArray("A"));
+    frame.OnTextMessage(QByteArray("A"), false);
     frame.ActivateFromOutside();
     EXPECT_EQ(raised.last, &dialog) << "the frame was raised over its open dialog";
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }, 2000));
@@ -153,6 +153,7 @@ TEST_F(FrameDesktopTest, DroppedTextOrTextFileBecomesAHistoryItem) {
     const QUrl bom = file("bom.txt", "\xEF\xBB\xBF"
                                      "abc");
     const QUrl outside = file("outside.txt", "\xE2\x82\xAC 5"); // "€ 5": kept as UTF-8
+    const QUrl emoji = file("emoji.txt", "I \xF0\x9F\x98\x80 QR"); // a four-byte character only
     const QUrl big = file("big.txt", std::string(platform::MAX_DROPPED_FILE_SIZE + 1, 'a'));
     const struct {
         const char* name;
@@ -165,6 +166,7 @@ TEST_F(FrameDesktopTest, DroppedTextOrTextFileBecomesAHistoryItem) {
         {"UTF-8 file", {}, {utf8}, Sjis("日本語\n2行目")},
         {"UTF-8 file with a byte-order mark", {}, {bom}, std::string("abc")},
         {"UTF-8 file CP932 cannot hold", {}, {outside}, std::string("\xE2\x82\xAC 5")},
+        {"UTF-8 file with an emoji only", {}, {emoji}, std::string("I \xF0\x9F\x98\x80 QR")},
         {"file manager's drag: the file, not its name", sjis.toLocalFile(), {sjis}, Sjis("ﾎｱ")},
         {"a link from a browser",
          QStringLiteral("https://example.jp/"),

@@ -590,9 +590,11 @@ TEST_F(FrameTest, TextOutsideCp932IsShownAsGivenAndNamed) {
     CMainFrame& frame = Start();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.given);
-        const std::string bytes = platform::Utf8ToCp932(c.given);
+        const platform::KeptText kept = platform::TextFromUtf8(c.given);
+        const std::string& bytes = kept.bytes;
         ASSERT_EQ(bytes, c.given);
-        frame.ShowText(bytes);
+        ASSERT_TRUE(kept.keptAsUtf8);
+        frame.ShowText(bytes, kept.keptAsUtf8);
         QTreeWidgetItem* item =
             frame.LeftTree()->RootItem()->child(frame.LeftTree()->RootItem()->childCount() - 1);
         EXPECT_EQ(item->text(0), QString::fromUtf8(c.given));
@@ -604,6 +606,11 @@ TEST_F(FrameTest, TextOutsideCp932IsShownAsGivenAndNamed) {
                   std::string("このQRコードはUTF-8で作られています。CP932にない文字") + c.named +
                       "を含むためです。");
         ExpectSymbolDrawn(bytes); // the symbol holds the UTF-8 bytes
+        // and says they are UTF-8, so the reader shows the text as given
+        const auto shown = DecodeGrabSymbol(GrabSymbolView());
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_TRUE(shown->hasEci);
+        EXPECT_EQ(shown->text, c.given);
     }
     // a CP932 text: converted for the screen, no notice
     const std::string sjis = Sjis("日本語");
@@ -635,6 +642,15 @@ TEST_F(FrameTest, TextOutsideCp932IsShownAsGivenAndNamed) {
         ClickItem(frame.LeftTree(), item);
         EXPECT_EQ(frame.SymbolNotice()->isVisible(), kept);
         EXPECT_EQ(frame.ListView()->topLevelItem(0)->text(0), QString::fromUtf8(pasted));
+        // Only the UTF-8 symbol names its character set: a reader guesses for
+        // the unmarked CP932 one (zxing-cpp takes C3 BD for UTF-8).
+        const auto shown = DecodeGrabSymbol(GrabSymbolView());
+        ASSERT_TRUE(shown.has_value());
+        EXPECT_EQ(shown->bytes, "\xC3\xBD");
+        EXPECT_EQ(shown->hasEci, kept);
+        if (kept) {
+            EXPECT_EQ(shown->text, pasted) << "the reader shows another text";
+        }
     }
 }
 

@@ -38,12 +38,16 @@ inline qroracle::GrayImage ToGray(const QImage& image) {
 }
 
 // The grabbed picture with a white margin, as a reader wants it.
-inline std::optional<std::string> DecodeGrab(const QImage& image) {
+inline std::optional<qroracle::DecodedSymbol> DecodeGrabSymbol(const QImage& image) {
     QImage padded(image.width() + 40, image.height() + 40, QImage::Format_RGB32);
     padded.fill(Qt::white);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) padded.setPixel(x + 20, y + 20, image.pixel(x, y));
-    const auto decoded = qroracle::DecodeWithZxing(ToGray(padded));
+    return qroracle::DecodeWithZxing(ToGray(padded));
+}
+
+inline std::optional<std::string> DecodeGrab(const QImage& image) {
+    const auto decoded = DecodeGrabSymbol(image);
     if (!decoded) return std::nullopt;
     return decoded->bytes;
 }

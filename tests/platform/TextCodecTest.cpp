@@ -228,7 +228,16 @@ TEST(LooksLikeUtf8Text, NeedsAMarkOrAThreeByteSequence) {
         {"\x83\x65\x83\x58\x83\x67", false}, // テスト in CP932
         {"\xE3\x83", false}, // cut short
     };
-    for (const auto& c : cases) EXPECT_EQ(platform::LooksLikeUtf8Text(c.bytes), c.utf8) << Hex(c.bytes);
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::LooksLikeUtf8Text(c.bytes), c.utf8) << Hex(c.bytes);
+        // The batch feeds its file in chunks: cut anywhere, the answer stays.
+        const std::string_view bytes(c.bytes);
+        for (std::size_t piece : {1, 2, 3}) {
+            platform::Utf8InputSurvey survey;
+            for (std::size_t at = 0; at < bytes.size(); at += piece) survey.Feed(bytes.substr(at, piece));
+            EXPECT_EQ(survey.IsUtf8(), c.utf8) << Hex(c.bytes) << " in pieces of " << piece;
+        }
+    }
 }
 
 } // namespace

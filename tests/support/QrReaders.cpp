@@ -40,6 +40,8 @@ std::optional<DecodedSymbol> ZxingRead(const GrayImage& image, bool pure) {
     DecodedSymbol symbol;
     const ZXing::ByteArray& bytes = result.bytes();
     symbol.bytes.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    symbol.text = result.text();
+    symbol.hasEci = result.hasECI();
     const std::string level = result.ecLevel();
     if (level.size() == 1 && std::string("LMQH").find(level[0]) != std::string::npos)
         symbol.ecLevel = level[0];
@@ -54,14 +56,17 @@ std::optional<DecodedSymbol> DecodeWithZxing(const GrayImage& image) {
     return ZxingRead(image, false);
 }
 
-std::optional<DecodedSymbol> DecodeWithZbar(const GrayImage& image) {
-    if (image.width <= 0 || image.height <= 0) return std::nullopt;
+namespace {
+
+// The first QR Code zbar finds: its raw segment bytes (binary) or the text
+// it makes of them.
+std::optional<std::string> ZbarRead(const GrayImage& image, bool binary) {
     std::unique_ptr<zbar::zbar_image_scanner_t, void (*)(zbar::zbar_image_scanner_t*)> scanner(
         zbar::zbar_image_scanner_create(), zbar::zbar_image_scanner_destroy);
     zbar::zbar_image_scanner_set_config(scanner.get(), zbar::ZBAR_NONE, zbar::ZBAR_CFG_ENABLE, 0);
     zbar::zbar_image_scanner_set_config(scanner.get(), zbar::ZBAR_QRCODE, zbar::ZBAR_CFG_ENABLE, 1);
     // Raw segment bytes instead of text guessed from them.
-    zbar::zbar_image_scanner_set_config(scanner.get(), zbar::ZBAR_QRCODE, zbar::ZBAR_CFG_BINARY, 1);
+    zbar::zbar_image_scanner_set_config(scanner.get(), zbar::ZBAR_QRCODE, zbar::ZBAR_CFG_BINARY, binary ? 1 : 0);
 
     std::unique_ptr<zbar::zbar_image_t, void (*)(zbar::zbar_image_t*)> zimage(zbar::zbar_image_create(),
                                                                               zbar::zbar_image_destroy);
@@ -74,11 +79,21 @@ std::optional<DecodedSymbol> DecodeWithZbar(const GrayImage& image) {
     for (const zbar::zbar_symbol_t* s = zbar::zbar_image_first_symbol(zimage.get()); s;
          s = zbar::zbar_symbol_next(s)) {
         if (zbar::zbar_symbol_get_type(s) != zbar::ZBAR_QRCODE) continue;
-        DecodedSymbol symbol;
-        symbol.bytes.assign(zbar::zbar_symbol_get_data(s), zbar::zbar_symbol_get_data_length(s));
-        return symbol;
+        return std::string(zbar::zbar_symbol_get_data(s), zbar::zbar_symbol_get_data_length(s));
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<DecodedSymbol> DecodeWithZbar(const GrayImage& image, bool withText) {
+    if (image.width <= 0 || image.height <= 0) return std::nullopt;
+    std::optional<std::string> bytes = ZbarRead(image, true);
+    if (!bytes) return std::nullopt;
+    DecodedSymbol symbol;
+    symbol.bytes = std::move(*bytes);
+    if (withText) symbol.text = ZbarRead(image, false).value_or("");
+    return symbol;
 }
 
 } // namespace qroracle

@@ -31,12 +31,17 @@ GrayImage MatrixToImage(const ModuleMatrix& matrix, int moduleScale, int quietZo
 struct DecodedSymbol {
     std::string bytes; // the content bytes as stored, no charset conversion
     std::optional<char> ecLevel; // 'L', 'M', 'Q' or 'H' where the reader reports it
+    // The text the reader would show (UTF-8): the bytes decoded by the
+    // character set an ECI names, else by the reader's guess. zbar's only
+    // when asked for (it takes a second scan).
+    std::string text;
+    bool hasEci = false; // zxing-cpp only
 };
 
 // Looks for one QR Code symbol in the image. zxing-cpp first tries the image
 // as a pure symbol (the whole image one symbol with its quiet zone), then a
 // full search; zbar always searches.
 std::optional<DecodedSymbol> DecodeWithZxing(const GrayImage& image);
-std::optional<DecodedSymbol> DecodeWithZbar(const GrayImage& image);
+std::optional<DecodedSymbol> DecodeWithZbar(const GrayImage& image, bool withText = false);
 
 } // namespace qroracle

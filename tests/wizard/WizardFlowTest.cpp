@@ -3,7 +3,9 @@
 #include "SameBytes.h"
 #include "WizardTest.h"
 
+#include "MonoBitmap.h"
 #include "Payload.h"
+#include "ReadableSizes.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -290,12 +292,22 @@ TEST_F(WizardTest, SizePageNamesTheCharactersThatMakeTheSymbolUtf8) {
     EXPECT_EQ(m_frame->StatusNotice()->text().toStdString(),
               "このQRコードはUTF-8で作られています。CP932にない文字「€」を含むためです。");
     EXPECT_EQ(ReadFile(m_frame->m_strTempBitmap).size(), 0u); // nothing written yet
+    // the symbol says its bytes are UTF-8, so a reader shows the text as typed
+    EXPECT_TRUE(m_frame->m_bPayloadKeptAsUtf8);
+    m_frame->ShowSymbol(m_frame->m_strPayload);
+    const std::vector<uint8_t> bmp = image::BuildMonochromeBmp(m_frame->m_symbol.m_symbolImage, 150);
+    const auto read =
+        qroracle::DecodeWithZxing(*qroracle::MonochromeBmpImage(std::string(bmp.begin(), bmp.end())));
+    ASSERT_TRUE(read.has_value());
+    EXPECT_TRUE(read->hasEci);
+    EXPECT_EQ(read->text, "日本語のテキスト、ただし€だけ");
     // back on the input pages the idle text returns; a CP932 payload has no notice
     ASSERT_TRUE(ClickCommand(QStringLiteral("#back")));
     EXPECT_EQ(m_frame->StatusNotice()->text().toStdString(), wizard::PUBLISHER_NOTICE);
     Fill("text", "日本語");
     ASSERT_TRUE(NextToSizeStep());
     EXPECT_EQ(m_frame->StatusNotice()->text().toStdString(), wizard::PUBLISHER_NOTICE);
+    EXPECT_FALSE(m_frame->m_bPayloadKeptAsUtf8);
 }
 
 TEST_F(WizardTest, APayloadTooLongForAnySymbolWritesNothing) {

@@ -107,6 +107,7 @@ TEST_F(SingleInstanceTest, DeliversWellFormedMessagesAndAcknowledges) {
     const struct {
         QByteArray text;
         QByteArray delivered; // empty: only raised
+        bool keptAsUtf8 = false;
     } cases[] = {
         {"http://example.com/", "http://example.com/"},
         {kanji, kanji},
@@ -114,12 +115,13 @@ TEST_F(SingleInstanceTest, DeliversWellFormedMessagesAndAcknowledges) {
         {QByteArray(), QByteArray()},
         {QByteArray("ab\0cd", 5), "ab"}, // a text ends at its first zero byte
         {longest, longest},
+        {"\xE2\x82\xAC 5", "\xE2\x82\xAC 5", true}, // kept as UTF-8, and said so
     };
     int expectedTexts = 0;
     int expectedActivations = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.left(40).toHex().toStdString());
-        const Exchange exchange = Send(path, SingleInstance::EncodeMessage(c.text));
+        const Exchange exchange = Send(path, SingleInstance::EncodeMessage(c.text, c.keptAsUtf8));
         EXPECT_EQ(exchange.answer, Ack(SingleInstance::ACK_DELIVERED));
         EXPECT_TRUE(exchange.closed);
         ++expectedActivations;
@@ -128,6 +130,7 @@ TEST_F(SingleInstanceTest, DeliversWellFormedMessagesAndAcknowledges) {
             ++expectedTexts;
             ASSERT_EQ(texts.count(), expectedTexts);
             EXPECT_EQ(texts.last().at(0).toByteArray(), c.delivered);
+            EXPECT_EQ(texts.last().at(1).toBool(), c.keptAsUtf8);
         }
         EXPECT_EQ(texts.count(), expectedTexts);
     }
@@ -145,7 +148,7 @@ TEST_F(SingleInstanceTest, RefusesMalformedMessagesWithoutHarm) {
         {"huge length", Header(magic, SingleInstance::VERSION, 0, 0xFFFFFFFFu)},
         {"wrong magic", Header("MSKX", SingleInstance::VERSION, 0, 3) + "abc"},
         {"other version", Header(magic, SingleInstance::VERSION + 1, 0, 3) + "abc"},
-        {"unknown flags", Header(magic, SingleInstance::VERSION, 1, 3) + "abc"},
+        {"unknown flags", Header(magic, SingleInstance::VERSION, 2, 3) + "abc"},
         {"bytes after the message", Header(magic, SingleInstance::VERSION, 0, 3) + "abcdef"},
         {"not a message", "GET / HTTP/1.0\r\n\r\n"},
     };
