@@ -6,7 +6,7 @@
 // "<library>/<input>"; each reports the version it produced as a counter, and
 // "kanji" (1/0) says whether our first segment is a kanji segment.
 // run_encoder_bench.sh builds this, runs it and prints the comparison table.
-#include "QRcodeEncoder.h"
+#include "encoder/QRcodeEncoder.h"
 
 #include <benchmark/benchmark.h>
 #include <qrcodegen/qrcodegen.hpp>

@@ -1,6 +1,6 @@
-#include "Args.h"
+#include "cli/Args.h"
 
-#include "Commands.h"
+#include "cli/Commands.h"
 
 #include <CLI/CLI.hpp>
 

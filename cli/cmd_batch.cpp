@@ -1,15 +1,15 @@
 // mosaikon-cli batch: the batch run of the main program from the shell. It
 // writes the same files and log as the dialog; the messages go to standard
 // error and the closing question is answered No (its text names the log).
-#include "Args.h"
-#include "Commands.h"
+#include "cli/Args.h"
+#include "cli/Commands.h"
 
-#include "BatchEngine.h"
-#include "DesktopServices.h"
-#include "MonoBitmap.h"
-#include "Settings.h"
-#include "SettingsSchema.h"
-#include "StopSignals.h"
+#include "app/BatchEngine.h"
+#include "platform/DesktopServices.h"
+#include "image/MonoBitmap.h"
+#include "platform/Settings.h"
+#include "platform/SettingsSchema.h"
+#include "platform/StopSignals.h"
 
 #include <chrono>
 #include <cstdio>
@@ -80,7 +80,7 @@ private:
 };
 
 // "lines done/lines" on one terminal line, at most ten times a second.
-class TerminalProgress : public image::BatchFeedback {
+class TerminalProgress : public app::BatchFeedback {
 public:
     explicit TerminalProgress(bool enabled) : m_bEnabled(enabled) {}
 
@@ -108,12 +108,12 @@ private:
 };
 
 // What the run did, on standard output, naming how the lines were read.
-void PrintSummary(const image::BatchResult& result) {
+void PrintSummary(const app::BatchResult& result) {
     switch (result.m_outcome) {
-    case image::BatchOutcome::AllWritten:
-    case image::BatchOutcome::LinesLogged:
-    case image::BatchOutcome::LogNotWritten:
-    case image::BatchOutcome::Stopped: break;
+    case app::BatchOutcome::AllWritten:
+    case app::BatchOutcome::LinesLogged:
+    case app::BatchOutcome::LogNotWritten:
+    case app::BatchOutcome::Stopped: break;
     default: return; // the file was not read
     }
     std::printf("%llu lines read as %s: %llu files written, %llu lines not generated\n",
@@ -125,7 +125,7 @@ void PrintSummary(const image::BatchResult& result) {
 } // namespace
 
 int cli::RunBatch(int argc, char** argv) {
-    image::BatchOptions options;
+    app::BatchOptions options;
     std::optional<int> pixelSize;
     cli::Args args;
     if (!args.Parse(kBatch, argc, argv)) return cli::UsageError(kBatch, args.Problem());
@@ -146,11 +146,11 @@ int cli::RunBatch(int argc, char** argv) {
     }
     if (auto v = args.Value("--input-encoding")) {
         if (*v == "auto")
-            options.m_inputEncoding = image::InputEncoding::Auto;
+            options.m_inputEncoding = app::InputEncoding::Auto;
         else if (*v == "cp932")
-            options.m_inputEncoding = image::InputEncoding::Cp932;
+            options.m_inputEncoding = app::InputEncoding::Cp932;
         else if (*v == "utf-8")
-            options.m_inputEncoding = image::InputEncoding::Utf8;
+            options.m_inputEncoding = app::InputEncoding::Utf8;
         else
             return cli::UsageError(kBatch, "--input-encoding takes auto, cp932 or utf-8");
     }
@@ -189,33 +189,33 @@ int cli::RunBatch(int argc, char** argv) {
                                        platform::settings::DEFAULT_BMP_SIZE);
     options.m_nPixelSize = platform::settings::ClampBmpSize(*pixelSize);
     // A terminal takes a message per failing line.
-    options.m_fileErrors = image::FileErrorMessages::EveryLine;
+    options.m_fileErrors = app::FileErrorMessages::EveryLine;
 
     TerminalProgress progress(isatty(STDERR_FILENO) == 1);
     ConsoleDesktop desktop([&] { progress.Break(); });
-    image::BatchResult result;
+    app::BatchResult result;
     {
         // Ctrl-C or SIGTERM: the run stops after the lines in hand, says what
         // it wrote, and the process then ends as the signal asks.
         platform::StopOnSignals stopOnSignals;
-        result = image::CBatchEngine(desktop, &progress).Run(options);
+        result = app::CBatchEngine(desktop, &progress).Run(options);
         progress.Break();
         PrintSummary(result);
         std::fflush(stdout);
     }
 
     switch (result.m_outcome) {
-    case image::BatchOutcome::AllWritten: return EXIT_OK;
-    case image::BatchOutcome::LinesLogged: return EXIT_SKIPPED;
-    case image::BatchOutcome::LogNotWritten:
+    case app::BatchOutcome::AllWritten: return EXIT_OK;
+    case app::BatchOutcome::LinesLogged: return EXIT_SKIPPED;
+    case app::BatchOutcome::LogNotWritten:
         std::fprintf(stderr, "mosaikon-cli batch: cannot write %s\n", result.m_strLogPath.c_str());
         return EXIT_FAILURE_;
-    case image::BatchOutcome::TextFileUnreadable:
+    case app::BatchOutcome::TextFileUnreadable:
         std::fprintf(stderr, "mosaikon-cli batch: cannot read %s\n", options.m_strTextFile.c_str());
         return EXIT_FAILURE_;
-    case image::BatchOutcome::Stopped:
-    case image::BatchOutcome::TextFileMissing:
-    case image::BatchOutcome::FolderMissing: break;
+    case app::BatchOutcome::Stopped:
+    case app::BatchOutcome::TextFileMissing:
+    case app::BatchOutcome::FolderMissing: break;
     }
     return EXIT_FAILURE_;
 }

@@ -1,19 +1,19 @@
 // mosaikon-cli encode: one text to a symbol, printed as a 0/1 matrix, drawn for
 // a terminal, or written as a BMP, PNG, SVG or EPS file.
-#include "Args.h"
-#include "Commands.h"
+#include "cli/Args.h"
+#include "cli/Commands.h"
 
-#include "Files.h"
-#include "MonoBitmap.h"
-#include "PictureFormat.h"
-#include "QRcodeEncoder.h"
-#include "Settings.h"
-#include "SettingsSchema.h"
-#include "SymbolImage.h"
-#include "TerminalPicture.h"
-#include "SymbolState.h"
-#include "TextCodec.h"
-#include "TextNotice.h"
+#include "platform/Files.h"
+#include "image/MonoBitmap.h"
+#include "image/PictureFormat.h"
+#include "encoder/QRcodeEncoder.h"
+#include "platform/Settings.h"
+#include "platform/SettingsSchema.h"
+#include "image/SymbolImage.h"
+#include "image/TerminalPicture.h"
+#include "app/SymbolState.h"
+#include "platform/TextCodec.h"
+#include "platform/TextNotice.h"
 
 #include <unistd.h>
 
@@ -269,7 +269,7 @@ int cli::RunEncode(int argc, char** argv) {
     if (bytes.empty()) return Fail("the text is empty");
     if (bytes.size() > kMaxInputBytes) return Fail("the text is too long for a symbol");
 
-    const CQRcodeEncoder::Charset charset = image::SymbolCharset(text->keptAsUtf8, args.Has("--eci"));
+    const CQRcodeEncoder::Charset charset = app::SymbolCharset(text->keptAsUtf8, args.Has("--eci"));
     auto encoder = std::make_unique<CQRcodeEncoder>();
     if (!encoder->Encode(level, version, strict ? 0 : 1, mask, bytes.data(), static_cast<int>(bytes.size()),
                          charset)) {

@@ -1,10 +1,10 @@
 // mosaikon-cli payload: the wizard's payloads from the shell.
-#include "Args.h"
-#include "Commands.h"
+#include "cli/Args.h"
+#include "cli/Commands.h"
 
-#include "Files.h"
-#include "Payload.h"
-#include "TextCodec.h"
+#include "platform/Files.h"
+#include "payload/Payload.h"
+#include "platform/TextCodec.h"
 
 #include <cerrno>
 #include <cstdio>

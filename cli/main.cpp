@@ -1,12 +1,12 @@
 // mosaikon-cli: the suite's encoder, BMP writer, batch run and payloads from the shell.
-#include "Commands.h"
-#include "ProgramVersion.h"
+#include "cli/Commands.h"
+#include "platform/ProgramVersion.h"
 
 #include <cstdio>
 #include <cstring>
 
 #ifdef _WIN32
-#include "win/CommandLine.h"
+#include "cli/win/CommandLine.h"
 
 #include <fcntl.h>
 #include <io.h>

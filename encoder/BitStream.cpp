@@ -1,8 +1,8 @@
 // Data analysis and the bit stream: an ECI header where the character set is
 // marked, segmentation into numeric, alphanumeric, 8-bit byte and kanji
 // segments, version choice, terminator and pad codewords.
-#include "QRTables.h"
-#include "QRcodeEncoder.h"
+#include "encoder/QRTables.h"
+#include "encoder/QRcodeEncoder.h"
 
 #include <cstring>
 

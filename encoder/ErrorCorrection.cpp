@@ -1,7 +1,7 @@
 // Reed-Solomon error correction over GF(256) and the interleaving of data and
 // error-correction codewords across the blocks of the symbol.
-#include "QRTables.h"
-#include "QRcodeEncoder.h"
+#include "encoder/QRTables.h"
+#include "encoder/QRcodeEncoder.h"
 
 #include <cstring>
 

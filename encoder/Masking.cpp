@@ -6,7 +6,7 @@
 // with exactly the same scores, because that is most of an encode's work.
 // The columns are packed eight modules per load and transposed into rows as
 // 64 x 64 bit blocks; small symbols put two lines into one word.
-#include "QRcodeEncoder.h"
+#include "encoder/QRcodeEncoder.h"
 
 #include <bit>
 #include <cstring>

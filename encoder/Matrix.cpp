@@ -1,7 +1,7 @@
 // The module matrix: function patterns, version information and the zig-zag
 // placement of the codeword bits.
-#include "QRTables.h"
-#include "QRcodeEncoder.h"
+#include "encoder/QRTables.h"
+#include "encoder/QRcodeEncoder.h"
 
 #include <cstring>
 

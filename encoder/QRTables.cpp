@@ -1,7 +1,7 @@
 // The version table: for each version its codeword counts, alignment-pattern
 // coordinates (6 is left out: the matrix code adds it) and block structure,
 // as the QR Code standard gives them.
-#include "QRTables.h"
+#include "encoder/QRTables.h"
 
 namespace qrtables {
 

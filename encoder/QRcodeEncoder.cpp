@@ -1,6 +1,6 @@
 // Encode(): the whole pipeline, on the object's own fixed buffers.
-#include "QRcodeEncoder.h"
-#include "QRTables.h"
+#include "encoder/QRcodeEncoder.h"
+#include "encoder/QRTables.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "FlatToolBar.h"
+#include "help/FlatToolBar.h"
 
 #include <QAction>
 #include <QIcon>

@@ -1,4 +1,4 @@
-#include "LeftView.h"
+#include "help/LeftView.h"
 
 namespace help {
 

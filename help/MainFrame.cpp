@@ -1,10 +1,10 @@
-#include "MainFrame.h"
+#include "help/MainFrame.h"
 
-#include "FlatToolBar.h"
-#include "HelpTexts.h"
-#include "LeftView.h"
-#include "MainHtmlView.h"
-#include "ProgramIcon.h"
+#include "help/FlatToolBar.h"
+#include "help/HelpTexts.h"
+#include "help/LeftView.h"
+#include "help/MainHtmlView.h"
+#include "platform/qt/ProgramIcon.h"
 
 #include <QAction>
 #include <QFrame>

@@ -1,8 +1,8 @@
-#include "MainHtmlView.h"
+#include "help/MainHtmlView.h"
 
-#include "HelpTexts.h"
-#include "MainFrame.h"
-#include "SystemSound.h"
+#include "help/HelpTexts.h"
+#include "help/MainFrame.h"
+#include "help/SystemSound.h"
 
 namespace help {
 

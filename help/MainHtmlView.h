@@ -3,7 +3,7 @@
 // page may send ("app:Minimise", "app:Beep").
 #pragma once
 
-#include "RHtmlView.h"
+#include "htmlhost/RHtmlView.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "SystemSound.h"
+#include "help/SystemSound.h"
 
 #include <QApplication>
 

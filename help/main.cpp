@@ -1,13 +1,13 @@
 // MosaikonHelp: the manual of the suite, in a window with back, forward and
 // home buttons.
-#include "HelpTexts.h"
-#include "MainFrame.h"
-#include "ProgramIcon.h"
-#include "ProgramVersion.h"
-#include "ResourcePages.h"
-#include "TerminationSignals.h"
+#include "help/HelpTexts.h"
+#include "help/MainFrame.h"
+#include "platform/qt/ProgramIcon.h"
+#include "platform/ProgramVersion.h"
+#include "htmlhost/ResourcePages.h"
+#include "platform/qt/TerminationSignals.h"
 
-#include "QtTranslations.h"
+#include "platform/qt/QtTranslations.h"
 
 #include <QApplication>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "AppCommand.h"
+#include "htmlhost/AppCommand.h"
 
-#include "TextCodec.h"
+#include "platform/TextCodec.h"
 
 #include <QUrl>
 

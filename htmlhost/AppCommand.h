@@ -3,7 +3,7 @@
 // command to its dispatcher.
 #pragma once
 
-#include "TextNotice.h"
+#include "platform/TextNotice.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "RBrowserControl.h"
+#include "htmlhost/RBrowserControl.h"
 
 #include <QContextMenuEvent>
 

@@ -2,7 +2,7 @@
 // context menu.
 #pragma once
 
-#include "ROleControlSite.h"
+#include "htmlhost/ROleControlSite.h"
 
 #include <QWebEngineView>
 

@@ -1,7 +1,7 @@
-#include "RHtmlView.h"
+#include "htmlhost/RHtmlView.h"
 
-#include "AppCommand.h"
-#include "ResourcePages.h"
+#include "htmlhost/AppCommand.h"
+#include "htmlhost/ResourcePages.h"
 
 #include <QAction>
 

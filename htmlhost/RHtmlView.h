@@ -4,8 +4,8 @@
 // commands.
 #pragma once
 
-#include "RBrowserControl.h"
-#include "ROleControlSite.h"
+#include "htmlhost/RBrowserControl.h"
+#include "htmlhost/ROleControlSite.h"
 
 #include <QByteArray>
 #include <QPointer>

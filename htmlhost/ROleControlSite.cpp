@@ -1,6 +1,6 @@
-#include "ROleControlSite.h"
+#include "htmlhost/ROleControlSite.h"
 
-#include "RHtmlView.h"
+#include "htmlhost/RHtmlView.h"
 
 #include <QLoggingCategory>
 

@@ -1,4 +1,4 @@
-#include "ResourcePages.h"
+#include "htmlhost/ResourcePages.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "MonoBitmap.h"
+#include "image/MonoBitmap.h"
 
 #include <cstring>
 

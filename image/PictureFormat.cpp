@@ -1,8 +1,8 @@
-#include "PictureFormat.h"
+#include "image/PictureFormat.h"
 
-#include "MonoBitmap.h"
-#include "PngWriter.h"
-#include "VectorWriters.h"
+#include "image/MonoBitmap.h"
+#include "image/PngWriter.h"
+#include "image/VectorWriters.h"
 
 #include <algorithm>
 

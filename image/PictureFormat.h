@@ -2,7 +2,7 @@
 // or by a file name's extension.
 #pragma once
 
-#include "PictureStyle.h"
+#include "image/PictureStyle.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "PictureStyle.h"
+#include "image/PictureStyle.h"
 
 namespace image {
 

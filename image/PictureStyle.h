@@ -3,7 +3,7 @@
 // module with the margin already around it (RenderSymbol).
 #pragma once
 
-#include "SymbolImage.h"
+#include "image/SymbolImage.h"
 
 #include <cstdint>
 #include <optional>

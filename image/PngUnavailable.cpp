@@ -1,6 +1,6 @@
 // The PNG writer of builds without libpng (the Windows cross build: Debian
 // packages no libpng for MinGW-w64). Asking for a PNG fails with a reason.
-#include "PngWriter.h"
+#include "image/PngWriter.h"
 
 namespace image {
 

@@ -2,7 +2,7 @@
 // else indexed with the two colours (and their transparency).
 #pragma once
 
-#include "PictureStyle.h"
+#include "image/PictureStyle.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
-#include "SymbolImage.h"
+#include "image/SymbolImage.h"
 
-#include "QRcodeEncoder.h"
+#include "encoder/QRcodeEncoder.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "TerminalPicture.h"
+#include "image/TerminalPicture.h"
 
 namespace image {
 

@@ -1,7 +1,7 @@
 // The symbol as text for a terminal or a plain-text file.
 #pragma once
 
-#include "SymbolImage.h"
+#include "image/SymbolImage.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "VectorWriters.h"
+#include "image/VectorWriters.h"
 
 #include <algorithm>
 #include <charconv>

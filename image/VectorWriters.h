@@ -2,7 +2,7 @@
 // modules, so that the files stay small and edges stay sharp.
 #pragma once
 
-#include "PictureStyle.h"
+#include "image/PictureStyle.h"
 
 #include <string>
 

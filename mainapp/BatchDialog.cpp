@@ -1,12 +1,12 @@
-#include "BatchDialog.h"
-#include "MosaikonTexts.h"
+#include "mainapp/BatchDialog.h"
+#include "app/MosaikonTexts.h"
 
-#include "BatchEngine.h"
-#include "DesktopServices.h"
-#include "MainFrame.h"
-#include "Settings.h"
-#include "SettingsSchema.h"
-#include "StopSignals.h"
+#include "app/BatchEngine.h"
+#include "platform/DesktopServices.h"
+#include "mainapp/MainFrame.h"
+#include "platform/Settings.h"
+#include "platform/SettingsSchema.h"
+#include "platform/StopSignals.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -32,7 +32,7 @@ namespace {
 constexpr qint64 PAINT_INTERVAL_MS = 50;
 
 // The engine reports on the thread that runs it, which is ours.
-class DialogFeedback final : public image::BatchFeedback {
+class DialogFeedback final : public app::BatchFeedback {
 public:
     explicit DialogFeedback(CBatchDialog& dialog) : m_dialog(dialog) {}
     void SetCaption(const std::string& caption) override {
@@ -63,7 +63,7 @@ public:
 
 } // namespace
 
-CBatchDialog::CBatchDialog(CMainFrame& frame, image::CSymbolState& frameState,
+CBatchDialog::CBatchDialog(CMainFrame& frame, app::CSymbolState& frameState,
                            platform::DesktopServices& desktop, platform::ProfileSettings& settings)
     : QDialog(&frame), m_frame(frame), m_frameState(frameState), m_desktop(desktop), m_settings(settings) {
     setWindowTitle(QString::fromUtf8(BATCH_CAPTION));
@@ -160,7 +160,7 @@ void CBatchDialog::accept() {
     if (m_bRunning) return;
     m_bReplaceNewline = m_pReplaceNewline->isChecked();
 
-    image::BatchOptions options;
+    app::BatchOptions options;
     options.m_strTextFile = m_pTextFile->text().toStdString(); // paths are native (UTF-8)
     options.m_strFolder = m_pFolder->text().toStdString();
     options.m_bReplaceNewline = m_bReplaceNewline;
@@ -168,7 +168,7 @@ void CBatchDialog::accept() {
     options.m_nPixelSize = m_settings.GetProfileInt(platform::settings::SECTION, platform::settings::BMP_SIZE,
                                                     platform::settings::DEFAULT_BMP_SIZE);
     options.m_nThreads = 0; // one worker per core; the files are the same either way
-    options.m_fileErrors = image::FileErrorMessages::FirstOnly;
+    options.m_fileErrors = app::FileErrorMessages::FirstOnly;
     options.m_pFrameState = &m_frameState;
     options.m_pStop = &m_stopRequested;
 
@@ -179,24 +179,24 @@ void CBatchDialog::accept() {
     m_pProgress->setValue(0);
     m_nLastPaint = -1;
     m_runClock.start();
-    image::BatchResult result;
+    app::BatchResult result;
     {
         // SIGINT or SIGTERM stops the run like the button, leaving no
         // temporary file, and then ends the program as it asks.
         platform::StopOnSignals stopOnSignals;
-        result = image::CBatchEngine(m_desktop, &feedback).Run(options);
+        result = app::CBatchEngine(m_desktop, &feedback).Run(options);
     }
     SetRunning(false);
     m_frame.removeEventFilter(&blocker);
 
     switch (result.m_outcome) {
-    case image::BatchOutcome::TextFileMissing:
-    case image::BatchOutcome::FolderMissing:
-    case image::BatchOutcome::TextFileUnreadable: return; // the dialog stays open
-    case image::BatchOutcome::AllWritten:
-    case image::BatchOutcome::LinesLogged:
-    case image::BatchOutcome::LogNotWritten:
-    case image::BatchOutcome::Stopped: break;
+    case app::BatchOutcome::TextFileMissing:
+    case app::BatchOutcome::FolderMissing:
+    case app::BatchOutcome::TextFileUnreadable: return; // the dialog stays open
+    case app::BatchOutcome::AllWritten:
+    case app::BatchOutcome::LinesLogged:
+    case app::BatchOutcome::LogNotWritten:
+    case app::BatchOutcome::Stopped: break;
     }
     // the state is already empty; this repaints the view and disables save
     m_frame.ShowSymbol("");

@@ -16,7 +16,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 
-namespace image {
+namespace app {
 class CSymbolState;
 }
 namespace platform {
@@ -40,7 +40,7 @@ public:
 
     // frameState is the frame's own symbol state: the run leaves it without a
     // symbol. desktop and settings outlive the dialog.
-    CBatchDialog(CMainFrame& frame, image::CSymbolState& frameState, platform::DesktopServices& desktop,
+    CBatchDialog(CMainFrame& frame, app::CSymbolState& frameState, platform::DesktopServices& desktop,
                  platform::ProfileSettings& settings);
 
     QLineEdit* TextFileEdit() const { return m_pTextFile; }
@@ -73,7 +73,7 @@ private:
     void KeepResponsive(bool force);
 
     CMainFrame& m_frame;
-    image::CSymbolState& m_frameState;
+    app::CSymbolState& m_frameState;
     platform::DesktopServices& m_desktop;
     platform::ProfileSettings& m_settings;
 

@@ -1,5 +1,5 @@
-#include "DialogUnits.h"
-#include "MosaikonTexts.h"
+#include "mainapp/DialogUnits.h"
+#include "app/MosaikonTexts.h"
 
 #include <QFontMetrics>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "FixedSplitterWnd.h"
+#include "mainapp/FixedSplitterWnd.h"
 
 #include <QMouseEvent>
 

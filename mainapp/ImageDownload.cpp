@@ -1,10 +1,10 @@
-#include "ImageDownload.h"
-#include "MosaikonTexts.h"
+#include "mainapp/ImageDownload.h"
+#include "app/MosaikonTexts.h"
 
-#include "Files.h"
-#include "ListContextMenu.h"
-#include "TextCodec.h"
-#include "TextNotice.h"
+#include "platform/Files.h"
+#include "mainapp/ListContextMenu.h"
+#include "platform/TextCodec.h"
+#include "platform/TextNotice.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

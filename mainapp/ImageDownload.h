@@ -3,7 +3,7 @@
 // copied there. The temporary file never outlives the call.
 #pragma once
 
-#include "DesktopServices.h"
+#include "platform/DesktopServices.h"
 
 #include <string>
 #include <string_view>

@@ -1,5 +1,5 @@
-#include "ListContextMenu.h"
-#include "MosaikonTexts.h"
+#include "mainapp/ListContextMenu.h"
+#include "app/MosaikonTexts.h"
 
 #include <QAction>
 #include <QMenu>

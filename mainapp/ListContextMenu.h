@@ -3,7 +3,7 @@
 // work on the list's CP932 text as it stands (ASCII compared without case).
 #pragma once
 
-#include "DesktopServices.h"
+#include "platform/DesktopServices.h"
 
 #include <optional>
 #include <string>

@@ -1,24 +1,24 @@
-#include "MainFrame.h"
-#include "MosaikonTexts.h"
+#include "mainapp/MainFrame.h"
+#include "app/MosaikonTexts.h"
 
-#include "BatchDialog.h"
-#include "BrowserMenu.h"
-#include "Clipboard.h"
-#include "Commands.h"
-#include "DesktopServices.h"
-#include "DroppedText.h"
-#include "FixedSplitterWnd.h"
-#include "LockIndicators.h"
-#include "MonoBitmap.h"
-#include "Panes.h"
-#include "RegistryStore.h"
-#include "Settings.h"
-#include "SettingsSchema.h"
-#include "SetupSheet.h"
-#include "SymbolExport.h"
-#include "TextCodec.h"
-#include "TextInputDialog.h"
-#include "TextNotice.h"
+#include "mainapp/BatchDialog.h"
+#include "app/browsermenu/BrowserMenu.h"
+#include "platform/qt/Clipboard.h"
+#include "app/Commands.h"
+#include "platform/DesktopServices.h"
+#include "platform/qt/DroppedText.h"
+#include "mainapp/FixedSplitterWnd.h"
+#include "platform/qt/LockIndicators.h"
+#include "image/MonoBitmap.h"
+#include "mainapp/Panes.h"
+#include "platform/RegistryStore.h"
+#include "platform/Settings.h"
+#include "platform/SettingsSchema.h"
+#include "mainapp/SetupSheet.h"
+#include "mainapp/SymbolExport.h"
+#include "platform/TextCodec.h"
+#include "mainapp/TextInputDialog.h"
+#include "platform/TextNotice.h"
 
 #include <QAction>
 #include <QApplication>
@@ -40,21 +40,6 @@
 static void InitPictures() { Q_INIT_RESOURCE(mosaikon); }
 
 namespace mosaikon {
-
-namespace settings {
-WindowRect ReadWindowRect(const platform::ProfileSettings& settings) {
-    WindowRect r;
-    r.left = settings.GetProfileInt(platform::settings::SECTION, platform::settings::WIN_POS_X,
-                                    platform::settings::DEFAULT_WIN_LEFT);
-    r.top = settings.GetProfileInt(platform::settings::SECTION, platform::settings::WIN_POS_Y,
-                                   platform::settings::DEFAULT_WIN_TOP);
-    r.right = settings.GetProfileInt(platform::settings::SECTION, platform::settings::WIN_RIGHT,
-                                     platform::settings::DEFAULT_WIN_RIGHT);
-    r.bottom = settings.GetProfileInt(platform::settings::SECTION, platform::settings::WIN_BOTTOM,
-                                      platform::settings::DEFAULT_WIN_BOTTOM);
-    return r;
-}
-} // namespace settings
 
 namespace {
 
@@ -189,13 +174,9 @@ void CMainFrame::CreateStatusBar() {
 }
 
 void CMainFrame::CreateClient(const WindowRect& rect) {
-    using platform::ClampToScreenExtent;
-    const int treeWidth = ClampToScreenExtent(
-        m_settings.GetProfileInt(platform::settings::SECTION, platform::settings::TREE_VIEW_WIDTH,
-                                 platform::settings::DEFAULT_TREE_WIDTH));
-    const int listHeight = ClampToScreenExtent(
-        m_settings.GetProfileInt(platform::settings::SECTION, platform::settings::LIST_VIEW_HEIGHT,
-                                 platform::settings::DEFAULT_LIST_HEIGHT));
+    const PaneSizes panes = settings::ReadPaneSizes(m_settings);
+    const int treeWidth = panes.treeWidth;
+    const int listHeight = panes.listHeight;
     // Each of these is at most 32767 in size, so int arithmetic on them is safe.
     const int windowWidth = WidthOf(rect);
     const int windowHeight = HeightOf(rect);
@@ -248,7 +229,7 @@ bool CMainFrame::ShowText(std::string_view text, bool keptAsUtf8) {
 }
 
 int CMainFrame::ShowSymbol(std::string_view text, bool keptAsUtf8) {
-    const int result = m_symbolState.ShowSymbol(text, image::SymbolCharset(keptAsUtf8));
+    const int result = m_symbolState.ShowSymbol(text, app::SymbolCharset(keptAsUtf8));
     // a symbol that holds UTF-8 says so, naming the characters that made it
     text = text.substr(0, text.find('\0'));
     m_strUtf8Notice = m_symbolState.m_bHasSymbol ? platform::Utf8SymbolNotice(text, keptAsUtf8) : "";
@@ -330,7 +311,7 @@ bool CMainFrame::CheckReadableSize(std::optional<int> size) {
                        : m_settings.GetProfileInt(platform::settings::SECTION, platform::settings::BMP_SIZE,
                                                   platform::settings::DEFAULT_BMP_SIZE);
     if (m_symbolState.IsReadableAt(platform::settings::ClampBmpSize(n))) return true;
-    m_desktop.ShowMessage(image::TooSmallSizeText(m_symbolState.SmallestReadableSide()));
+    m_desktop.ShowMessage(app::TooSmallSizeText(m_symbolState.SmallestReadableSide()));
     return false;
 }
 
@@ -395,14 +376,8 @@ void CMainFrame::SaveSettings() {
     const QRect r = (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
                         ? normalGeometry()
                         : geometry();
-    m_settings.WriteProfileInt(platform::settings::SECTION, platform::settings::WIN_POS_X, r.left());
-    m_settings.WriteProfileInt(platform::settings::SECTION, platform::settings::WIN_POS_Y, r.top());
-    m_settings.WriteProfileInt(platform::settings::SECTION, platform::settings::WIN_RIGHT,
-                               r.left() + r.width());
-    m_settings.WriteProfileInt(platform::settings::SECTION, platform::settings::WIN_BOTTOM,
-                               r.top() + r.height());
-    m_settings.WriteProfileInt(platform::settings::SECTION, platform::settings::TREE_VIEW_WIDTH, treeWidth);
-    m_settings.WriteProfileInt(platform::settings::SECTION, platform::settings::LIST_VIEW_HEIGHT, listHeight);
+    settings::WriteWindowLayout(m_settings, {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()},
+                                {treeWidth, listHeight});
 }
 
 } // namespace mosaikon

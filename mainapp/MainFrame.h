@@ -2,7 +2,8 @@
 // three nested splitters, the commands, and the current symbol.
 #pragma once
 
-#include "SymbolState.h"
+#include "app/SymbolState.h"
+#include "app/WindowSettings.h"
 
 #include <QMainWindow>
 #include <QMap>
@@ -29,14 +30,6 @@ class CRightListView;
 class CRightViewHeader;
 class CRightView;
 class CSymbolPane;
-
-// Window rectangle as the settings file stores it: right and bottom are edges.
-struct WindowRect {
-    int left = 150;
-    int top = 150;
-    int right = 510;
-    int bottom = 450;
-};
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
@@ -69,7 +62,7 @@ public:
     // The symbol state (m_bHasText, m_bHasSymbol, m_nImageSize,
     // m_symbolImage) is the shared CSymbolState; the frame holds it and
     // delegates ShowSymbol and SaveSymbolBitmap to it.
-    const image::CSymbolState& SymbolState() const { return m_symbolState; }
+    const app::CSymbolState& SymbolState() const { return m_symbolState; }
     // The desktop services the panes' commands ask (the list's context menu).
     platform::DesktopServices& Desktop() const { return m_desktop; }
 
@@ -128,7 +121,7 @@ private:
     platform::DesktopServices& m_desktop;
     platform::ProfileSettings& m_settings;
 
-    image::CSymbolState m_symbolState;
+    app::CSymbolState m_symbolState;
 
     QSplitter* m_pWndSplitter = nullptr; // outer: tree | right side
     QSplitter* m_pWndSplitter2 = nullptr; // middle: list / lower
@@ -145,10 +138,5 @@ private:
     QMap<int, QAction*> m_commands;
     bool m_bSettingsSaved = false;
 };
-
-// The window's place as the settings file keeps it.
-namespace settings {
-WindowRect ReadWindowRect(const platform::ProfileSettings& settings);
-} // namespace settings
 
 } // namespace mosaikon

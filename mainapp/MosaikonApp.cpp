@@ -1,12 +1,12 @@
-#include "MosaikonApp.h"
+#include "mainapp/MosaikonApp.h"
 
-#include "InstanceChannel.h"
-#include "MainFrame.h"
-#include "ProgramIcon.h"
-#include "QtDesktopServices.h"
-#include "TerminationSignals.h"
-#include "TextCodec.h"
-#include "VersionDialog.h"
+#include "platform/InstanceChannel.h"
+#include "mainapp/MainFrame.h"
+#include "platform/qt/ProgramIcon.h"
+#include "platform/qt/QtDesktopServices.h"
+#include "platform/qt/TerminationSignals.h"
+#include "platform/TextCodec.h"
+#include "mainapp/VersionDialog.h"
 
 #include <QApplication>
 #include <QDir>

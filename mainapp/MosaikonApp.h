@@ -3,9 +3,9 @@
 // application (the version dialog).
 #pragma once
 
-#include "Settings.h"
-#include "SingleInstance.h"
-#include "TextNotice.h"
+#include "platform/Settings.h"
+#include "platform/qt/SingleInstance.h"
+#include "platform/TextNotice.h"
 
 #include <QObject>
 #include <QPointer>

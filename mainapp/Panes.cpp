@@ -1,12 +1,13 @@
-#include "Panes.h"
-#include "MosaikonTexts.h"
+#include "mainapp/Panes.h"
+#include "app/MosaikonTexts.h"
 
-#include "ImageDownload.h"
-#include "ListContextMenu.h"
-#include "MainFrame.h"
-#include "SymbolImage.h"
-#include "TextCodec.h"
-#include "TextNotice.h"
+#include "mainapp/ImageDownload.h"
+#include "mainapp/ListContextMenu.h"
+#include "mainapp/MainFrame.h"
+#include "image/SymbolImage.h"
+#include "platform/TextCodec.h"
+#include "app/TextLabel.h"
+#include "platform/TextNotice.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -21,34 +22,8 @@
 
 namespace mosaikon {
 
-QString DisplayText(std::string_view cp932) { return DisplayText(cp932, platform::IsKeptAsUtf8(cp932)); }
-
-QString DisplayText(std::string_view cp932, bool keptAsUtf8) {
-    // A text CP932 cannot hold is kept as UTF-8 and shown as the user gave it.
-    if (keptAsUtf8) return CappedText(QString::fromStdString(std::string(cp932)));
-    // A CP932 character takes one or two bytes: the first MAX_DISPLAY_CHARACTERS
-    // characters lie within twice as many bytes (and one more), whatever is cut
-    // off at that end lies beyond them.
-    const std::size_t enough = 2 * static_cast<std::size_t>(MAX_DISPLAY_CHARACTERS) + 1;
-    QString shown = QString::fromStdString(platform::Cp932ToUtf8(cp932.substr(0, enough)));
-    if (shown.size() <= MAX_DISPLAY_CHARACTERS && cp932.size() <= enough) return shown;
-    // Count characters, not UTF-16 units, and never split a surrogate pair.
-    qsizetype end = 0;
-    for (int characters = 0; end < shown.size() && characters < MAX_DISPLAY_CHARACTERS; ++characters)
-        end += (shown.at(end).isHighSurrogate() && end + 1 < shown.size()) ? 2 : 1;
-    if (end == shown.size() && cp932.size() <= enough) return shown;
-    shown.truncate(end);
-    return shown + QChar(0x2026); // "…"
-}
-
-QString CappedText(QString shown) {
-    // Count characters, not UTF-16 units, and never split a surrogate pair.
-    qsizetype end = 0;
-    for (int characters = 0; end < shown.size() && characters < MAX_DISPLAY_CHARACTERS; ++characters)
-        end += (shown.at(end).isHighSurrogate() && end + 1 < shown.size()) ? 2 : 1;
-    if (end == shown.size()) return shown;
-    shown.truncate(end);
-    return shown + QChar(0x2026); // "…"
+QString DisplayText(std::string_view bytes, bool keptAsUtf8) {
+    return QString::fromStdString(TextLabel(bytes, keptAsUtf8));
 }
 
 QString ItemUnicodeText(const QTreeWidgetItem* item) { return item->data(0, TEXT_UNICODE_ROLE).toString(); }
@@ -214,7 +189,7 @@ void CRightViewHeader::paintEvent(QPaintEvent*) {
 
 // --- symbol view ---
 
-CRightView::CRightView(const image::CSymbolState& state, QWidget* parent) : QWidget(parent), m_state(state) {
+CRightView::CRightView(const app::CSymbolState& state, QWidget* parent) : QWidget(parent), m_state(state) {
     setAutoFillBackground(true); // the window background where no symbol is drawn
     setContextMenuPolicy(Qt::PreventContextMenu);
 }
@@ -258,7 +233,7 @@ void CRightView::paintEvent(QPaintEvent*) {
 
 // --- symbol pane ---
 
-CSymbolPane::CSymbolPane(const image::CSymbolState& state, QWidget* parent)
+CSymbolPane::CSymbolPane(const app::CSymbolState& state, QWidget* parent)
     : QScrollArea(parent), m_state(state) {
     setFrameStyle(QFrame::NoFrame); // without scroll bars the view is the whole pane
     setContextMenuPolicy(Qt::PreventContextMenu);

@@ -12,7 +12,7 @@
 #include <string_view>
 
 class QMenu;
-namespace image {
+namespace app {
 class CSymbolState;
 }
 
@@ -27,16 +27,8 @@ inline constexpr int TEXT_UNICODE_ROLE = Qt::UserRole + 2;
 // Role under which they keep whether the bytes are a text kept as UTF-8.
 inline constexpr int TEXT_KEPT_UTF8_ROLE = Qt::UserRole + 3;
 
-// Labels and tool tips show at most this many characters of a text, then "…":
-// laying out a text of a megabyte would hold the window (and a hand-over) for
-// seconds. The item keeps the whole text for encoding and saving.
-inline constexpr int MAX_DISPLAY_CHARACTERS = 1000;
-// The label of a text's bytes: CP932 converted, or a text kept as UTF-8 as
-// it is; at most MAX_DISPLAY_CHARACTERS characters and "…".
-QString DisplayText(std::string_view cp932);
+// The label of a text's bytes (see TextLabel).
 QString DisplayText(std::string_view bytes, bool keptAsUtf8);
-// A shown text cut to MAX_DISPLAY_CHARACTERS characters and "…".
-QString CappedText(QString shown);
 std::string ItemText(const QTreeWidgetItem* item);
 // The item's text as the user gave it.
 QString ItemUnicodeText(const QTreeWidgetItem* item);
@@ -101,7 +93,7 @@ protected:
 class CRightView : public QWidget {
     Q_OBJECT
 public:
-    CRightView(const image::CSymbolState& state, QWidget* parent = nullptr);
+    CRightView(const app::CSymbolState& state, QWidget* parent = nullptr);
     // The symbol changed: drop the cached picture and repaint.
     void SymbolChanged();
     // The light text the view shows while it has no symbol: how to give it a
@@ -112,7 +104,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    const image::CSymbolState& m_state;
+    const app::CSymbolState& m_state;
     QImage m_scaled; // m_symbolImage at the last painted side
     bool m_bScaledValid = false;
 };
@@ -125,7 +117,7 @@ private:
 class CSymbolPane : public QScrollArea {
     Q_OBJECT
 public:
-    CSymbolPane(const image::CSymbolState& state, QWidget* parent = nullptr);
+    CSymbolPane(const app::CSymbolState& state, QWidget* parent = nullptr);
     CRightView* View() const { return m_pView; }
     // The symbol changed: choose the drawing size again and repaint.
     void SymbolChanged();
@@ -146,7 +138,7 @@ protected:
 private:
     void UpdateLayout();
 
-    const image::CSymbolState& m_state;
+    const app::CSymbolState& m_state;
     CRightView* m_pView = nullptr;
     bool m_bEnlarged = false;
 };

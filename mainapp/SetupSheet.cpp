@@ -1,14 +1,14 @@
-#include "SetupSheet.h"
+#include "mainapp/SetupSheet.h"
 
-#include "BrowserMenu.h"
+#include "app/browsermenu/BrowserMenu.h"
 #ifndef _WIN32
-#include "BrowserExtension.h"
+#include "app/browsermenu/BrowserExtension.h"
 #endif
-#include "MainFrame.h"
-#include "MosaikonTexts.h"
-#include "RegistryStore.h"
-#include "Settings.h"
-#include "SettingsSchema.h"
+#include "mainapp/MainFrame.h"
+#include "app/MosaikonTexts.h"
+#include "platform/RegistryStore.h"
+#include "platform/Settings.h"
+#include "platform/SettingsSchema.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

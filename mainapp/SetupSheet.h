@@ -4,9 +4,9 @@
 // closed, Cancel applies nothing.
 #pragma once
 
-#include "BrowserMenu.h"
-#include "DialogUnits.h"
-#include "SettingsSchema.h"
+#include "app/browsermenu/BrowserMenu.h"
+#include "mainapp/DialogUnits.h"
+#include "platform/SettingsSchema.h"
 
 #include <QDialog>
 #include <QWidget>

@@ -1,11 +1,11 @@
-#include "SymbolExport.h"
-#include "MosaikonTexts.h"
+#include "mainapp/SymbolExport.h"
+#include "app/MosaikonTexts.h"
 
-#include "DesktopServices.h"
-#include "Files.h"
-#include "PngWriter.h"
-#include "SymbolState.h"
-#include "VectorWriters.h"
+#include "platform/DesktopServices.h"
+#include "platform/Files.h"
+#include "image/PngWriter.h"
+#include "app/SymbolState.h"
+#include "image/VectorWriters.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -26,7 +26,7 @@ QByteArray Bytes(const std::vector<uint8_t>& data) {
 
 } // namespace
 
-bool CopySymbolToClipboard(const image::CSymbolState& state) {
+bool CopySymbolToClipboard(const app::CSymbolState& state) {
     if (!state.m_bHasSymbol) return false;
     image::PictureStyle style;
     style.moduleSize = CLIPBOARD_MODULE_SIZE;
@@ -65,7 +65,7 @@ image::FileFormat CExportImageDialog::Format() const {
 
 int CExportImageDialog::ModuleSize() const { return m_pModuleSize->value(); }
 
-void ExportSymbolImage(QWidget* parent, const image::CSymbolState& state,
+void ExportSymbolImage(QWidget* parent, const app::CSymbolState& state,
                        platform::DesktopServices& desktop) {
     if (!state.m_bHasSymbol) return;
     CExportImageDialog dialog(parent);
@@ -79,7 +79,7 @@ void ExportSymbolImage(QWidget* parent, const image::CSymbolState& state,
     style.moduleSize = dialog.ModuleSize();
     const std::vector<uint8_t> file = image::BuildModuleFile(format, state.m_symbolImage, style);
     if (file.empty() || !platform::WriteFileAtomically(*path, file.data(), file.size()))
-        desktop.ShowMessage(image::FILE_OPEN_ERROR_TEXT);
+        desktop.ShowMessage(app::FILE_OPEN_ERROR_TEXT);
 }
 
 } // namespace mosaikon

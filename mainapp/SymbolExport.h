@@ -3,7 +3,7 @@
 // the user chooses.
 #pragma once
 
-#include "PictureFormat.h"
+#include "image/PictureFormat.h"
 
 #include <QDialog>
 
@@ -12,7 +12,7 @@
 class QComboBox;
 class QSpinBox;
 
-namespace image {
+namespace app {
 class CSymbolState;
 }
 namespace platform {
@@ -27,7 +27,7 @@ constexpr int DEFAULT_EXPORT_MODULE_SIZE = 8;
 
 // Puts the current symbol on the clipboard as an image (PNG) and as
 // "image/svg+xml" text. false when there is no symbol.
-bool CopySymbolToClipboard(const image::CSymbolState& state);
+bool CopySymbolToClipboard(const app::CSymbolState& state);
 
 // Asks for the format (PNG or SVG) and the module size.
 class CExportImageDialog : public QDialog {
@@ -47,6 +47,6 @@ private:
 // The export command: the dialog above, then a file name for that format,
 // then the file, written atomically; a file that cannot be written shows
 // "ファイルオープンエラー". Does nothing without a symbol.
-void ExportSymbolImage(QWidget* parent, const image::CSymbolState& state, platform::DesktopServices& desktop);
+void ExportSymbolImage(QWidget* parent, const app::CSymbolState& state, platform::DesktopServices& desktop);
 
 } // namespace mosaikon

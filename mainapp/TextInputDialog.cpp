@@ -1,5 +1,5 @@
-#include "TextInputDialog.h"
-#include "MosaikonTexts.h"
+#include "mainapp/TextInputDialog.h"
+#include "app/MosaikonTexts.h"
 
 #include <QDialogButtonBox>
 #include <QPlainTextEdit>

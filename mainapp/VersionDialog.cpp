@@ -1,9 +1,9 @@
-#include "VersionDialog.h"
-#include "MosaikonTexts.h"
+#include "mainapp/VersionDialog.h"
+#include "app/MosaikonTexts.h"
 
-#include "DesktopServices.h"
-#include "DialogUnits.h"
-#include "ProgramIcon.h"
+#include "platform/DesktopServices.h"
+#include "mainapp/DialogUnits.h"
+#include "platform/qt/ProgramIcon.h"
 
 #include <QFontMetrics>
 #include <QLabel>

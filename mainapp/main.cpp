@@ -1,9 +1,9 @@
 // Mosaikon: shows the QR Code symbol of a text and keeps the texts shown.
-#include "MosaikonApp.h"
-#include "ProgramIcon.h"
-#include "ProgramVersion.h"
+#include "mainapp/MosaikonApp.h"
+#include "platform/qt/ProgramIcon.h"
+#include "platform/ProgramVersion.h"
 
-#include "QtTranslations.h"
+#include "platform/qt/QtTranslations.h"
 
 #include <QApplication>
 #include <cstdio>

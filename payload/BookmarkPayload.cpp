@@ -1,5 +1,5 @@
-#include "Fields.h"
-#include "Payload.h"
+#include "payload/Fields.h"
+#include "payload/Payload.h"
 
 namespace payload {
 

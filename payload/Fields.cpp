@@ -1,6 +1,6 @@
-#include "Fields.h"
+#include "payload/Fields.h"
 
-#include "PayloadTypes.h"
+#include "payload/PayloadTypes.h"
 
 namespace payload {
 

@@ -2,8 +2,8 @@
 // Arguments and payloads are CP932 byte strings; values are copied byte for byte.
 #pragma once
 
-#include "PayloadTexts.h"
-#include "PayloadTypes.h"
+#include "payload/PayloadTexts.h"
+#include "payload/PayloadTypes.h"
 
 #include <optional>
 #include <string>

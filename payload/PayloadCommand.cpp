@@ -1,4 +1,4 @@
-#include "PayloadCommand.h"
+#include "payload/PayloadCommand.h"
 
 namespace payload {
 

@@ -1,7 +1,7 @@
 // The wizard's payload commands "address:", "mail:", "free:", "bookmark:".
 #pragma once
 
-#include "PayloadTypes.h"
+#include "payload/PayloadTypes.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
-#include "RegistryStore.h"
+#include "platform/RegistryStore.h"
 
-#include "Settings.h"
-#include "TextCodec.h"
+#include "platform/Settings.h"
+#include "platform/TextCodec.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -10,7 +10,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include "Files.h"
+#include "platform/Files.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "ScriptedDesktopServices.h"
+#include "platform/ScriptedDesktopServices.h"
 
 namespace platform {
 namespace {

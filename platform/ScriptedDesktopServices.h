@@ -8,7 +8,7 @@
 // UnscriptedRequests() to catch a flow that asked more than expected.
 #pragma once
 
-#include "DesktopServices.h"
+#include "platform/DesktopServices.h"
 
 #include <deque>
 #include <optional>

@@ -7,9 +7,9 @@
 // - the first matching key wins when a key or a section appears twice.
 // Lines before the first section and lines starting with ';' belong to no key.
 
-#include "Settings.h"
+#include "platform/Settings.h"
 
-#include "Files.h"
+#include "platform/Files.h"
 
 #include <algorithm>
 #include <cerrno>

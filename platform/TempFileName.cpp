@@ -1,7 +1,7 @@
 // The name of the temporary file an atomic write makes beside its target,
 // shared by every platform's file helpers.
 
-#include "Files.h"
+#include "platform/Files.h"
 
 #include <cctype>
 

@@ -1,5 +1,5 @@
-#include "TextCodec.h"
-#include "Cp932Conversion.h"
+#include "platform/TextCodec.h"
+#include "platform/Cp932Conversion.h"
 
 #include <cerrno>
 #include <iconv.h>

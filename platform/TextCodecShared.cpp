@@ -1,7 +1,7 @@
 // The parts of the CP932 codec that both platforms share, on top of each
 // platform's ConvertToCp932.
-#include "Cp932Conversion.h"
-#include "TextCodec.h"
+#include "platform/Cp932Conversion.h"
+#include "platform/TextCodec.h"
 
 namespace platform {
 

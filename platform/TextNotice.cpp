@@ -1,6 +1,6 @@
-#include "TextNotice.h"
+#include "platform/TextNotice.h"
 
-#include "TextCodec.h"
+#include "platform/TextCodec.h"
 
 #include <set>
 

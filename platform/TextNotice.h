@@ -3,7 +3,7 @@
 // which characters made it UTF-8.
 #pragma once
 
-#include "TextCodec.h"
+#include "platform/TextCodec.h"
 
 #include <optional>
 #include <string>

@@ -1,11 +1,11 @@
-#include "MainFrame.h"
+#include "wizard/MainFrame.h"
 
-#include "Files.h"
-#include "LockIndicators.h"
-#include "MainHtmlView.h"
-#include "SaveView.h"
-#include "TextNotice.h"
-#include "WizardTexts.h"
+#include "platform/Files.h"
+#include "platform/qt/LockIndicators.h"
+#include "wizard/MainHtmlView.h"
+#include "wizard/SaveView.h"
+#include "platform/TextNotice.h"
+#include "wizard/WizardTexts.h"
 
 #include <QCloseEvent>
 #include <QLabel>

@@ -3,8 +3,8 @@
 // symbol state of the current payload and the temporary BMP file.
 #pragma once
 
-#include "PageSplitterWnd.h"
-#include "SymbolState.h"
+#include "wizard/PageSplitterWnd.h"
+#include "app/SymbolState.h"
 
 #include <QMainWindow>
 
@@ -35,7 +35,7 @@ public:
 
     // The symbol state of the current payload.
     int ShowSymbol(std::string_view text) {
-        return m_symbol.ShowSymbol(text, image::SymbolCharset(m_bPayloadKeptAsUtf8));
+        return m_symbol.ShowSymbol(text, app::SymbolCharset(m_bPayloadKeptAsUtf8));
     }
     int SaveSymbolBitmap(const std::string& path, int n) const;
 
@@ -52,7 +52,7 @@ public:
     // view what the symbol of the payload holds when that is UTF-8.
     QLabel* StatusNotice() const { return m_pStatusNotice; }
 
-    image::CSymbolState m_symbol;
+    app::CSymbolState m_symbol;
     std::string m_strPayload; // CP932, or UTF-8 when m_bPayloadKeptAsUtf8
     bool m_bPayloadKeptAsUtf8 = false; // the page's fields held a character CP932 has not
     std::string m_strTempBitmap; // fixed when the frame is made

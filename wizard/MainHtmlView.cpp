@@ -1,10 +1,10 @@
-#include "MainHtmlView.h"
+#include "wizard/MainHtmlView.h"
 
-#include "DesktopServices.h"
-#include "MainFrame.h"
-#include "Payload.h"
-#include "PayloadCommand.h"
-#include "WizardTexts.h"
+#include "platform/DesktopServices.h"
+#include "wizard/MainFrame.h"
+#include "payload/Payload.h"
+#include "payload/PayloadCommand.h"
+#include "wizard/WizardTexts.h"
 
 #include <optional>
 #include <string>

@@ -1,10 +1,10 @@
-#include "MosaigenApp.h"
+#include "wizard/MosaigenApp.h"
 
-#include "MainFrame.h"
-#include "ProgramIcon.h"
-#include "Settings.h"
-#include "SettingsSchema.h"
-#include "WizardTexts.h"
+#include "wizard/MainFrame.h"
+#include "platform/qt/ProgramIcon.h"
+#include "platform/Settings.h"
+#include "platform/SettingsSchema.h"
+#include "wizard/WizardTexts.h"
 
 namespace wizard {
 

@@ -1,4 +1,4 @@
-#include "PageSplitterWnd.h"
+#include "wizard/PageSplitterWnd.h"
 
 namespace wizard {
 

@@ -1,12 +1,12 @@
-#include "SaveView.h"
+#include "wizard/SaveView.h"
 
-#include "DesktopServices.h"
-#include "Files.h"
-#include "MainFrame.h"
-#include "MainHtmlView.h"
-#include "Settings.h"
-#include "SettingsSchema.h"
-#include "WizardTexts.h"
+#include "platform/DesktopServices.h"
+#include "platform/Files.h"
+#include "wizard/MainFrame.h"
+#include "wizard/MainHtmlView.h"
+#include "platform/Settings.h"
+#include "platform/SettingsSchema.h"
+#include "wizard/WizardTexts.h"
 
 namespace wizard {
 
@@ -58,7 +58,7 @@ void CSaveView::SetSize(std::string_view text) {
     if (!m_pFrame->m_symbol.IsReadableAt(size)) {
         // No reader could find the symbol at this size: ask again, as for a
         // size out of range, and write nothing.
-        desktop.ShowMessage(image::TooSmallSizeText(m_pFrame->m_symbol.SmallestReadableSide()));
+        desktop.ShowMessage(app::TooSmallSizeText(m_pFrame->m_symbol.SmallestReadableSide()));
         ReloadResourcePage(*this);
         return;
     }

@@ -1,7 +1,7 @@
 // The save view: the wizard's size, preview and save steps.
 #pragma once
 
-#include "RHtmlView.h"
+#include "htmlhost/RHtmlView.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 // The wizard's fixed texts (UTF-8 for the desktop) and page names.
 #pragma once
 
-#include "PayloadTexts.h"
+#include "payload/PayloadTexts.h"
 
 namespace wizard {
 

@@ -1,16 +1,16 @@
 // Mosaigen: the wizard that makes an address-book, e-mail, bookmark or
 // free-text symbol and saves it as a monochrome BMP file.
-#include "MainFrame.h"
-#include "MosaigenApp.h"
-#include "ProgramIcon.h"
-#include "ProgramVersion.h"
-#include "QtDesktopServices.h"
-#include "ResourcePages.h"
-#include "Settings.h"
-#include "TerminationSignals.h"
-#include "WizardTexts.h"
+#include "wizard/MainFrame.h"
+#include "wizard/MosaigenApp.h"
+#include "platform/qt/ProgramIcon.h"
+#include "platform/ProgramVersion.h"
+#include "platform/qt/QtDesktopServices.h"
+#include "htmlhost/ResourcePages.h"
+#include "platform/Settings.h"
+#include "platform/qt/TerminationSignals.h"
+#include "wizard/WizardTexts.h"
 
-#include "QtTranslations.h"
+#include "platform/qt/QtTranslations.h"
 
 #include <QApplication>
 #include <cstdio>

@@ -1,7 +1,7 @@
-#include "HostSession.h"
+#include "browser/host/HostSession.h"
 
-#include "BrowserExtension.h"
-#include "TextNotice.h"
+#include "app/browsermenu/BrowserExtension.h"
+#include "platform/TextNotice.h"
 
 #include <nlohmann/json.hpp>
 

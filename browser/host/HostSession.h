@@ -10,7 +10,7 @@
 // nothing.
 #pragma once
 
-#include "TextNotice.h"
+#include "platform/TextNotice.h"
 
 #include <functional>
 #include <string>

@@ -1,6 +1,6 @@
-#include "MosaikonLauncher.h"
+#include "browser/host/MosaikonLauncher.h"
 
-#include "InstanceChannel.h"
+#include "platform/InstanceChannel.h"
 
 #include <chrono>
 #include <fcntl.h>

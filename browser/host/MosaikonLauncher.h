@@ -3,7 +3,7 @@
 // arguments) when none runs.
 #pragma once
 
-#include "TextNotice.h"
+#include "platform/TextNotice.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "NativeMessaging.h"
+#include "browser/host/NativeMessaging.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,10 +1,10 @@
 // mosaikon-browser-host: the native-messaging host of Mosaikon's browser
 // extension. The browser starts it, sends framed JSON messages on standard
 // input and reads the answers from standard output (HostSession.h).
-#include "HostSession.h"
-#include "MosaikonLauncher.h"
-#include "NativeMessaging.h"
-#include "Settings.h"
+#include "browser/host/HostSession.h"
+#include "browser/host/MosaikonLauncher.h"
+#include "browser/host/NativeMessaging.h"
+#include "platform/Settings.h"
 
 #include <csignal>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "CommandLine.h"
+#include "cli/win/CommandLine.h"
 
 #include <windows.h>
 // shellapi.h needs windows.h before it.

@@ -1,6 +1,6 @@
-#include "Clipboard.h"
+#include "platform/qt/Clipboard.h"
 
-#include "TextCodec.h"
+#include "platform/TextCodec.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,4 +1,4 @@
-#include "DesktopPrograms.h"
+#include "platform/qt/DesktopPrograms.h"
 
 #include <QDir>
 #include <QDirIterator>

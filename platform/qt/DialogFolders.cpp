@@ -1,6 +1,6 @@
-#include "DialogFolders.h"
+#include "platform/qt/DialogFolders.h"
 
-#include "Settings.h"
+#include "platform/Settings.h"
 
 #include <QDir>
 #include <QFileInfo>

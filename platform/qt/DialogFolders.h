@@ -4,7 +4,7 @@
 // program's own folder.
 #pragma once
 
-#include "DesktopServices.h"
+#include "platform/DesktopServices.h"
 
 #include <QString>
 

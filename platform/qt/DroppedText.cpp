@@ -1,7 +1,7 @@
-#include "DroppedText.h"
+#include "platform/qt/DroppedText.h"
 
-#include "Files.h"
-#include "TextCodec.h"
+#include "platform/Files.h"
+#include "platform/TextCodec.h"
 
 #include <QFileInfo>
 #include <QMimeData>

@@ -2,7 +2,7 @@
 // one dropped text file.
 #pragma once
 
-#include "TextNotice.h"
+#include "platform/TextNotice.h"
 
 #include <optional>
 #include <string>

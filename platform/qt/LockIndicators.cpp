@@ -1,4 +1,4 @@
-#include "LockIndicators.h"
+#include "platform/qt/LockIndicators.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "ProgramIcon.h"
+#include "platform/qt/ProgramIcon.h"
 
 #include <QDir>
 

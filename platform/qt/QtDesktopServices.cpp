@@ -1,6 +1,6 @@
-#include "QtDesktopServices.h"
+#include "platform/qt/QtDesktopServices.h"
 
-#include "DesktopPrograms.h"
+#include "platform/qt/DesktopPrograms.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

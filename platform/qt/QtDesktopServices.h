@@ -2,8 +2,8 @@
 // the folder browser, opening documents and addresses, starting programs.
 #pragma once
 
-#include "DesktopServices.h"
-#include "DialogFolders.h"
+#include "platform/DesktopServices.h"
+#include "platform/qt/DialogFolders.h"
 
 #include <QPointer>
 #include <QString>

@@ -21,7 +21,7 @@
 #include <QObject>
 #include <QString>
 
-#include "InstanceChannel.h"
+#include "platform/InstanceChannel.h"
 
 #include <cstdint>
 

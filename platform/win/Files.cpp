@@ -1,9 +1,9 @@
 // The file helpers on Windows, through the ANSI calls: paths are code page
 // 932 byte strings, as everywhere in the suite.
 
-#include "Files.h"
+#include "platform/Files.h"
 
-#include "WinPaths.h"
+#include "platform/win/WinPaths.h"
 
 #include <cerrno>
 #include <cstdint>

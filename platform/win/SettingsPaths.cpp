@@ -1,8 +1,8 @@
 // The places the settings rules of Settings.cpp start from, on Windows: the
 // executable's folder and the per-user folder (%APPDATA%\Mosaikon).
 
-#include "Files.h"
-#include "Settings.h"
+#include "platform/Files.h"
+#include "platform/Settings.h"
 
 #include <cstdlib>
 #include <windows.h>

@@ -3,8 +3,8 @@
 // default character, no best-fit mapping such as the yen sign to a
 // backslash): it stays UTF-8, as on the other platforms.
 
-#include "TextCodec.h"
-#include "Cp932Conversion.h"
+#include "platform/TextCodec.h"
+#include "platform/Cp932Conversion.h"
 
 #include <windows.h>
 

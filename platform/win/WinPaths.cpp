@@ -1,4 +1,4 @@
-#include "WinPaths.h"
+#include "platform/win/WinPaths.h"
 
 #include <cerrno>
 #include <windows.h>

@@ -1,14 +1,14 @@
 // The real mosaikon-browser-host, started as a browser starts it, talking to a
 // running instance in this test process (its own instance name and runtime
 // folder), or starting a stand-in for Mosaikon when none runs.
-#include "BrowserExtension.h"
-#include "HostTestSupport.h"
-#include "InstanceChannel.h"
-#include "InstancePrinters.h"
-#include "NativeMessaging.h"
-#include "QtPrinters.h"
-#include "SingleInstance.h"
-#include "TextCodec.h"
+#include "app/browsermenu/BrowserExtension.h"
+#include "tests/browser/HostTestSupport.h"
+#include "platform/InstanceChannel.h"
+#include "tests/support/InstancePrinters.h"
+#include "browser/host/NativeMessaging.h"
+#include "tests/support/QtPrinters.h"
+#include "platform/qt/SingleInstance.h"
+#include "platform/TextCodec.h"
 
 #include <QProcess>
 #include <QSignalSpy>

@@ -2,8 +2,8 @@
 // and the origins the browsers give the host.
 #pragma once
 
-#include "BrowserExtension.h"
-#include "TempFolder.h"
+#include "app/browsermenu/BrowserExtension.h"
+#include "tests/support/TempFolder.h"
 
 #include <string>
 

@@ -2,8 +2,8 @@
 // running instance (MOSAIKON_INSTANCE), appends every text it is handed to the
 // file $MOSAIKON_STAND_IN_LOG as one line of hex, and ends after the first
 // text or after 30 seconds.
-#include "InstanceChannel.h"
-#include "SingleInstance.h"
+#include "platform/InstanceChannel.h"
+#include "platform/qt/SingleInstance.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -5,11 +5,11 @@
 // entry from the keyboard, and the running Mosaikon (this process, with an
 // instance name and folders of its own) must show exactly that text as a new
 // history item. An entry switched off must leave the menu.
-#include "BrowserExtension.h"
-#include "InstancePrinters.h"
-#include "MainAppTestSupport.h"
-#include "TempFolder.h"
-#include "XServer.h"
+#include "app/browsermenu/BrowserExtension.h"
+#include "tests/support/InstancePrinters.h"
+#include "tests/mainapp/MainAppTestSupport.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/XServer.h"
 
 #include <QDir>
 #include <QProcess>

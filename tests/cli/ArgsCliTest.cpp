@@ -1,6 +1,6 @@
 // The command line shared by the subcommands: one rule for numbers, usage
 // texts that list every option, --help and --version.
-#include "CliRun.h"
+#include "tests/cli/CliRun.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // mosaikon-cli batch: files, log, messages on standard error and exit codes.
-#include "ReadableSizes.h"
+#include "tests/support/ReadableSizes.h"
 
-#include "PictureFiles.h"
+#include "tests/support/PictureFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 // with --eci. Each symbol is checked by the text both readers show, not only
 // by its bytes; and the same input bytes give the same symbol through every
 // road a whole input takes (-i, standard input, a batch line).
-#include "CliRun.h"
-#include "QrReaders.h"
-#include "ReadableSizes.h"
-#include "TempFolder.h"
+#include "tests/cli/CliRun.h"
+#include "tests/support/QrReaders.h"
+#include "tests/support/ReadableSizes.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // mosaikon-cli encode: the symbol it prints or writes is read back by the
 // independent readers; failures and usage errors have their exit codes.
-#include "CliRun.h"
-#include "QrReaders.h"
-#include "QrReference.h"
-#include "ReaderExpectations.h"
-#include "TempFolder.h"
+#include "tests/cli/CliRun.h"
+#include "tests/support/QrReaders.h"
+#include "tests/support/QrReference.h"
+#include "tests/support/ReaderExpectations.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // mosaikon-cli encode in the formats beside BMP: the type from -t or the
 // file's extension, standard output, standard input and its encoding, the
 // module size and margin, and the refusal of sides too small to read.
-#include "CliRun.h"
-#include "PictureFiles.h"
-#include "QrReaders.h"
-#include "ReaderExpectations.h"
-#include "TempFolder.h"
+#include "tests/cli/CliRun.h"
+#include "tests/support/PictureFiles.h"
+#include "tests/support/QrReaders.h"
+#include "tests/support/ReaderExpectations.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // mosaikon-cli payload: runs the built binary and compares the exact bytes it writes.
-#include "CliRun.h"
-#include "TempFolder.h"
+#include "tests/cli/CliRun.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

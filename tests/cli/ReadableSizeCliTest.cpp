@@ -1,9 +1,9 @@
 // mosaikon-cli encode -o writes a BMP only at a side where the symbol can be
 // read: the table of versions and sizes, each written file decoded by
 // zxing-cpp and zbar, each refused one a single line and no file.
-#include "CliRun.h"
-#include "ReadableSizes.h"
-#include "TempFolder.h"
+#include "tests/cli/CliRun.h"
+#include "tests/support/ReadableSizes.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Encode() must not allocate: every global allocation is counted while armed.
-#include "QRcodeEncoder.h"
+#include "encoder/QRcodeEncoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The encoder's steps against the worked examples and rules they must follow.
 // Whole symbols are checked by the independent readers in RoundtripTest.cpp.
-#include "QRTables.h"
-#include "QRcodeEncoder.h"
-#include "SegmentReader.h"
+#include "encoder/QRTables.h"
+#include "encoder/QRcodeEncoder.h"
+#include "tests/encoder/SegmentReader.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // choice sees them (format area still light), by a separate reading of those
 // four rules. Readers decode a symbol under any mask, so only this shows a
 // changed weight.
-#include "QRcodeEncoder.h"
+#include "encoder/QRcodeEncoder.h"
 
 #include <gtest/gtest.h>
 

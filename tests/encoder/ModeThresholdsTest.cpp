@@ -1,8 +1,8 @@
 // The segmentation at both sides of every threshold of every version group:
 // the readers cannot see where one segment ends and the next begins, so each
 // rule is pinned here with a text one short of its threshold and one at it.
-#include "QRcodeEncoder.h"
-#include "SegmentReader.h"
+#include "encoder/QRcodeEncoder.h"
+#include "tests/encoder/SegmentReader.h"
 
 #include <gtest/gtest.h>
 

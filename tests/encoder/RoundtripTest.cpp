@@ -3,9 +3,9 @@
 // mixed content; lengths at and just past each capacity limit) is encoded,
 // and every symbol must come back byte for byte from zxing-cpp and from zbar,
 // with format and version information that say what the encoder reports.
-#include "QRcodeEncoder.h"
-#include "QrReaders.h"
-#include "QrReference.h"
+#include "encoder/QRcodeEncoder.h"
+#include "tests/support/QrReaders.h"
+#include "tests/support/QrReference.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // segmentation: each segment as its mode indicator and character count.
 #pragma once
 
-#include "QRcodeEncoder.h"
+#include "encoder/QRcodeEncoder.h"
 
 #include <ostream>
 #include <vector>

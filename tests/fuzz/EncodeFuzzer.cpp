@@ -3,7 +3,8 @@
 // Input: three parameter bytes, then the text.
 //   byte 0: bits 0-1 level, bits 2-3 length form (0, 1 explicit length,
 //           2 zero-terminated with length 0, 3 zero-terminated with -1),
-//           bit 4 allowLarger, bit 7 raw arguments (bytes 1-3 taken as signed
+//           bit 4 allowLarger, bits 5-6 the charset (3: one outside the
+//           contract), bit 7 raw arguments (bytes 1-3 taken as signed
 //           values, possibly outside the contract);
 //   byte 1: requested version (0..40, or raw);
 //   byte 2: mask (-1..7, or raw);
@@ -15,7 +16,7 @@
 // its own: size, 0/1 modules, format information (level and mask) in both
 // copies, version information, the dark module, and a re-encode at the
 // version and mask found that must give the identical matrix.
-#include "QRcodeEncoder.h"
+#include "encoder/QRcodeEncoder.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -107,6 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int level = data[0] & 3;
     int requested = data[1] % 41;
     int mask = data[2] % 9 - 1;
+    const auto charset = static_cast<CQRcodeEncoder::Charset>((data[0] >> 5) & 3);
     if (raw) {
         requested = static_cast<int8_t>(data[1]);
         mask = static_cast<int8_t>(data[2]);
@@ -125,9 +127,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int length = terminated ? (form == 3 ? -1 : 0) : static_cast<int>(n);
     const size_t effective = terminated ? std::strlen(reinterpret_cast<const char*>(buffer.get())) : n;
 
-    const int result = encoder->Encode(level, requested, allowLarger, mask, buffer.get(), length);
+    const int result = encoder->Encode(level, requested, allowLarger, mask, buffer.get(), length, charset);
     if (result != 0 && result != 1) Fail("return value", result);
-    if (!InContract(level, requested, mask)) {
+    if (!InContract(level, requested, mask) || charset > CQRcodeEncoder::CHARSET_UTF8) {
         if (result != 0) Fail("out-of-range arguments accepted", level, requested);
         return 0;
     }
@@ -147,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The version and mask found, asked for explicitly, give the same symbol.
     const int version = encoder->m_version;
     const int chosen = encoder->m_mask;
-    if (again->Encode(level, version, 0, chosen, buffer.get(), length) != 1)
+    if (again->Encode(level, version, 0, chosen, buffer.get(), length, charset) != 1)
         Fail("re-encode failed", version, chosen);
     if (again->m_version != version || again->m_mask != chosen)
         Fail("re-encode differs", again->m_version, again->m_mask);

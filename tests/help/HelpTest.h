@@ -2,11 +2,11 @@
 // waited for until its first page is in.
 #pragma once
 
-#include "FlatToolBar.h"
-#include "HelpTexts.h"
-#include "MainFrame.h"
-#include "MainHtmlView.h"
-#include "WebTest.h"
+#include "help/FlatToolBar.h"
+#include "help/HelpTexts.h"
+#include "help/MainFrame.h"
+#include "help/MainHtmlView.h"
+#include "tests/htmlhost/WebTest.h"
 
 #include <QToolButton>
 

@@ -1,6 +1,6 @@
 // The address-to-command rules, without the engine.
-#include "AppCommand.h"
-#include "QtPrinters.h"
+#include "htmlhost/AppCommand.h"
+#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

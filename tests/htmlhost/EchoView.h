@@ -1,7 +1,7 @@
 // A view that intercepts "app:" addresses and reports each command.
 #pragma once
 
-#include "RHtmlView.h"
+#include "htmlhost/RHtmlView.h"
 
 #include <QByteArray>
 

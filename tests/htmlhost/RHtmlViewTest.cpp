@@ -1,9 +1,9 @@
 // RHtmlView on the real engine: pages from the program's resources, "app:"
 // commands as the pages send them, the site's answers (context menu, script
 // message boxes) and option changes.
-#include "EchoView.h"
-#include "ResourcePages.h"
-#include "WebTest.h"
+#include "tests/htmlhost/EchoView.h"
+#include "htmlhost/ResourcePages.h"
+#include "tests/htmlhost/WebTest.h"
 
 #include <QDir>
 #include <QFile>

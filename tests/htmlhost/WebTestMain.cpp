@@ -1,7 +1,7 @@
 // main() of the web-view tests: the engine's schemes are registered before the
 // QApplication exists; listing the cases (CTest does, maybe without a
 // display) needs no application at all.
-#include "ResourcePages.h"
+#include "htmlhost/ResourcePages.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The monochrome BMP file: sizes, headers, row layout, and the symbol as
 // Pillow and zbarimg read it back.
-#include "ImageTestSupport.h"
-#include "MonoBitmap.h"
-#include "SymbolState.h"
+#include "tests/image/ImageTestSupport.h"
+#include "image/MonoBitmap.h"
+#include "app/SymbolState.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ std::string Bmp(const MonoImage& picture, int n) {
 }
 
 MonoImage SymbolOf(const std::string& text) {
-    image::CSymbolState state;
+    app::CSymbolState state;
     state.ShowSymbol(text);
     return state.m_symbolImage;
 }
@@ -138,7 +138,7 @@ const DecodeCase kDecodeCases[] = {
 TEST(MonochromeBmp, ZbarDecodesTheFile) {
     TempDir dir;
     for (const auto& c : kDecodeCases) {
-        image::CSymbolState state;
+        app::CSymbolState state;
         ASSERT_EQ(state.ShowSymbol(c.text), 1) << c.name;
         for (int n : {29, 57, 150, 300}) {
             if (n < state.m_nImageSize) continue;

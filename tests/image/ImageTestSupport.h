@@ -3,7 +3,7 @@
 // and how a batch outcome reads in a failure.
 #pragma once
 
-#include "BatchEngine.h"
+#include "app/BatchEngine.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -119,7 +119,7 @@ inline uint32_t Le16(const std::string& b, size_t at) {
 
 } // namespace imagetest
 
-namespace image {
+namespace app {
 
 inline void PrintTo(BatchOutcome outcome, std::ostream* os) {
     switch (outcome) {
@@ -134,4 +134,4 @@ inline void PrintTo(BatchOutcome outcome, std::ostream* os) {
     *os << "BatchOutcome(" << static_cast<int>(outcome) << ")";
 }
 
-} // namespace image
+} // namespace app

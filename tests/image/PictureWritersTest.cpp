@@ -1,14 +1,14 @@
 // The PNG, SVG, EPS and terminal pictures of a symbol, read back by tools that
 // share no code with the writers (libpng, rsvg-convert, Ghostscript, a small
 // terminal renderer) and decoded by zxing-cpp and zbar to the exact bytes.
-#include "PictureFiles.h"
-#include "PictureFormat.h"
-#include "PngWriter.h"
-#include "QRcodeEncoder.h"
-#include "ReaderExpectations.h"
-#include "TempFolder.h"
-#include "TerminalPicture.h"
-#include "VectorWriters.h"
+#include "tests/support/PictureFiles.h"
+#include "image/PictureFormat.h"
+#include "image/PngWriter.h"
+#include "encoder/QRcodeEncoder.h"
+#include "tests/support/ReaderExpectations.h"
+#include "tests/support/TempFolder.h"
+#include "image/TerminalPicture.h"
+#include "image/VectorWriters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Nearest-neighbour scaling: the span of source pixels under each destination
 // pixel, and the scaled pictures it gives.
-#include "SymbolImage.h"
+#include "image/SymbolImage.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,13 @@
 // the file and folder buttons, the messages for a missing file or folder, a
 // run with its captions, progress, files, log and closing question, and the
 // main window without a symbol afterwards.
-#include "MainAppTestSupport.h"
+#include "tests/mainapp/MainAppTestSupport.h"
 
-#include "BatchDialog.h"
-#include "BatchEngine.h"
-#include "Commands.h"
-#include "SameBytes.h"
-#include "SymbolState.h"
+#include "mainapp/BatchDialog.h"
+#include "app/BatchEngine.h"
+#include "app/Commands.h"
+#include "tests/support/SameBytes.h"
+#include "app/SymbolState.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -50,7 +50,7 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
 
 // The file the save command writes for this text at this size.
 std::string ExpectedBmp(const std::string& text, int n, const std::string& scratch) {
-    image::CSymbolState state;
+    app::CSymbolState state;
     if (state.ShowSymbol(text) != 1 || !state.WriteSymbolBitmap(scratch, n)) return "(no symbol)";
     return ReadBytes(scratch);
 }
@@ -350,7 +350,7 @@ TEST_F(BatchDialogTest, RunWritesOneFilePerLineLogsTheRestAndAsks) {
             EXPECT_TRUE(m_desktop.Questions().empty());
         } else {
             std::string log = Sjis("以下の行のQRコードを生成しませんでした。") + "\r\n------\r\n";
-            for (uint64_t number : row.logged) log += image::BatchNumber(number) + "\r\n";
+            for (uint64_t number : row.logged) log += app::BatchNumber(number) + "\r\n";
             EXPECT_EQ(ReadBytes(LogPath()), log);
             EXPECT_TRUE(m_desktop.Messages().empty());
             const std::string question =
@@ -383,7 +383,7 @@ TEST_F(BatchDialogTest, UnwritableFilesAreReportedOncePerRun) {
         closed = !dialog.isVisible();
     });
     EXPECT_TRUE(closed);
-    EXPECT_EQ(m_desktop.Messages(), (std::vector<Shown>{{image::FILE_OPEN_ERROR_TEXT, MessageIcon::None}}));
+    EXPECT_EQ(m_desktop.Messages(), (std::vector<Shown>{{app::FILE_OPEN_ERROR_TEXT, MessageIcon::None}}));
     EXPECT_EQ(BmpFiles(m_folder), QStringList{QStringLiteral("000003.bmp")});
     EXPECT_EQ(m_desktop.Questions().size(), 1u);
 }

@@ -2,11 +2,11 @@
 // the row, a click on an item. Opening in the browser goes to the scripted
 // desktop; downloads go to a server of the test's own on 127.0.0.1, and every
 // test points TMPDIR at a fresh folder to see what the download leaves there.
-#include "MainAppTestSupport.h"
+#include "tests/mainapp/MainAppTestSupport.h"
 
-#include "ImageDownload.h"
-#include "ListContextMenu.h"
-#include "LocalHttpServer.h"
+#include "mainapp/ImageDownload.h"
+#include "mainapp/ListContextMenu.h"
+#include "tests/mainapp/LocalHttpServer.h"
 
 #include <QCryptographicHash>
 #include <QDialog>

@@ -1,8 +1,8 @@
 // End to end on a real X server: the real Mosaikon started with a Japanese
 // text, a second start handing it another text, and the symbol read back from
 // a screenshot of the X screen by zbarimg.
-#include "MainAppTestSupport.h"
-#include "XServer.h"
+#include "tests/mainapp/MainAppTestSupport.h"
+#include "tests/support/XServer.h"
 
 #include <QProcess>
 #include <QSignalSpy>

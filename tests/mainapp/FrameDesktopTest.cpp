@@ -1,11 +1,11 @@
 // The main window as a desktop user meets it: no menu of Qt's own, a hand-over
 // that brings an open dialog to the front, history labels shown whole, and
 // texts typed or dropped.
-#include "MainAppTestSupport.h"
+#include "tests/mainapp/MainAppTestSupport.h"
 
-#include "Commands.h"
-#include "DroppedText.h"
-#include "TextInputDialog.h"
+#include "app/Commands.h"
+#include "platform/qt/DroppedText.h"
+#include "mainapp/TextInputDialog.h"
 
 #include <QContextMenuEvent>
 #include <QDialog>

@@ -1,15 +1,15 @@
 // The main window driven as a user drives it: start-up with and without a
 // text, the history tree, the list, the symbol view (grabbed and decoded by
 // zxing-cpp), paste, save, the commands and their enable rules.
-#include "MainAppTestSupport.h"
+#include "tests/mainapp/MainAppTestSupport.h"
 
-#include "CallerTrace.h"
-#include "Commands.h"
-#include "FixedSplitterWnd.h"
-#include "LockIndicators.h"
-#include "MonoBitmap.h"
-#include "MosaikonTexts.h"
-#include "SymbolState.h"
+#include "tests/support/CallerTrace.h"
+#include "app/Commands.h"
+#include "mainapp/FixedSplitterWnd.h"
+#include "platform/qt/LockIndicators.h"
+#include "image/MonoBitmap.h"
+#include "app/MosaikonTexts.h"
+#include "app/SymbolState.h"
 
 #include <QClipboard>
 #include <QHeaderView>
@@ -46,7 +46,7 @@ protected:
     void ExpectSymbolDrawn(const std::string& text,
                            std::source_location caller = std::source_location::current()) {
         const CallerTrace trace(caller);
-        const image::CSymbolState& state = Frame().SymbolState();
+        const app::CSymbolState& state = Frame().SymbolState();
         ASSERT_TRUE(state.m_bHasSymbol);
         const QImage grab = GrabSymbolView();
         const int side = std::min(grab.width(), grab.height());
@@ -312,7 +312,7 @@ TEST_F(FrameTest, SaveWritesTheWritersBytesAtTheConfiguredSize) {
     m_desktop.QueueSaveFileName(path.toStdString());
     QTest::keyClick(&frame, Qt::Key_S, Qt::ControlModifier);
 
-    image::CSymbolState reference;
+    app::CSymbolState reference;
     reference.ShowSymbol(text);
     const QString referencePath = m_dir.filePath(QStringLiteral("reference.bmp"));
     ASSERT_TRUE(reference.WriteSymbolBitmap(referencePath.toStdString(), 33));

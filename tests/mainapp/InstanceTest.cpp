@@ -1,10 +1,10 @@
 // One instance per user: later starts of the real Mosaikon program hand their
 // text to the running instance (here this test process, or another real
 // Mosaikon) and end with exit code 0 and no window.
-#include "InstancePrinters.h"
-#include "MainAppTestSupport.h"
+#include "tests/support/InstancePrinters.h"
+#include "tests/mainapp/MainAppTestSupport.h"
 
-#include "SingleInstance.h"
+#include "platform/qt/SingleInstance.h"
 
 #include <QProcess>
 #include <QSignalSpy>

@@ -2,14 +2,14 @@
 // frame built the way start-up builds it, and readings of what it shows.
 #pragma once
 
-#include "DesktopPrinters.h"
-#include "MainFrame.h"
-#include "MosaikonApp.h"
-#include "Panes.h"
-#include "QrReaders.h"
-#include "QtPrinters.h"
-#include "ScriptedDesktopServices.h"
-#include "TextCodec.h"
+#include "tests/support/DesktopPrinters.h"
+#include "mainapp/MainFrame.h"
+#include "mainapp/MosaikonApp.h"
+#include "mainapp/Panes.h"
+#include "tests/support/QrReaders.h"
+#include "tests/support/QtPrinters.h"
+#include "platform/ScriptedDesktopServices.h"
+#include "platform/TextCodec.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,10 +1,10 @@
 // Every symbol the save command writes can be read, and a size too small for
 // that is refused with the smallest one that works: the table of versions and
 // sizes, each written file decoded by zxing-cpp and zbar.
-#include "MainAppTestSupport.h"
+#include "tests/mainapp/MainAppTestSupport.h"
 
-#include "ReadableSizes.h"
-#include "SymbolState.h"
+#include "tests/support/ReadableSizes.h"
+#include "app/SymbolState.h"
 
 #include <iostream>
 
@@ -35,7 +35,7 @@ TEST_F(ReadableSizeTest, SaveCommandWritesOnlyReadableSizes) {
         EXPECT_EQ(m_desktop.PendingAnswers(), 0u);
         if (!readable) {
             EXPECT_EQ(m_desktop.Messages(), (std::vector<platform::ScriptedDesktopServices::Shown>{
-                                                {image::TooSmallSizeText(w), platform::MessageIcon::None}}));
+                                                {app::TooSmallSizeText(w), platform::MessageIcon::None}}));
             EXPECT_FALSE(QFile::exists(path));
             readings.push_back({cell, false, false, false});
             continue;

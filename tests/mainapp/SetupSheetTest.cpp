@@ -2,13 +2,13 @@
 // boxes read from the browser entries' switches, the size slider read when its
 // tab is first shown, and what OK and Cancel leave in the settings file, the
 // browsers' host-manifest folders and the program's folder.
-#include "MainAppTestSupport.h"
-#include "TempFolder.h"
+#include "tests/mainapp/MainAppTestSupport.h"
+#include "tests/support/TempFolder.h"
 
-#include "BrowserExtension.h"
-#include "BrowserMenu.h"
-#include "Commands.h"
-#include "SetupSheet.h"
+#include "app/browsermenu/BrowserExtension.h"
+#include "app/browsermenu/BrowserMenu.h"
+#include "app/Commands.h"
+#include "mainapp/SetupSheet.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

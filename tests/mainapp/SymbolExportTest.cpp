@@ -1,13 +1,13 @@
 // Copy and export of the symbol on screen: the clipboard's picture and SVG
 // text, and the PNG or SVG file of the export command, read back by zxing-cpp
 // and zbar to the exact bytes of the text.
-#include "MainAppTestSupport.h"
-#include "ReaderExpectations.h"
+#include "tests/mainapp/MainAppTestSupport.h"
+#include "tests/support/ReaderExpectations.h"
 
-#include "Commands.h"
-#include "PictureFiles.h"
-#include "SymbolExport.h"
-#include "TempFolder.h"
+#include "app/Commands.h"
+#include "tests/support/PictureFiles.h"
+#include "mainapp/SymbolExport.h"
+#include "tests/support/TempFolder.h"
 
 #include <QApplication>
 #include <QClipboard>

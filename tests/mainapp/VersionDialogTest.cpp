@@ -1,9 +1,9 @@
 // The version dialog, opened from the Help menu: its texts, and the link that
 // opens only when the press and the release both fall on it.
-#include "MainAppTestSupport.h"
+#include "tests/mainapp/MainAppTestSupport.h"
 
-#include "Commands.h"
-#include "VersionDialog.h"
+#include "app/Commands.h"
+#include "mainapp/VersionDialog.h"
 
 #include <QLabel>
 #include <QMenuBar>

@@ -1,5 +1,5 @@
 // The wizard's payload command prefixes.
-#include "PayloadCommand.h"
+#include "payload/PayloadCommand.h"
 
 #include <gtest/gtest.h>
 

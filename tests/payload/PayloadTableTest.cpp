@@ -1,5 +1,5 @@
 // The payload examples and edge cases as one table: (kind, carrier, argument) to exact bytes.
-#include "Payload.h"
+#include "payload/Payload.h"
 
 #include <gtest/gtest.h>
 

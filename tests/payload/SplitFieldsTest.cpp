@@ -1,5 +1,5 @@
 // SplitFields and the "%20" decoding.
-#include "Fields.h"
+#include "payload/Fields.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "Files.h"
+#include "platform/Files.h"
 
-#include "SameBytes.h"
-#include "TempFolder.h"
+#include "tests/support/SameBytes.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

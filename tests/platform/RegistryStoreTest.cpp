@@ -1,7 +1,7 @@
-#include "RegistryStore.h"
+#include "platform/RegistryStore.h"
 
-#include "TempFolder.h"
-#include "TextCodec.h"
+#include "tests/support/TempFolder.h"
+#include "platform/TextCodec.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "ScriptedDesktopServices.h"
-#include "DesktopPrinters.h"
+#include "platform/ScriptedDesktopServices.h"
+#include "tests/support/DesktopPrinters.h"
 
 #include <gtest/gtest.h>
 

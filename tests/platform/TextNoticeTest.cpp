@@ -1,6 +1,6 @@
 // A text CP932 cannot hold is kept as UTF-8, shown as given and named.
-#include "TextNotice.h"
-#include "TextCodec.h"
+#include "platform/TextNotice.h"
+#include "platform/TextCodec.h"
 
 #include <gtest/gtest.h>
 

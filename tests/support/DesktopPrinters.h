@@ -3,7 +3,7 @@
 // includes this, so that all of a test program prints them alike.
 #pragma once
 
-#include "ScriptedDesktopServices.h"
+#include "platform/ScriptedDesktopServices.h"
 
 #include <ostream>
 

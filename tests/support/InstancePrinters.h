@@ -2,7 +2,7 @@
 // that compares roles includes this, so that a test program prints them alike.
 #pragma once
 
-#include "SingleInstance.h"
+#include "platform/qt/SingleInstance.h"
 
 #include <ostream>
 

@@ -1,5 +1,5 @@
 // Each test process keeps its files in a folder of its own and removes it.
-#include "TestIsolation.h"
+#include "tests/support/TestIsolation.h"
 
 #include <gtest/gtest.h>
 

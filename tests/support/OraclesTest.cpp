@@ -2,8 +2,8 @@
 // its symbols must read back through both readers and through the format
 // and version readers, and its version choice must agree with our capacity
 // table for every version, level and mode.
-#include "QrReaders.h"
-#include "QrReference.h"
+#include "tests/support/QrReaders.h"
+#include "tests/support/QrReference.h"
 
 #include <gtest/gtest.h>
 #include <qrencode.h>

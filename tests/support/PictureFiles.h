@@ -3,7 +3,7 @@
 // rsvg-convert, Ghostscript, and a small terminal renderer.
 #pragma once
 
-#include "QrReaders.h"
+#include "tests/support/QrReaders.h"
 
 #include <optional>
 #include <string>

@@ -1,5 +1,5 @@
 #define ZX_USE_UTF8 1
-#include "QrReaders.h"
+#include "tests/support/QrReaders.h"
 
 #include <zbar.h> // before ZXing: its C++ wrapper headers clash with ZXing's macros otherwise
 

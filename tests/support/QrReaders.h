@@ -2,7 +2,7 @@
 // wrapped to decode any 8-bit gray image and hand back the raw content bytes.
 #pragma once
 
-#include "QrReference.h"
+#include "tests/support/QrReference.h"
 
 #include <cstdint>
 #include <optional>

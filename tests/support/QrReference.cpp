@@ -1,4 +1,4 @@
-#include "QrReference.h"
+#include "tests/support/QrReference.h"
 
 namespace qroracle {
 namespace {

@@ -1,6 +1,6 @@
-#include "ReadableSizes.h"
+#include "tests/support/ReadableSizes.h"
 
-#include "QrReference.h"
+#include "tests/support/QrReference.h"
 
 #include <cstdint>
 #include <map>

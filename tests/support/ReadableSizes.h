@@ -5,7 +5,7 @@
 // record which of the independent readers decodes the file.
 #pragma once
 
-#include "QrReaders.h"
+#include "tests/support/QrReaders.h"
 
 #include <optional>
 #include <string>

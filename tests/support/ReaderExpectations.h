@@ -2,8 +2,8 @@
 // zbar must find a symbol in the image and read exactly the encoded bytes.
 #pragma once
 
-#include "CallerTrace.h"
-#include "QrReaders.h"
+#include "tests/support/CallerTrace.h"
+#include "tests/support/QrReaders.h"
 
 #include <gtest/gtest.h>
 

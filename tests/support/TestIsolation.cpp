@@ -1,4 +1,4 @@
-#include "TestIsolation.h"
+#include "tests/support/TestIsolation.h"
 
 #include <cstdlib>
 #include <filesystem>

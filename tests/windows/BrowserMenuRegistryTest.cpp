@@ -3,10 +3,10 @@
 // calls, not through RegistryStore, and the pages are compared with the
 // Linux fixtures, the executable's path replaced by a Windows path.
 
-#include "BrowserMenu.h"
-#include "RegistryStore.h"
-#include "ScriptedDesktopServices.h"
-#include "TempFolder.h"
+#include "app/browsermenu/BrowserMenu.h"
+#include "platform/RegistryStore.h"
+#include "platform/ScriptedDesktopServices.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 // difference that appears or goes away fails the test, so the table stays the
 // record of how the two differ.
 
-#include "Settings.h"
-#include "TempFolder.h"
+#include "platform/Settings.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The Windows file helpers and settings paths: ANSI (code page 932) paths
 // with backslashes and drive letters.
 
-#include "Files.h"
-#include "Settings.h"
-#include "TempFolder.h"
-#include "TextCodec.h"
-#include "WinPaths.h"
+#include "platform/Files.h"
+#include "platform/Settings.h"
+#include "tests/support/TempFolder.h"
+#include "platform/TextCodec.h"
+#include "platform/win/WinPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The wizard's start: its window where the main program's window last stood.
-#include "MosaigenApp.h"
-#include "MainFrame.h"
-#include "MainHtmlView.h"
-#include "ScriptedDesktopServices.h"
-#include "WebTest.h"
-#include "WizardTexts.h"
+#include "wizard/MosaigenApp.h"
+#include "wizard/MainFrame.h"
+#include "wizard/MainHtmlView.h"
+#include "platform/ScriptedDesktopServices.h"
+#include "tests/htmlhost/WebTest.h"
+#include "wizard/WizardTexts.h"
 
 #include <QStatusBar>
 #include <QTemporaryDir>

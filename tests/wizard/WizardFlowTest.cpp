@@ -1,11 +1,11 @@
 // The wizard's page flow, its messages and its temporary file, driven through
 // the pages as a user would.
-#include "SameBytes.h"
-#include "WizardTest.h"
+#include "tests/support/SameBytes.h"
+#include "tests/wizard/WizardTest.h"
 
-#include "MonoBitmap.h"
-#include "Payload.h"
-#include "ReadableSizes.h"
+#include "image/MonoBitmap.h"
+#include "payload/Payload.h"
+#include "tests/support/ReadableSizes.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -82,7 +82,7 @@ TEST_F(WizardTest, SizeIsReadAsAtoiAndKeptInRange) {
             if (c.pixels == 0)
                 EXPECT_EQ(m_desktop.Messages(), Messages({wizard::MSG_SIZE_RANGE}));
             else
-                EXPECT_EQ(m_desktop.Messages(), Messages({image::TooSmallSizeText(29).c_str()}));
+                EXPECT_EQ(m_desktop.Messages(), Messages({app::TooSmallSizeText(29).c_str()}));
             EXPECT_EQ(m_frame->m_nBitmapSize, before);
             EXPECT_TRUE(SameBytes(ReadFile(m_frame->m_strTempBitmap), written)); // nothing written
             continue;

@@ -1,9 +1,9 @@
 // Every page of the wizard loads from the program under its name, with every
 // picture it shows. With MOSAIKON_SCREENSHOT_DIR set, each page is also saved
 // there as a PNG picture of the view.
-#include "MainFrame.h"
-#include "WebTest.h"
-#include "WizardTexts.h"
+#include "wizard/MainFrame.h"
+#include "tests/htmlhost/WebTest.h"
+#include "wizard/WizardTexts.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 // Whole wizard runs, from the kind page to the saved file: each saved BMP is
 // read back by an independent reader and must hold exactly the payload that
 // the payload library builds for the same input.
-#include "WizardTest.h"
+#include "tests/wizard/WizardTest.h"
 
-#include "Payload.h"
+#include "payload/Payload.h"
 
 #include <vector>
 

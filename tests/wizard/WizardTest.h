@@ -2,18 +2,18 @@
 // the steps a user takes through its pages.
 #pragma once
 
-#include "DesktopPrinters.h"
-#include "MainFrame.h"
-#include "MainHtmlView.h"
-#include "SaveView.h"
-#include "ScriptedDesktopServices.h"
-#include "SettingsSchema.h"
-#include "TextCodec.h"
-#include "WebTest.h"
-#include "WizardTexts.h"
+#include "tests/support/DesktopPrinters.h"
+#include "wizard/MainFrame.h"
+#include "wizard/MainHtmlView.h"
+#include "wizard/SaveView.h"
+#include "platform/ScriptedDesktopServices.h"
+#include "platform/SettingsSchema.h"
+#include "platform/TextCodec.h"
+#include "tests/htmlhost/WebTest.h"
+#include "wizard/WizardTexts.h"
 
-#include "QrReaders.h"
-#include "ReadableSizes.h"
+#include "tests/support/QrReaders.h"
+#include "tests/support/ReadableSizes.h"
 
 #include <QTemporaryDir>
 

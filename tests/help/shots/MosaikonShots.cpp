@@ -5,15 +5,15 @@
 //
 // FIRST_TEXT is the command-line text; IMAGE_URL reaches the window from a
 // second start of MOSAIKON_BINARY, as a browser's menu entry sends it.
-#include "BatchDialog.h"
-#include "Commands.h"
-#include "MainFrame.h"
-#include "MosaikonApp.h"
-#include "Panes.h"
-#include "QtTranslations.h"
-#include "SetupSheet.h"
-#include "ShotRunner.h"
-#include "TextInputDialog.h"
+#include "mainapp/BatchDialog.h"
+#include "app/Commands.h"
+#include "mainapp/MainFrame.h"
+#include "mainapp/MosaikonApp.h"
+#include "mainapp/Panes.h"
+#include "platform/qt/QtTranslations.h"
+#include "mainapp/SetupSheet.h"
+#include "tests/help/shots/ShotRunner.h"
+#include "mainapp/TextInputDialog.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -2,15 +2,15 @@
 // kind, from the kind page to the save page.
 //
 //   help_shots_wizard OUTPUT_DIR address|mail|free|bookmark
-#include "MainFrame.h"
-#include "MainHtmlView.h"
-#include "MosaigenApp.h"
-#include "QtDesktopServices.h"
-#include "QtTranslations.h"
-#include "ResourcePages.h"
-#include "SaveView.h"
-#include "ShotRunner.h"
-#include "WizardTexts.h"
+#include "wizard/MainFrame.h"
+#include "wizard/MainHtmlView.h"
+#include "wizard/MosaigenApp.h"
+#include "platform/qt/QtDesktopServices.h"
+#include "platform/qt/QtTranslations.h"
+#include "htmlhost/ResourcePages.h"
+#include "wizard/SaveView.h"
+#include "tests/help/shots/ShotRunner.h"
+#include "wizard/WizardTexts.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

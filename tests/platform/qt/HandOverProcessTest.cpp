@@ -1,8 +1,8 @@
 // Hand-over between real processes: single_instance_probe plays the main
 // program's start-up, as the running instance and as later starts.
-#include "QtPrinters.h"
-#include "SingleInstance.h"
-#include "TempFolder.h"
+#include "tests/support/QtPrinters.h"
+#include "platform/qt/SingleInstance.h"
+#include "tests/support/TempFolder.h"
 
 #include <QCryptographicHash>
 #include <QFile>

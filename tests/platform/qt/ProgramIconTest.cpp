@@ -1,5 +1,5 @@
-#include "ProgramIcon.h"
-#include "QtPrinters.h"
+#include "platform/qt/ProgramIcon.h"
+#include "tests/support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

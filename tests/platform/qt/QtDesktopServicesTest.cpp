@@ -1,13 +1,13 @@
 // The Qt desktop services that can run headless: program launch, opening
 // documents and addresses (through a URL handler), the clipboard, and what
 // message boxes show. The dialogs' flows are tested through the scripted double.
-#include "QtDesktopServices.h"
-#include "Clipboard.h"
-#include "DesktopPrinters.h"
-#include "QtPrinters.h"
-#include "QtTranslations.h"
-#include "Settings.h"
-#include "TempFolder.h"
+#include "platform/qt/QtDesktopServices.h"
+#include "platform/qt/Clipboard.h"
+#include "tests/support/DesktopPrinters.h"
+#include "tests/support/QtPrinters.h"
+#include "platform/qt/QtTranslations.h"
+#include "platform/Settings.h"
+#include "tests/support/TempFolder.h"
 
 #include <filesystem>
 

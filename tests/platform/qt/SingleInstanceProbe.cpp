@@ -16,7 +16,7 @@
 //            being built)
 //   --queue  deliver only after "deliver" (the window does not exist yet)
 //   --fd-limit N  at most N open descriptors (as a small ulimit -n would)
-#include "SingleInstance.h"
+#include "platform/qt/SingleInstance.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

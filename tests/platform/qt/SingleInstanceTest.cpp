@@ -1,10 +1,10 @@
 // The running instance's side of the hand-over, in this process: the private
 // directory, the lock, and the messages it takes or refuses. Raw local
 // sockets play the later starts.
-#include "SingleInstance.h"
-#include "InstancePrinters.h"
-#include "QtPrinters.h"
-#include "TempFolder.h"
+#include "platform/qt/SingleInstance.h"
+#include "tests/support/InstancePrinters.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/TempFolder.h"
 
 #include <QEventLoop>
 #include <QLocalSocket>

@@ -3,9 +3,9 @@
 // The frames keep a CSymbolState member and delegate to it.
 #pragma once
 
-#include "ImageTexts.h"
-#include "QRcodeEncoder.h"
-#include "SymbolImage.h"
+#include "app/AppTexts.h"
+#include "encoder/QRcodeEncoder.h"
+#include "image/SymbolImage.h"
 
 #include <cstddef>
 #include <string>
@@ -15,7 +15,7 @@ namespace platform {
 class DesktopServices;
 }
 
-namespace image {
+namespace app {
 
 // The longest text any symbol can hold: 7089 digits at version 40-L. Every
 // mode spends at least 3.3 bits on a byte, so a longer byte string never fits.
@@ -63,11 +63,11 @@ public:
     bool m_bHasSymbol = false;
     int m_nImageSize = 0;
     int m_nVersion = 0; // version of the last successful encoding, else 0
-    MonoImage m_symbolImage;
+    image::MonoImage m_symbolImage;
 };
 
 // The message shown when a size is asked for that is too small for the
 // symbol to be read; it names the smallest size that works.
 std::string TooSmallSizeText(int smallestSide);
 
-} // namespace image
+} // namespace app

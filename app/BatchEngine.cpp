@@ -1,14 +1,14 @@
-#include "BatchEngine.h"
+#include "app/BatchEngine.h"
 
-#include "DesktopServices.h"
-#include "Files.h"
-#include "ImageTexts.h"
-#include "MonoBitmap.h"
-#include "QRcodeEncoder.h"
-#include "StopSignals.h"
-#include "SymbolState.h"
-#include "TextCodec.h"
-#include "TextNotice.h"
+#include "platform/DesktopServices.h"
+#include "platform/Files.h"
+#include "app/AppTexts.h"
+#include "image/MonoBitmap.h"
+#include "encoder/QRcodeEncoder.h"
+#include "platform/StopSignals.h"
+#include "app/SymbolState.h"
+#include "platform/TextCodec.h"
+#include "platform/TextNotice.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -25,7 +25,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace image {
+namespace app {
 
 namespace {
 
@@ -202,13 +202,13 @@ private:
         if (worker.m_state.ShowSymbol(text, *worker.m_pEncoder,
                                       SymbolCharset(keptAsUtf8, m_options.m_bMarkCp932)) != 1)
             return;
-        const bool bmp = m_options.m_format == FileFormat::Bmp;
+        const bool bmp = m_options.m_format == image::FileFormat::Bmp;
         // A picture too small to be read is not generated: the line is logged.
         if (bmp && !worker.m_state.IsReadableAt(m_nPixelSize)) return;
         // The bytes the save command would write for this text, or the other format's.
         const std::vector<uint8_t> file =
-            bmp ? BuildMonochromeBmp(worker.m_state.m_symbolImage, m_nPixelSize)
-                : BuildModuleFile(m_options.m_format, worker.m_state.m_symbolImage, m_options.m_style);
+            bmp ? image::BuildMonochromeBmp(worker.m_state.m_symbolImage, m_nPixelSize)
+                : image::BuildModuleFile(m_options.m_format, worker.m_state.m_symbolImage, m_options.m_style);
         job.m_status = !file.empty() && platform::WriteFileAtomically(
                                             BatchPath(m_options.m_strFolder, FileName(job.m_nNumber)),
                                             file.data(), file.size(), nullptr, platform::Durability::Deferred)
@@ -218,7 +218,7 @@ private:
 
     // "000001.bmp", or the extension of the format asked for.
     std::string FileName(uint64_t number) const {
-        return BatchNumber(number) + FileExtension(m_options.m_format);
+        return BatchNumber(number) + image::FileExtension(m_options.m_format);
     }
 
     // On the calling thread, in input order.
@@ -565,4 +565,4 @@ BatchResult CBatchEngine::Run(const BatchOptions& options) {
     return result;
 }
 
-} // namespace image
+} // namespace app

@@ -8,7 +8,7 @@
 // find the host, its manifest is written into each browser's per-user folder.
 #pragma once
 
-#include "BrowserMenu.h"
+#include "app/browsermenu/BrowserMenu.h"
 
 #include <string>
 #include <string_view>

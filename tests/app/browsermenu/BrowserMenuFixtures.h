@@ -2,7 +2,7 @@
 // shared temporary folders and file helpers.
 #pragma once
 
-#include "TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 #include <filesystem>
 #include <string>

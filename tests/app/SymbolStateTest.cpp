@@ -1,16 +1,16 @@
 // ShowSymbol and SaveSymbolBitmap on the symbol state of a window.
-#include "SymbolState.h"
-#include "DesktopPrinters.h"
-#include "ImageTestSupport.h"
-#include "MonoBitmap.h"
-#include "ScriptedDesktopServices.h"
+#include "app/SymbolState.h"
+#include "tests/support/DesktopPrinters.h"
+#include "tests/image/ImageTestSupport.h"
+#include "image/MonoBitmap.h"
+#include "platform/ScriptedDesktopServices.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace imagetest;
-using image::CSymbolState;
+using app::CSymbolState;
 
 struct ShowCase {
     const char* name;

@@ -11,7 +11,7 @@
 // the argument and let the page add arguments of its own (the Qt runtime reads
 // options such as -platformpluginpath from the command line).
 
-#include "BrowserMenu.h"
+#include "app/browsermenu/BrowserMenu.h"
 
 #include <span>
 

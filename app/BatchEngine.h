@@ -5,8 +5,8 @@
 // services, the caption and progress through BatchFeedback.
 #pragma once
 
-#include "PictureFormat.h"
-#include "TextCodec.h"
+#include "image/PictureFormat.h"
+#include "platform/TextCodec.h"
 
 #include <atomic>
 #include <cstddef>
@@ -19,7 +19,7 @@ namespace platform {
 class DesktopServices;
 }
 
-namespace image {
+namespace app {
 
 class CSymbolState;
 
@@ -55,8 +55,8 @@ struct BatchOptions {
     int m_nPixelSize = 150; // clamped to 0..300
     // BMP: the save command's file of m_nPixelSize pixels; the others at
     // whole modules as m_style says, named "%.6d" + their extension.
-    FileFormat m_format = FileFormat::Bmp;
-    PictureStyle m_style;
+    image::FileFormat m_format = image::FileFormat::Bmp;
+    image::PictureStyle m_style;
     bool m_bReplaceNewline = false; // the four characters \r\n become CR LF
     InputEncoding m_inputEncoding = InputEncoding::Auto;
     bool m_bMarkCp932 = false; // CP932 symbols name their character set (ECI 000020) too
@@ -128,4 +128,4 @@ inline constexpr const char* BATCH_LOG_NAME = "mosaikon.log";
 // What a stopped run says: the lines taken and the files written.
 std::string StoppedMessage(uint64_t lines, uint64_t written);
 
-} // namespace image
+} // namespace app

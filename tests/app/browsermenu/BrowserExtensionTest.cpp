@@ -1,13 +1,13 @@
 // The browser entries on Linux: the switches in the settings file, the host
 // manifests each browser reads, and the extension in browser/extension that
 // must agree with both (its ID, its host's name, its entries' titles).
-#include "BrowserExtension.h"
+#include "app/browsermenu/BrowserExtension.h"
 
-#include "BrowserMenuFixtures.h"
-#include "DesktopPrinters.h"
-#include "ScriptedDesktopServices.h"
-#include "Settings.h"
-#include "TextCodec.h"
+#include "tests/app/browsermenu/BrowserMenuFixtures.h"
+#include "tests/support/DesktopPrinters.h"
+#include "platform/ScriptedDesktopServices.h"
+#include "platform/Settings.h"
+#include "platform/TextCodec.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,10 +1,12 @@
-#include "BrowserMenu.h"
+#include "app/browsermenu/BrowserMenu.h"
 
-#include "BrowserMenuFixtures.h"
-#include "DesktopPrinters.h"
-#include "RegistryStore.h"
-#include "ScriptedDesktopServices.h"
-#include "TextCodec.h"
+#include "app/MosaikonTexts.h"
+
+#include "tests/app/browsermenu/BrowserMenuFixtures.h"
+#include "tests/support/DesktopPrinters.h"
+#include "platform/RegistryStore.h"
+#include "platform/ScriptedDesktopServices.h"
+#include "platform/TextCodec.h"
 
 #include <gtest/gtest.h>
 

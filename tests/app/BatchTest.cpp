@@ -1,12 +1,12 @@
 // The batch run: lines to numbered BMP files, the log of the lines that gave
 // none, and what the user is shown, driven through the scripted desktop.
-#include "BatchEngine.h"
-#include "DesktopPrinters.h"
-#include "ImageTestSupport.h"
-#include "MonoBitmap.h"
-#include "SameBytes.h"
-#include "ScriptedDesktopServices.h"
-#include "SymbolState.h"
+#include "app/BatchEngine.h"
+#include "tests/support/DesktopPrinters.h"
+#include "tests/image/ImageTestSupport.h"
+#include "image/MonoBitmap.h"
+#include "tests/support/SameBytes.h"
+#include "platform/ScriptedDesktopServices.h"
+#include "app/SymbolState.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 namespace {
 
 using namespace imagetest;
-using image::BatchOutcome;
+using app::BatchOutcome;
 using platform::MessageIcon;
 using Shown = platform::ScriptedDesktopServices::Shown;
 
@@ -28,7 +28,7 @@ const std::string kLogHead = "\x88\xC8\x89\xBA\x82\xCC\x8D\x73\x82\xCC"
                              "\xF1\x82\xC5\x82\xB5\x82\xBD\x81\x42"
                              "\r\n------\r\n";
 
-struct Recorder : image::BatchFeedback {
+struct Recorder : app::BatchFeedback {
     std::vector<std::string> events;
     void SetCaption(const std::string& c) override { events.push_back(c); }
     void Progress(uint64_t done, uint64_t total) override {
@@ -42,8 +42,8 @@ struct Batch {
     std::string out = dir / "out";
     platform::ScriptedDesktopServices desktop;
     Recorder feedback;
-    image::BatchOptions options;
-    image::BatchResult result;
+    app::BatchOptions options;
+    app::BatchResult result;
 
     explicit Batch(const std::string& content) {
         WriteFile(input, content);
@@ -52,8 +52,8 @@ struct Batch {
         options.m_strFolder = out;
         options.m_nThreads = 1;
     }
-    image::BatchResult& Run() {
-        result = image::CBatchEngine(desktop, &feedback).Run(options);
+    app::BatchResult& Run() {
+        result = app::CBatchEngine(desktop, &feedback).Run(options);
         return result;
     }
     std::string Bmp(int number) const {
@@ -76,7 +76,7 @@ struct Batch {
 };
 
 std::string BmpOf(const std::string& text, int n = 150) {
-    image::CSymbolState state;
+    app::CSymbolState state;
     state.ShowSymbol(text);
     const auto bytes = image::BuildMonochromeBmp(state.m_symbolImage, n);
     return std::string(bytes.begin(), bytes.end());
@@ -155,10 +155,10 @@ TEST(Batch, NewlineMarksAreCharactersNotBytes) {
     b.Run();
     EXPECT_EQ(DecodeBmp(b.Bmp(1)), so + "r\\n");
     std::string text = so + "\\r\\n" + so + "r\\n";
-    image::ReplaceNewlineMarks(text, true);
+    app::ReplaceNewlineMarks(text, true);
     EXPECT_EQ(text, so + "\r\n" + so + "r\\n");
     text = "\\r\\n\\r\\n\\r\\";
-    image::ReplaceNewlineMarks(text, false);
+    app::ReplaceNewlineMarks(text, false);
     EXPECT_EQ(text, "\r\n\r\n\\r\\");
 }
 
@@ -227,8 +227,8 @@ TEST(Batch, TrailingSeparatorGivesTwo) {
 // A BMP that cannot be created is reported and logged, so the run does not end
 // claiming files that are not there. A directory in the way makes the rename fail.
 TEST(Batch, UnwritableFilesAreLogged) {
-    for (auto policy : {image::FileErrorMessages::FirstOnly, image::FileErrorMessages::EveryLine}) {
-        SCOPED_TRACE(policy == image::FileErrorMessages::FirstOnly ? "FirstOnly" : "EveryLine");
+    for (auto policy : {app::FileErrorMessages::FirstOnly, app::FileErrorMessages::EveryLine}) {
+        SCOPED_TRACE(policy == app::FileErrorMessages::FirstOnly ? "FirstOnly" : "EveryLine");
         Batch b("A\nB\n\nC\nD\n");
         std::filesystem::create_directory(b.Bmp(2));
         std::filesystem::create_directory(b.Bmp(4));
@@ -238,7 +238,7 @@ TEST(Batch, UnwritableFilesAreLogged) {
         EXPECT_EQ(r.m_nWriteFailures, 2u);
         EXPECT_EQ(r.m_nWritten, 2u);
         EXPECT_EQ(b.Log(), kLogHead + "000002\r\n000003\r\n000004\r\n");
-        const size_t expected = policy == image::FileErrorMessages::EveryLine ? 2 : 1;
+        const size_t expected = policy == app::FileErrorMessages::EveryLine ? 2 : 1;
         EXPECT_EQ(b.desktop.Messages(),
                   std::vector<Shown>(expected, {"ファイルオープンエラー", MessageIcon::None}));
         EXPECT_EQ(b.desktop.Questions().size(), 1u);
@@ -269,7 +269,7 @@ TEST(Batch, InputEncoding) {
         std::string content;
         bool utf8;
         std::vector<std::string> decoded;
-        image::InputEncoding encoding = image::InputEncoding::Auto;
+        app::InputEncoding encoding = app::InputEncoding::Auto;
     };
     const std::string katakanaPairs = "\xCE\xB1\xCE\xB1"; // ﾎｱﾎｱ in CP932, αα in UTF-8
     const std::string alphaCp932 = "\x83\xBF"; // α
@@ -294,12 +294,12 @@ TEST(Batch, InputEncoding) {
          nihongoUtf8 + "\n\xCE\xB1\n",
          true,
          {nihongoCp932, alphaCp932}},
-        {"CP932 asked for", nihongoUtf8 + "\n", false, {nihongoUtf8}, image::InputEncoding::Cp932},
+        {"CP932 asked for", nihongoUtf8 + "\n", false, {nihongoUtf8}, app::InputEncoding::Cp932},
         {"UTF-8 asked for",
          katakanaPairs + "\n",
          true,
          {alphaCp932 + alphaCp932},
-         image::InputEncoding::Utf8},
+         app::InputEncoding::Utf8},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -349,10 +349,10 @@ TEST(Batch, MissingFileOrFolder) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file + ", " + c.folder);
         platform::ScriptedDesktopServices desktop;
-        image::BatchOptions options;
+        app::BatchOptions options;
         options.m_strTextFile = c.file;
         options.m_strFolder = c.folder;
-        EXPECT_EQ(image::CBatchEngine(desktop).Run(options).m_outcome, c.outcome);
+        EXPECT_EQ(app::CBatchEngine(desktop).Run(options).m_outcome, c.outcome);
         EXPECT_EQ(desktop.Events().size(), 1u);
         EXPECT_EQ(desktop.Messages(), (std::vector<Shown>{{c.message, MessageIcon::None}}));
     }
@@ -361,7 +361,7 @@ TEST(Batch, MissingFileOrFolder) {
 
 TEST(Batch, FrameEndsWithoutASymbol) {
     Batch b("A\n");
-    image::CSymbolState frame;
+    app::CSymbolState frame;
     frame.ShowSymbol("shown before");
     b.options.m_pFrameState = &frame;
     b.Run();
@@ -390,11 +390,11 @@ TEST(Batch, PixelSizeApplies) {
 }
 
 TEST(Batch, Numbering) {
-    EXPECT_EQ(image::BatchNumber(1), "000001");
-    EXPECT_EQ(image::BatchNumber(999999), "999999");
-    EXPECT_EQ(image::BatchNumber(1000000), "1000000");
-    EXPECT_EQ(image::BatchPath("/a/b", "000001.bmp"), "/a/b/000001.bmp");
-    EXPECT_EQ(image::BatchPath("/a/b/", "x"), "/a/b//x");
+    EXPECT_EQ(app::BatchNumber(1), "000001");
+    EXPECT_EQ(app::BatchNumber(999999), "999999");
+    EXPECT_EQ(app::BatchNumber(1000000), "1000000");
+    EXPECT_EQ(app::BatchPath("/a/b", "000001.bmp"), "/a/b/000001.bmp");
+    EXPECT_EQ(app::BatchPath("/a/b/", "x"), "/a/b//x");
 }
 
 // The millionth line is 1000000.bmp; 999,999 skipped lines make a log of

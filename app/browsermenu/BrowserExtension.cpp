@@ -1,9 +1,9 @@
-#include "BrowserExtension.h"
+#include "app/browsermenu/BrowserExtension.h"
 
-#include "DesktopServices.h"
-#include "Files.h"
-#include "Settings.h"
-#include "SettingsSchema.h"
+#include "platform/DesktopServices.h"
+#include "platform/Files.h"
+#include "platform/Settings.h"
+#include "platform/SettingsSchema.h"
 
 #include <nlohmann/json.hpp>
 

@@ -8,8 +8,7 @@
 // the whole flow can run against temporary folders.
 #pragma once
 
-// The main program's texts, one folder up: the entries' names and messages.
-#include "../MosaikonTexts.h"
+#include "app/browsermenu/BrowserMenuTexts.h"
 
 #include <array>
 #include <cstdint>

@@ -1,10 +1,10 @@
-#include "BrowserMenu.h"
+#include "app/browsermenu/BrowserMenu.h"
 
-#include "DesktopServices.h"
-#include "Files.h"
-#include "RegistryStore.h"
-#include "Settings.h"
-#include "TextCodec.h"
+#include "platform/DesktopServices.h"
+#include "platform/Files.h"
+#include "platform/RegistryStore.h"
+#include "platform/Settings.h"
+#include "platform/TextCodec.h"
 
 namespace mosaikon::browsermenu {
 namespace {

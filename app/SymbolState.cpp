@@ -1,12 +1,12 @@
-#include "SymbolState.h"
+#include "app/SymbolState.h"
 
-#include "DesktopServices.h"
-#include "Files.h"
-#include "MonoBitmap.h"
+#include "platform/DesktopServices.h"
+#include "platform/Files.h"
+#include "image/MonoBitmap.h"
 
 #include <memory>
 
-namespace image {
+namespace app {
 
 int CSymbolState::ShowSymbol(std::string_view text, CQRcodeEncoder::Charset charset) {
     auto encoder = std::make_unique<CQRcodeEncoder>();
@@ -20,12 +20,12 @@ int CSymbolState::ShowSymbol(std::string_view text, CQRcodeEncoder& encoder, CQR
         m_bHasText && text.size() <= MAX_SYMBOL_TEXT &&
         encoder.Encode(CQRcodeEncoder::LEVEL_L, 0, 1, -1, text.data(), static_cast<int>(text.size()), charset) == 1;
     if (!m_bHasSymbol) {
-        m_symbolImage = MonoImage();
+        m_symbolImage = image::MonoImage();
         m_nImageSize = 0;
         m_nVersion = 0;
         return 0;
     }
-    m_symbolImage = RenderSymbol(encoder);
+    m_symbolImage = image::RenderSymbol(encoder);
     m_nImageSize = m_symbolImage.Side();
     m_nVersion = encoder.m_version;
     return m_nVersion <= MAX_USABLE_VERSION ? 1 : 0;
@@ -36,12 +36,12 @@ bool CSymbolState::WriteSymbolBitmap(const std::string& path, int n, std::string
         if (errorText) *errorText = "no symbol to save";
         return false;
     }
-    const std::vector<uint8_t> file = BuildMonochromeBmp(m_symbolImage, n);
+    const std::vector<uint8_t> file = image::BuildMonochromeBmp(m_symbolImage, n);
     return platform::WriteFileAtomically(path, file.data(), file.size(), errorText);
 }
 
 int CSymbolState::SmallestReadableSide() const {
-    return m_bHasSymbol ? image::SmallestReadableSide(m_nImageSize - 2 * QUIET_ZONE) : 0;
+    return m_bHasSymbol ? image::SmallestReadableSide(m_nImageSize - 2 * image::QUIET_ZONE) : 0;
 }
 
 std::string TooSmallSizeText(int smallestSide) {
@@ -57,4 +57,4 @@ int CSymbolState::SaveSymbolBitmap(const std::string& path, int n, platform::Des
     return 1;
 }
 
-} // namespace image
+} // namespace app

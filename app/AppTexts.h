@@ -1,8 +1,8 @@
-// The image library's messages (UTF-8 for the desktop): the symbol state's and
-// the batch engine's.
+// The application core's messages (UTF-8 for the desktop): the symbol state's and
+// the batch run's.
 #pragma once
 
-namespace image {
+namespace app {
 
 // Shown when a BMP file cannot be created.
 inline constexpr char FILE_OPEN_ERROR_TEXT[] = "ファイルオープンエラー";
@@ -34,4 +34,4 @@ inline constexpr char STOPPED_TEXT[] = "QRｺｰﾄﾞの生成を中止しま�
 inline constexpr char STOPPED_LINES[] = "行を処理し、";
 inline constexpr char STOPPED_FILES[] = "個のファイルを出力しました。";
 
-} // namespace image
+} // namespace app
