@@ -118,6 +118,31 @@ TEST_P(EveryFormat, EpsRenderedByGhostscriptReadsBack) {
     EXPECT_EQ(rendered->width, (c.version * 4 + 17 + 8) * 3); // the bounding box, one point a pixel
 }
 
+// Without a quiet zone a drawing shifted by a module row still reads through
+// the readers' own margin, so every pixel is compared: one pixel a module,
+// margin 0, rendered by rsvg-convert and by Ghostscript at one point a pixel.
+TEST_P(EveryFormat, SvgAndEpsHoldEveryModuleInItsPlace) {
+    const auto& c = GetParam();
+    PictureStyle style;
+    style.moduleSize = 1;
+    style.margin = 0;
+    const MonoImage modules = image::WithMargin(SymbolImage(c), 0);
+    for (const auto format : {image::FileFormat::Svg, image::FileFormat::Eps}) {
+        SCOPED_TRACE(testing::PrintToString(format));
+        const std::string path = m_folder / (format == image::FileFormat::Svg ? "exact.svg" : "exact.eps");
+        WriteFile(path, Text(image::BuildModuleFile(format, SymbolImage(c), style)));
+        const auto rendered =
+            format == image::FileFormat::Svg ? qroracle::RenderSvg(path) : qroracle::RenderEps(path, 72);
+        ASSERT_TRUE(rendered.has_value());
+        ASSERT_EQ(rendered->width, modules.Side());
+        ASSERT_EQ(rendered->height, modules.Side());
+        int wrong = 0;
+        for (int y = 0; y < modules.Side(); ++y)
+            for (int x = 0; x < modules.Side(); ++x) wrong += (rendered->at(x, y) < 128) != modules.IsBlack(x, y);
+        EXPECT_EQ(wrong, 0) << "pixels unlike their module";
+    }
+}
+
 // Light terminals get the half blocks and ASCII, dark ones the inverted half
 // blocks; ANSI colours paint their own background on either.
 TEST_P(EveryFormat, TerminalPicturesReadBack) {
@@ -162,6 +187,7 @@ TEST(PictureColours, ColouredAndTransparentPicturesReadBack) {
         {{0x1f, 0x3a, 0x93, 0xff}, {0xff, 0xf4, 0xd6, 0xff}},
         {{0, 0, 0, 0xff}, {0xff, 0xff, 0xff, 0}}, // transparent background
         {{0x20, 0x40, 0x20, 0xc0}, {0xff, 0xff, 0xff, 0}},
+        {{0, 0, 0, 0xff}, {0x00, 0x00, 0x80, 0x80}}, // a half-transparent background
     };
     for (const auto& s : styles) {
         SCOPED_TRACE(testing::PrintToString(s.foreground) + " on " + testing::PrintToString(s.background));
@@ -180,7 +206,15 @@ TEST(PictureColours, ColouredAndTransparentPicturesReadBack) {
         EXPECT_NE(svg.find("fill=\"" + image::HexColour(s.foreground) + "\""), std::string::npos);
         EXPECT_EQ(svg.find("<rect") != std::string::npos, s.background.a != 0);
         WriteFile(folder / "c.svg", svg);
-        ExpectBothReaders(qroracle::RenderSvg(folder / "c.svg"), c.text);
+        const auto rendered = qroracle::RenderSvg(folder / "c.svg");
+        ExpectBothReaders(rendered, c.text);
+        // The quiet zone shows the background over the white it is rendered on.
+        const int alpha = s.background.a, expected = (255 * (255 - alpha) + s.background.b * alpha) / 255;
+        const int gray = rendered->at(1, 1);
+        EXPECT_NEAR(gray, 0.299 * ((255 * (255 - alpha) + s.background.r * alpha) / 255) +
+                              0.587 * ((255 * (255 - alpha) + s.background.g * alpha) / 255) + 0.114 * expected,
+                    3)
+            << "background";
 
         const std::string eps = Text(image::BuildModuleFile(image::FileFormat::Eps, symbol, style));
         WriteFile(folder / "c.eps", eps);

@@ -148,6 +148,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Cp932Invalid,
                                          BadCp932{"A\x81", "A" + REPLACEMENT}, // lead byte at the end
                                          BadCp932{"\x81 B", REPLACEMENT + " B"}, // lead byte, no trail
                                          BadCp932{"\x85\x40X", REPLACEMENT + "X"}, // unassigned pair
+                                         // 7F ends no character: the lead byte alone is bad
+                                         BadCp932{"\x81\x7F", REPLACEMENT + "\x7F"},
                                          BadCp932{"\x82\xA0\xFF\x82\xA2", "あ" + REPLACEMENT + "い"}),
                          [](const testing::TestParamInfo<BadCp932>& tested) {
                              return BytesName(tested.param.cp932);

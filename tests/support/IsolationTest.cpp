@@ -27,17 +27,16 @@ TEST(TestIsolation, TemporaryRuntimeAndConfigFoldersAreThisProcesss) {
     EXPECT_EQ(std::filesystem::current_path().string(), folder + "/work");
 }
 
-// Run by the test below in a child process: leaves a file behind and says
-// where its folder is.
-TEST(TestIsolation, ChildLeavesAFile) {
-    if (!std::getenv("MOSAIKON_ISOLATION_CHILD")) GTEST_SKIP() << "run by FolderGoesWithTheProcess";
+// Run only by the test below, in a child process (disabled otherwise): leaves
+// a file behind and says where its folder is.
+TEST(TestIsolation, DISABLED_ChildLeavesAFile) {
     std::ofstream(testisolation::ProcessFolder() + "/runtime/left-behind.sock") << "x";
     std::printf("FOLDER=%s\n", testisolation::ProcessFolder().c_str());
 }
 
 TEST(TestIsolation, FolderGoesWithTheProcess) {
-    const std::string command = "MOSAIKON_ISOLATION_CHILD=1 /proc/" + std::to_string(::getpid()) +
-                                "/exe --gtest_filter=TestIsolation.ChildLeavesAFile";
+    const std::string command = "/proc/" + std::to_string(::getpid()) +
+                                "/exe --gtest_also_run_disabled_tests --gtest_filter=TestIsolation.DISABLED_ChildLeavesAFile";
     FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_TRUE(pipe);
     std::string out;
