@@ -40,7 +40,9 @@ trap 'rm -rf "$work"' EXIT
 export MOSAIKON_INI="$work/none.ini"
 
 # 250 bytes give version 10 at level L, 2900 bytes version 40, for both encoders.
+# shellcheck disable=SC2034 # both are read through ${!var} below
 t10="https://www.example.co.jp/$(printf 'a%.0s' $(seq 1 224))"
+# shellcheck disable=SC2034
 t40=$(printf 'x%.0s' $(seq 1 2900))
 side() { python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(); print(struct.unpack(">I", d[16:20])[0])' "$1"; }
 for v in 10 40; do
@@ -48,10 +50,12 @@ for v in 10 40; do
   "$cli" encode -t png -S 1 -o "$work/check-ours.png" "${!var}"
   qrencode -t PNG -s 1 -m 4 -o "$work/check-peer.png" "${!var}"
   want=$((4 * v + 17 + 8))
-  [ "$(side "$work/check-ours.png")" = "$want" ] && [ "$(side "$work/check-peer.png")" = "$want" ] ||
-    { echo "the version-$v text gives another version" >&2; exit 1; }
+  if [ "$(side "$work/check-ours.png")" != "$want" ] || [ "$(side "$work/check-peer.png")" != "$want" ]; then
+    echo "the version-$v text gives another version" >&2
+    exit 1
+  fi
   if [ "$v" = 10 ]; then
-    for i in $(seq 1 "$lines"); do printf '%s\n' "${!var}"; done >"$work/lines$v.txt"
+    for _ in $(seq 1 "$lines"); do printf '%s\n' "${!var}"; done >"$work/lines$v.txt"
     mkdir -p "$work/out$v"
   fi
 done

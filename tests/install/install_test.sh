@@ -22,8 +22,8 @@ work=$(mktemp -d /tmp/mosaikon-install-test.XXXXXX)
 xvfb_pid=""
 app_pid=""
 cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  if [ -n "$app_pid" ]; then kill "$app_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -69,7 +69,7 @@ for entry in $(listed_under usr/share/applications/ .desktop); do
     [ -f "$share/icons/hicolor/${size}x${size}/apps/$id.png" ] || fail "no $size px icon for $id"
   done
   [ -f "$share/icons/hicolor/scalable/apps/$id.svg" ] || fail "no scalable icon for $id"
-  grep -q '^Name\[ja\]=' "$entry" && grep -q '^Comment\[ja\]=' "$entry" || fail "$entry has no Japanese texts"
+  { grep -q '^Name\[ja\]=' "$entry" && grep -q '^Comment\[ja\]=' "$entry"; } || fail "$entry has no Japanese texts"
 done
 
 step "metainfo"

@@ -57,17 +57,17 @@ run_both matrix-v10-mask3 encode -l Q -v 10 -m 3 -t matrix abc
 run_both matrix-not-cp932 encode -t matrix "A€ 😀 stays UTF-8"
 run_both matrix-long-v40 encode -l L -t matrix "$long"
 run_both utf8-drawing encode -t utf8 "https://example.jp/?q=1"
-run_both bmp-file-300 encode -s 300 -o {dir}/symbol.bmp "表示 ソフト 能力"
-run_both bmp-file-odd encode -s 77 -l M -o {dir}/odd.bmp "odd size"
-run_both bmp-raw-input encode -t bmp -i "{dir}/../../in/raw.bin" -o {dir}/raw.bmp
+run_both bmp-file-300 encode -s 300 -o "{dir}/symbol.bmp" "表示 ソフト 能力"
+run_both bmp-file-odd encode -s 77 -l M -o "{dir}/odd.bmp" "odd size"
+run_both bmp-raw-input encode -t bmp -i "{dir}/../../in/raw.bin" -o "{dir}/raw.bmp"
 run_both too-long-strict encode --strict -v 1 -t matrix "$long"
 run_both empty-text encode -t matrix ""
 run_both payload-address payload address --carrier au 'Taro\r\nタロウ\r\n0312345678\r\n\r\na@example.jp\r\n\r\nメモ'
 run_both payload-free payload free 'one\r\ntwo'
 run_both payload-mail-docomo payload mail 'to@example.jp\r\n件名\r\n本文 1\r\n本文 2'
-run_both batch batch -s 120 "{dir}/../../in/batch.txt" {dir}
+run_both batch batch -s 120 "{dir}/../../in/batch.txt" "{dir}"
 run_both batch-japanese-folder batch -s 33 "{dir}/../../in/batch.txt" "{dir}/出力 表示"
-run_both batch-replace-newline batch -s 57 --replace-newline -j 2 "{dir}/../../in/batch.txt" {dir}
+run_both batch-replace-newline batch -s 57 --replace-newline -j 2 "{dir}/../../in/batch.txt" "{dir}"
 
 echo "$cases cases, $failures different"
 [ $failures -eq 0 ]
