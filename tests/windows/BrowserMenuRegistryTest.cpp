@@ -7,6 +7,8 @@
 #include "RegistryStore.h"
 #include "ScriptedDesktopServices.h"
 #include "TempFolder.h"
+#include "TextCodec.h"
+#include "WideText.h"
 
 #include <gtest/gtest.h>
 
@@ -24,14 +26,17 @@ namespace {
 // "/opt/Mosaikon ソフト/表示 ツール/Mosaikon").
 const std::string FIXTURE_EXECUTABLE = "/opt/Mosaikon \x83\x5C\x83\x74\x83\x67/\x95\x5C\x8E\xA6 "
                                        "\x83\x63\x81\x5B\x83\x8B/Mosaikon";
-// The folders of the Windows executable: blanks, and "ソフト" and "表示",
-// whose first characters end in the byte 0x5C, the backslash.
-const std::string SOFT = "Mosaikon \x83\x5C\x83\x74\x83\x67";
-const std::string SHOW = "\x95\x5C\x8E\xA6 \x83\x63\x81\x5B\x83\x8B";
+// The folders of the Windows executable (UTF-8, as the program's paths are):
+// blanks, and "ソフト" and "表示", whose first characters end in the byte
+// 0x5C, the backslash, in the CP932 of the pages and keys.
+const std::string SOFT = "Mosaikon ソフト";
+const std::string SHOW = "表示 ツール";
+
+std::wstring W(const std::string& utf8) { return platform::win::Wide(utf8); }
 
 std::string ReadAnsiFile(const std::string& path) {
     const HANDLE file =
-        ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        ::CreateFileW(W(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return "<missing " + path + ">";
     std::string content;
     char buffer[4096];
@@ -90,13 +95,12 @@ bool KeyOpens(const std::string& path) {
 class WindowsBrowserMenu : public testing::Test {
 protected:
     WindowsBrowserMenu() {
-        // Made with the ANSI call: the folder names are CP932 bytes.
         const std::string soft = m_folder.Path() + "\\" + SOFT;
         m_places.m_strExecutableDirectory = soft + "\\" + SHOW;
         m_places.m_strExecutablePath = m_places.m_strExecutableDirectory + "\\Mosaikon.exe";
         m_places.m_strSettingsDirectory = m_folder.Path();
-        ::CreateDirectoryA(soft.c_str(), nullptr);
-        ::CreateDirectoryA(m_places.m_strExecutableDirectory.c_str(), nullptr);
+        ::CreateDirectoryW(W(soft).c_str(), nullptr);
+        ::CreateDirectoryW(W(m_places.m_strExecutableDirectory).c_str(), nullptr);
         Clear();
     }
     ~WindowsBrowserMenu() override { Clear(); }
@@ -134,7 +138,7 @@ TEST_F(WindowsBrowserMenu, WritesTheThreeKeysReadBackWithTheRegistryCalls) {
         // "file://" and the page's Windows path, no separator in between,
         // stored with its terminating zero.
         EXPECT_EQ(values->defaultType, static_cast<DWORD>(REG_SZ));
-        EXPECT_EQ(values->defaultData, "file://" + PagePath(entry) + std::string(1, '\0'));
+        EXPECT_EQ(values->defaultData, "file://" + platform::Utf8ToCp932(PagePath(entry)) + std::string(1, '\0'));
         EXPECT_EQ(values->defaultData.substr(0, 9), "file://C:");
         EXPECT_EQ(values->contextsType, static_cast<DWORD>(REG_DWORD));
         EXPECT_EQ(values->contextsSize, 4u);
@@ -155,7 +159,8 @@ TEST_F(WindowsBrowserMenu, PagesMatchTheLinuxFixturesWithTheWindowsPath) {
         SCOPED_TRACE(entry.scriptFile);
         const std::string fixture = Fixture(std::string(entry.scriptFile));
         ASSERT_NE(fixture.find(FIXTURE_EXECUTABLE), std::string::npos);
-        const std::string expected = Replaced(fixture, FIXTURE_EXECUTABLE, m_places.m_strExecutablePath);
+        const std::string expected =
+            Replaced(fixture, FIXTURE_EXECUTABLE, platform::Utf8ToCp932(m_places.m_strExecutablePath));
         const std::string page = ReadAnsiFile(PagePath(entry));
         EXPECT_EQ(page, expected);
         EXPECT_EQ(page.find('\r'), std::string::npos);
@@ -180,7 +185,7 @@ TEST_F(WindowsBrowserMenu, AllClearedDeletesTheKeysAndLeavesThePages) {
     EXPECT_EQ(Presence(), (std::vector<bool>{false, false, false}));
     for (const BrowserMenuEntry& entry : BROWSER_MENU_ENTRIES) {
         EXPECT_FALSE(KeyOpens(KeyPath(entry))) << entry.scriptFile;
-        EXPECT_NE(::GetFileAttributesA(PagePath(entry).c_str()), INVALID_FILE_ATTRIBUTES) << entry.scriptFile;
+        EXPECT_NE(::GetFileAttributesW(W(PagePath(entry)).c_str()), INVALID_FILE_ATTRIBUTES) << entry.scriptFile;
     }
     // The menu-extension key itself stays; only the entries go.
     EXPECT_TRUE(KeyOpens("SoftWare\\Microsoft\\Internet Explorer\\MenuExt"));
@@ -213,7 +218,7 @@ TEST_F(WindowsBrowserMenu, KeyNamesAreStoredAsJapaneseText) {
 TEST_F(WindowsBrowserMenu, PageThatCannotBeWrittenIsReportedAndTheKeyStays) {
     // A folder where the page should be: the page cannot replace it.
     const BrowserMenuEntry& link = BrowserMenuEntryOf(BrowserMenuKind::Link);
-    ASSERT_TRUE(::CreateDirectoryA(PagePath(link).c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryW(W(PagePath(link)).c_str(), nullptr));
     EXPECT_TRUE(Apply(true, true, false));
     EXPECT_EQ(m_desktop.Messages().size(), 1u);
     EXPECT_EQ(Presence(), (std::vector<bool>{true, true, false}));

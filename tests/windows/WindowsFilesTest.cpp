@@ -1,10 +1,11 @@
-// The Windows file helpers and settings paths: ANSI (code page 932) paths
-// with backslashes and drive letters.
+// The Windows file helpers and settings paths: UTF-8 paths with backslashes
+// and drive letters, whatever the ANSI code page.
 
 #include "Files.h"
 #include "Settings.h"
 #include "TempFolder.h"
 #include "TextCodec.h"
+#include "WideText.h"
 #include "WinPaths.h"
 
 #include <gtest/gtest.h>
@@ -17,13 +18,17 @@ using namespace platform;
 
 namespace {
 
-// "表示" and "ソフト": their first characters end in the byte 0x5C.
-const std::string SHOW = "\x95\x5C\x8E\xA6";
-const std::string SOFT = "\x83\x5C\x83\x74\x83\x67";
+// "表示" and "ソフト": in CP932 their first characters end in the byte 0x5C,
+// which no byte of UTF-8 is.
+const std::string SHOW = "表示";
+const std::string SOFT = "ソフト";
+const std::string SHOW_CP932 = "\x95\x5C\x8E\xA6";
 
 std::string ReadAnsi(const std::string& path) { return ReadWholeFile(path).value_or("<unreadable>"); }
 
-TEST(WindowsPaths, SecondByteOfADoubleByteCharacterIsNoSeparator) {
+std::wstring W(const std::string& utf8) { return win::Wide(utf8); }
+
+TEST(WindowsPaths, JapaneseNamesSplitAtTheirSeparators) {
     struct Case {
         std::string path, parent, name;
     };
@@ -47,7 +52,7 @@ TEST(WindowsPaths, SecondByteOfADoubleByteCharacterIsNoSeparator) {
 TEST(WindowsFiles, AtomicWriteReplacesAndLeavesNoTemporaryFile) {
     TempFolder folder;
     const std::string folderPath = folder.Path() + "\\" + SHOW;
-    ASSERT_TRUE(::CreateDirectoryA(folderPath.c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryW(W(folderPath).c_str(), nullptr));
     const std::string path = folderPath + "\\" + SOFT + ".bmp";
     std::string error;
     ASSERT_TRUE(WriteFileAtomically(path, std::string("first\n"), &error)) << error;
@@ -60,16 +65,16 @@ TEST(WindowsFiles, AtomicWriteReplacesAndLeavesNoTemporaryFile) {
     EXPECT_TRUE(DirectoryExists(folderPath));
     EXPECT_FALSE(FileExists(folderPath));
     // Only the file itself is in the folder.
-    WIN32_FIND_DATAA found;
-    const HANDLE search = ::FindFirstFileA((folderPath + "\\*").c_str(), &found);
+    WIN32_FIND_DATAW found;
+    const HANDLE search = ::FindFirstFileW(W(folderPath + "\\*").c_str(), &found);
     ASSERT_NE(search, INVALID_HANDLE_VALUE);
     int files = 0;
     do {
         if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
             ++files;
-            EXPECT_EQ(std::string(found.cFileName), SOFT + ".bmp");
+            EXPECT_EQ(std::wstring(found.cFileName), L"ソフト.bmp");
         }
-    } while (::FindNextFileA(search, &found));
+    } while (::FindNextFileW(search, &found));
     ::FindClose(search);
     EXPECT_EQ(files, 1);
 }
@@ -169,10 +174,10 @@ TEST(WindowsFiles, TemporaryFilesAreNewEmptyAndDistinct) {
 
 TEST(WindowsSettingsPath, LiesBesideTheExecutable) {
     ScopedEnv noIni("MOSAIKON_INI", nullptr);
-    char module[MAX_PATH];
-    const DWORD length = ::GetModuleFileNameA(nullptr, module, sizeof module);
+    wchar_t module[MAX_PATH];
+    const DWORD length = ::GetModuleFileNameW(nullptr, module, MAX_PATH);
     ASSERT_GT(length, 0u);
-    const std::string exe(module, length);
+    const std::string exe = win::Utf8(std::wstring_view(module, length));
     const std::string folder = exe.substr(0, exe.find_last_of('\\'));
     EXPECT_EQ(ExecutableDirectory(), folder);
     EXPECT_EQ(SettingsFilePath(), folder + "\\Mosaikon.ini");
@@ -181,10 +186,10 @@ TEST(WindowsSettingsPath, LiesBesideTheExecutable) {
 }
 
 TEST(WindowsSettingsPath, RelativeNameIsTakenFromTheCurrentFolder) {
-    char current[MAX_PATH];
-    const DWORD length = ::GetCurrentDirectoryA(sizeof current, current);
+    wchar_t current[MAX_PATH];
+    const DWORD length = ::GetCurrentDirectoryW(MAX_PATH, current);
     ASSERT_GT(length, 0u);
-    std::string folder(current, length);
+    std::string folder = win::Utf8(std::wstring_view(current, length));
     if (folder.back() != '\\') folder += '\\';
     for (const char* absolute : {"C:\\a\\Mosaikon.ini", "Z:/tmp/Mosaikon.ini", "\\\\server\\share\\m.ini"}) {
         EXPECT_TRUE(IsAbsolutePath(absolute)) << absolute;
@@ -197,7 +202,7 @@ TEST(WindowsSettingsPath, RelativeNameIsTakenFromTheCurrentFolder) {
     ScopedEnv named("MOSAIKON_INI", relative.c_str());
     EXPECT_EQ(SettingsFilePath(), folder + relative);
     AnchorSettingsPath();
-    EXPECT_EQ(std::string(std::getenv("MOSAIKON_INI")), folder + relative);
+    EXPECT_EQ(EnvironmentValue("MOSAIKON_INI"), folder + relative);
 }
 
 TEST(WindowsSettings, ReadsAndWritesThroughWindowsPaths) {
@@ -210,12 +215,15 @@ TEST(WindowsSettings, ReadsAndWritesThroughWindowsPaths) {
     EXPECT_EQ(ReadAnsi(path), "[Setting]\r\nBmpSize=200\r\nWinPosX=-3\r\n");
     EXPECT_EQ(settings.GetProfileInt("setting", "bmpsize", 150), 200);
     // The system's own reader agrees.
-    EXPECT_EQ(::GetPrivateProfileIntA("Setting", "WinPosX", 150, path.c_str()), -3);
+    EXPECT_EQ(::GetPrivateProfileIntW(L"Setting", L"WinPosX", 150, W(path).c_str()), -3);
 }
 
-TEST(WindowsTextCodec, NativeTextIsCp932Already) {
-    EXPECT_EQ(NativeToCp932("C:\\" + SHOW), "C:\\" + SHOW);
-    EXPECT_EQ(::GetACP(), 932u) << "the tests run with the Japanese ANSI code page";
+TEST(WindowsTextCodec, NativeTextIsUtf8AndConvertedToCp932) {
+    EXPECT_EQ(NativeToCp932("C:\\" + SHOW), "C:\\" + SHOW_CP932);
+    // The JIS form of the wave dash, as on the other platforms; kept as UTF-8
+    // where CP932 has no character.
+    EXPECT_EQ(NativeToCp932("〜"), "\x81\x60");
+    EXPECT_EQ(NativeToCp932("€"), "€");
 }
 
 } // namespace
