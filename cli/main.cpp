@@ -28,11 +28,20 @@ const Subcommand kSubcommands[] = {
     {"payload", cli::RunPayload, "build an address-book, e-mail, bookmark or free-text payload"},
 };
 
+#ifdef _WIN32
+constexpr const char* kOutputNote =
+    "Messages and terminal drawings are UTF-8: a console shows them as characters whatever\n"
+    "its code page, files and pipes get the bytes.\n";
+#else
+constexpr const char* kOutputNote = "Messages and terminal drawings are UTF-8.\n";
+#endif
+
 void PrintUsage(FILE* out) {
     cli::Printf(out, "usage: mosaikon-cli <command> [options]\n"
                       "       mosaikon-cli --help | --version\n\ncommands:\n");
     for (const auto& s : kSubcommands) cli::Printf(out, "  %-8s %s\n", s.name, s.summary);
     cli::Printf(out, "\n'mosaikon-cli <command> --help' shows the options of a command.\n");
+    cli::Write(out, kOutputNote);
 }
 
 } // namespace

@@ -34,6 +34,11 @@ const std::string SHOW = "表示 ツール";
 
 std::wstring W(const std::string& utf8) { return platform::win::Wide(utf8); }
 
+// Key names and values are CP932, read and written here with code page 932
+// named, whatever the system's ANSI code page.
+std::wstring FromCp932(const std::string& cp932) { return W(platform::Cp932ToUtf8(cp932)); }
+std::string ToCp932(const std::wstring& wide) { return platform::Utf8ToCp932(platform::win::Utf8(wide)); }
+
 std::string ReadAnsiFile(const std::string& path) {
     const HANDLE file =
         ::CreateFileW(W(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -70,16 +75,17 @@ struct KeyValues {
 
 std::optional<KeyValues> ReadKey(const BrowserMenuEntry& entry) {
     HKEY key = nullptr;
-    if (::RegOpenKeyExA(HKEY_CURRENT_USER, KeyPath(entry).c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, FromCp932(KeyPath(entry)).c_str(), 0, KEY_QUERY_VALUE, &key) !=
+        ERROR_SUCCESS)
         return std::nullopt;
     KeyValues values;
-    char data[1024];
+    wchar_t data[1024];
     DWORD size = sizeof data;
-    if (::RegQueryValueExA(key, nullptr, nullptr, &values.defaultType, reinterpret_cast<BYTE*>(data),
+    if (::RegQueryValueExW(key, nullptr, nullptr, &values.defaultType, reinterpret_cast<BYTE*>(data),
                            &size) == ERROR_SUCCESS)
-        values.defaultData.assign(data, size);
+        values.defaultData = ToCp932(std::wstring(data, size / sizeof(wchar_t)));
     values.contextsSize = sizeof values.contexts;
-    ::RegQueryValueExA(key, "contexts", nullptr, &values.contextsType,
+    ::RegQueryValueExW(key, L"contexts", nullptr, &values.contextsType,
                        reinterpret_cast<BYTE*>(&values.contexts), &values.contextsSize);
     ::RegCloseKey(key);
     return values;
@@ -87,7 +93,8 @@ std::optional<KeyValues> ReadKey(const BrowserMenuEntry& entry) {
 
 bool KeyOpens(const std::string& path) {
     HKEY key = nullptr;
-    if (::RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, FromCp932(path).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
     ::RegCloseKey(key);
     return true;
 }
@@ -107,7 +114,7 @@ protected:
 
     static void Clear() {
         for (const BrowserMenuEntry& entry : BROWSER_MENU_ENTRIES)
-            ::RegDeleteKeyA(HKEY_CURRENT_USER, KeyPath(entry).c_str());
+            ::RegDeleteKeyW(HKEY_CURRENT_USER, FromCp932(KeyPath(entry)).c_str());
     }
     bool Apply(bool link, bool selection, bool image) {
         return ApplyBrowserMenuEntries(link, selection, image, m_registry, m_places, m_desktop);
@@ -203,8 +210,8 @@ TEST_F(WindowsBrowserMenu, TwiceTheSameGivesTheSameKeysAndPages) {
 }
 
 TEST_F(WindowsBrowserMenu, KeyNamesAreStoredAsJapaneseText) {
-    // With code page 932 the ANSI name turns into the Unicode name of the
-    // table, which the wide call finds.
+    // The CP932 name of the table turns into its Unicode name, whatever the
+    // system's ANSI code page, which the wide call finds.
     ASSERT_TRUE(Apply(false, true, false));
     HKEY key = nullptr;
     ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER,
