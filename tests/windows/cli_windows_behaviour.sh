@@ -6,7 +6,7 @@
 # a console shows (a pseudo-terminal, read back as the user would see it).
 #   cli_windows_behaviour.sh LINUX_CLI WINDOWS_CLI WINE_RUN
 set -uo pipefail
-linux=$(realpath "$1") windows=$(realpath "$2") wine_run=$(realpath "$3")
+linux=$(realpath "$1") windows=$2 wine_run=$(realpath "$3") # windows: a path Wine takes
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export MOSAIKON_INI="$work/none/Mosaikon.ini"

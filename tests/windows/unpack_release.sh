@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Unpacks the release zip as a user would and checks what is in it: the .exe,
-# the README in Japanese and English and the copyright statement of the
-# Debian package, as texts for Windows (CR LF). The CLI's tests then run the
-# unpacked .exe.
-#   unpack_release.sh ZIP DESTINATION COPYRIGHT
+# Unpacks the release zip as a user would, into C:\Mosaikon of the Wine
+# prefix of WINEPREFIX, and checks what is in it: the .exe, the README in
+# Japanese and English and the copyright statement of the Debian package, as
+# texts for Windows (CR LF). The CLI's tests then run the unpacked .exe.
+#   WINEPREFIX=... unpack_release.sh ZIP COPYRIGHT
 set -uo pipefail
-zip=$1 dest=$2 copyright=$3
+zip=$1 copyright=$2
+[ -n "${WINEPREFIX:-}" ] || { echo "WINEPREFIX names no Wine prefix to unpack the release into"; exit 1; }
+# The prefix is made here when it is new, as its first program would.
+[ -d "$WINEPREFIX/drive_c" ] || "$(dirname "$0")/../../cmake/wine-run" wineboot --init >/dev/null 2>&1
+dest=$WINEPREFIX/drive_c/Mosaikon
 name=$(basename "$zip" .zip)
 rm -rf "$dest" && mkdir -p "$dest" || exit 1
 (cd "$dest" && cmake -E tar xf "$zip") || { echo "cannot unpack $zip"; exit 1; }
