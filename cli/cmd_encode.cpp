@@ -288,12 +288,13 @@ int cli::RunEncode(int argc, char** argv) {
     case Output::Matrix: out = MatrixText(*encoder); break;
     case Output::Terminal: {
         // A console that takes no colour codes gets the half blocks uncoloured.
-        const bool onTerminal = output.empty() && cli::IsTerminal(stdout);
+        const bool onTerminal = toStdout && cli::IsTerminal(stdout);
         const bool colours = !onTerminal || cli::EnableColourCodes(stdout);
         const image::TerminalStyle terminal =
             !colours && type->terminal == image::TerminalStyle::AnsiColours ? image::TerminalStyle::HalfBlocks
                                                                              : type->terminal;
-        out = image::TerminalPicture(image::WithMargin(symbol, style.margin), terminal, onTerminal && colours);
+        out = image::TerminalPicture(image::WithMargin(symbol, style.margin), terminal,
+                                     output.empty() && onTerminal && colours);
         break;
     }
     case Output::File:
