@@ -53,7 +53,7 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-FilePtr OpenForReading(const std::string& path) { return FilePtr(std::fopen(path.c_str(), "rb")); }
+FilePtr OpenForReading(const std::string& path) { return FilePtr(platform::OpenFileForReading(path)); }
 
 // Lines end at LF; the last one needs none. Reads in chunks, so memory
 // depends on the longest line, not on the number of lines.

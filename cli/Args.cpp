@@ -1,6 +1,7 @@
 #include "cli/Args.h"
 
 #include "cli/Commands.h"
+#include "cli/Console.h"
 
 #include <CLI/CLI.hpp>
 
@@ -91,9 +92,9 @@ std::string UsageText(const CommandSpec& command) {
 
 int UsageError(const CommandSpec& command, const std::string& problem) {
     if (!problem.empty())
-        std::fprintf(stderr, "mosaikon-cli %.*s: %s\n", static_cast<int>(command.name.size()),
+        cli::Printf(stderr, "mosaikon-cli %.*s: %s\n", static_cast<int>(command.name.size()),
                      command.name.data(), problem.c_str());
-    std::fputs(UsageText(command).c_str(), stderr);
+    cli::Write(stderr, UsageText(command));
     return EXIT_USAGE;
 }
 

@@ -3,6 +3,7 @@
 // error and the closing question is answered No (its text names the log).
 #include "cli/Args.h"
 #include "cli/Commands.h"
+#include "cli/Console.h"
 
 #include "app/BatchEngine.h"
 #include "platform/DesktopServices.h"
@@ -16,7 +17,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -74,7 +74,7 @@ public:
 private:
     void Print(const std::string& text) {
         m_beforeOutput();
-        std::fprintf(stderr, "%s\n", text.c_str());
+        cli::Printf(stderr, "%s\n", text.c_str());
     }
     std::function<void()> m_beforeOutput;
 };
@@ -90,14 +90,14 @@ public:
         if (done != total && m_bShown && now - m_last < std::chrono::milliseconds(100)) return;
         m_last = now;
         m_bShown = true;
-        std::fprintf(stderr, "\r%llu/%llu", static_cast<unsigned long long>(done),
+        cli::Printf(stderr, "\r%llu/%llu", static_cast<unsigned long long>(done),
                      static_cast<unsigned long long>(total));
         std::fflush(stderr);
     }
     // Ends the progress line before other output.
     void Break() {
         if (!m_bShown) return;
-        std::fprintf(stderr, "\n");
+        cli::Printf(stderr, "\n");
         m_bShown = false;
     }
 
@@ -116,7 +116,7 @@ void PrintSummary(const app::BatchResult& result) {
     case app::BatchOutcome::Stopped: break;
     default: return; // the file was not read
     }
-    std::printf("%llu lines read as %s: %llu files written, %llu lines not generated\n",
+    cli::Printf(stdout, "%llu lines read as %s: %llu files written, %llu lines not generated\n",
                 static_cast<unsigned long long>(result.m_nLines), result.m_bUtf8Input ? "UTF-8" : "CP932",
                 static_cast<unsigned long long>(result.m_nWritten),
                 static_cast<unsigned long long>(result.m_nSkipped));
@@ -130,7 +130,7 @@ int cli::RunBatch(int argc, char** argv) {
     cli::Args args;
     if (!args.Parse(kBatch, argc, argv)) return cli::UsageError(kBatch, args.Problem());
     if (args.WantsHelp()) {
-        std::fputs(cli::UsageText(kBatch).c_str(), stdout);
+        cli::Write(stdout, cli::UsageText(kBatch));
         return EXIT_OK;
     }
     options.m_bReplaceNewline = args.Has("--replace-newline");
@@ -191,7 +191,7 @@ int cli::RunBatch(int argc, char** argv) {
     // A terminal takes a message per failing line.
     options.m_fileErrors = app::FileErrorMessages::EveryLine;
 
-    TerminalProgress progress(isatty(STDERR_FILENO) == 1);
+    TerminalProgress progress(cli::IsTerminal(stderr));
     ConsoleDesktop desktop([&] { progress.Break(); });
     app::BatchResult result;
     {
@@ -208,10 +208,10 @@ int cli::RunBatch(int argc, char** argv) {
     case app::BatchOutcome::AllWritten: return EXIT_OK;
     case app::BatchOutcome::LinesLogged: return EXIT_SKIPPED;
     case app::BatchOutcome::LogNotWritten:
-        std::fprintf(stderr, "mosaikon-cli batch: cannot write %s\n", result.m_strLogPath.c_str());
+        cli::Printf(stderr, "mosaikon-cli batch: cannot write %s\n", result.m_strLogPath.c_str());
         return EXIT_FAILURE_;
     case app::BatchOutcome::TextFileUnreadable:
-        std::fprintf(stderr, "mosaikon-cli batch: cannot read %s\n", options.m_strTextFile.c_str());
+        cli::Printf(stderr, "mosaikon-cli batch: cannot read %s\n", options.m_strTextFile.c_str());
         return EXIT_FAILURE_;
     case app::BatchOutcome::Stopped:
     case app::BatchOutcome::TextFileMissing:

@@ -2,6 +2,7 @@
 // a terminal, or written as a BMP, PNG, SVG or EPS file.
 #include "cli/Args.h"
 #include "cli/Commands.h"
+#include "cli/Console.h"
 
 #include "platform/Files.h"
 #include "image/MonoBitmap.h"
@@ -15,7 +16,6 @@
 #include "platform/TextCodec.h"
 #include "platform/TextNotice.h"
 
-#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -74,7 +74,7 @@ constexpr size_t kMaxInputBytes = 64u << 20;
 int Usage(const std::string& problem) { return cli::UsageError(kEncode, problem); }
 
 int Fail(const std::string& message) {
-    std::fprintf(stderr, "mosaikon-cli encode: %s\n", message.c_str());
+    cli::Printf(stderr, "mosaikon-cli encode: %s\n", message.c_str());
     return cli::EXIT_FAILURE_;
 }
 
@@ -148,7 +148,7 @@ int cli::RunEncode(int argc, char** argv) {
     cli::Args args;
     if (!args.Parse(kEncode, argc, argv)) return Usage(args.Problem());
     if (args.WantsHelp()) {
-        std::fputs(cli::UsageText(kEncode).c_str(), stdout);
+        cli::Write(stdout, cli::UsageText(kEncode));
         return EXIT_OK;
     }
     strict = args.Has("--strict");
@@ -249,14 +249,14 @@ int cli::RunEncode(int argc, char** argv) {
         return Usage("--dpi applies to PNG only");
 
     if (!text && input.empty()) {
-        if (isatty(STDIN_FILENO)) return Usage("no text given");
+        if (cli::IsTerminal(stdin)) return Usage("no text given");
         input = "-";
     }
     if (!text) {
         std::optional<std::string> bytes = input == "-" ? platform::ReadStandardInput(kMaxInputBytes)
                                                         : platform::ReadWholeFile(input, kMaxInputBytes);
         if (!bytes && errno == EFBIG) return Fail("the text is too long for a symbol");
-        if (!bytes) return Fail("cannot read " + input + ": " + std::strerror(errno));
+        if (!bytes) return Fail("cannot read " + input + ": " + platform::LastFileErrorText());
         // Nothing on standard input that nobody named is no text at all.
         if (bytes->empty() && !args.Has("-i")) return Usage("no text given");
         std::string problem;
@@ -286,10 +286,17 @@ int cli::RunEncode(int argc, char** argv) {
     const image::MonoImage symbol = image::RenderSymbol(*encoder);
     switch (type->output) {
     case Output::Matrix: out = MatrixText(*encoder); break;
-    case Output::Terminal:
-        out = image::TerminalPicture(image::WithMargin(symbol, style.margin), type->terminal,
-                                     output.empty() && isatty(STDOUT_FILENO));
+    case Output::Terminal: {
+        // A console that takes no colour codes gets the half blocks uncoloured.
+        const bool onTerminal = toStdout && cli::IsTerminal(stdout);
+        const bool colours = !onTerminal || cli::EnableColourCodes(stdout);
+        const image::TerminalStyle terminal =
+            !colours && type->terminal == image::TerminalStyle::AnsiColours ? image::TerminalStyle::HalfBlocks
+                                                                             : type->terminal;
+        out = image::TerminalPicture(image::WithMargin(symbol, style.margin), terminal,
+                                     output.empty() && onTerminal && colours);
         break;
+    }
     case Output::File:
         if (isBmp && !moduleSizeGiven) {
             // The side of the main program's BMP, never below one pixel per module.
@@ -311,7 +318,7 @@ int cli::RunEncode(int argc, char** argv) {
     }
 
     if (toStdout) {
-        if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0)
+        if (!cli::Write(stdout, out) || std::fflush(stdout) != 0)
             return Fail(std::string("cannot write to standard output: ") + std::strerror(errno));
         return EXIT_OK;
     }

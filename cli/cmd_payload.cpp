@@ -1,6 +1,7 @@
 // mosaikon-cli payload: the wizard's payloads from the shell.
 #include "cli/Args.h"
 #include "cli/Commands.h"
+#include "cli/Console.h"
 
 #include "platform/Files.h"
 #include "payload/Payload.h"
@@ -168,7 +169,7 @@ int cli::RunPayload(int argc, char** argv) {
     bool help = false;
     if (auto error = ParseWords(argc, argv, o, help)) return PayloadUsageError(*error);
     if (help) {
-        std::fputs(cli::UsageText(PayloadCommand()).c_str(), stdout);
+        cli::Write(stdout, cli::UsageText(PayloadCommand()));
         return EXIT_OK;
     }
 
@@ -195,11 +196,11 @@ int cli::RunPayload(int argc, char** argv) {
         const bool tooLong = !read && errno == EFBIG;
         if (read) argument = std::move(*read);
         if (!read && !tooLong) {
-            std::fprintf(stderr, "mosaikon-cli payload: cannot read '%s'\n", o.inputFile->c_str());
+            cli::Printf(stderr, "mosaikon-cli payload: cannot read '%s'\n", o.inputFile->c_str());
             return EXIT_FAILURE_;
         }
         if (tooLong) {
-            std::fprintf(stderr, "mosaikon-cli payload: '%s' is longer than %zu bytes\n",
+            cli::Printf(stderr, "mosaikon-cli payload: '%s' is longer than %zu bytes\n",
                          o.inputFile->c_str(), kMaxInputBytes);
             return EXIT_FAILURE_;
         }
@@ -214,13 +215,13 @@ int cli::RunPayload(int argc, char** argv) {
 
     auto text = payload::BuildPayload(o.kind->kind, carrier, argument);
     if (!text) {
-        std::fprintf(stderr, "mosaikon-cli payload: %.*s (the free text is empty)\n",
+        cli::Printf(stderr, "mosaikon-cli payload: %.*s (the free text is empty)\n",
                      static_cast<int>(payload::kEmptyFreeTextMessageUtf8.size()),
                      payload::kEmptyFreeTextMessageUtf8.data());
         return EXIT_FAILURE_;
     }
     if (std::fwrite(text->data(), 1, text->size(), stdout) != text->size() || std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "mosaikon-cli payload: cannot write to standard output\n");
+        cli::Printf(stderr, "mosaikon-cli payload: cannot write to standard output\n");
         return EXIT_FAILURE_;
     }
     return EXIT_OK;

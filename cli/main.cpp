@@ -1,6 +1,7 @@
 // mosaikon-cli: the suite's encoder, BMP writer, batch run and payloads from the shell.
 #include "cli/Commands.h"
 #include "platform/ProgramVersion.h"
+#include "cli/Console.h"
 
 #include <cstdio>
 #include <cstring>
@@ -27,11 +28,20 @@ const Subcommand kSubcommands[] = {
     {"payload", cli::RunPayload, "build an address-book, e-mail, bookmark or free-text payload"},
 };
 
+#ifdef _WIN32
+constexpr const char* kOutputNote =
+    "Messages and terminal drawings are UTF-8: a console shows them as characters whatever\n"
+    "its code page, files and pipes get the bytes.\n";
+#else
+constexpr const char* kOutputNote = "Messages and terminal drawings are UTF-8.\n";
+#endif
+
 void PrintUsage(FILE* out) {
-    std::fprintf(out, "usage: mosaikon-cli <command> [options]\n"
+    cli::Printf(out, "usage: mosaikon-cli <command> [options]\n"
                       "       mosaikon-cli --help | --version\n\ncommands:\n");
-    for (const auto& s : kSubcommands) std::fprintf(out, "  %-8s %s\n", s.name, s.summary);
-    std::fprintf(out, "\n'mosaikon-cli <command> --help' shows the options of a command.\n");
+    for (const auto& s : kSubcommands) cli::Printf(out, "  %-8s %s\n", s.name, s.summary);
+    cli::Printf(out, "\n'mosaikon-cli <command> --help' shows the options of a command.\n");
+    cli::Write(out, kOutputNote);
 }
 
 } // namespace
@@ -61,12 +71,12 @@ int main(int argc, char** argv) {
         return cli::EXIT_OK;
     }
     if (!std::strcmp(argv[1], "--version")) {
-        std::fputs(platform::VersionLine("mosaikon-cli").c_str(), stdout);
+        cli::Write(stdout, platform::VersionLine("mosaikon-cli"));
         return cli::EXIT_OK;
     }
     for (const auto& s : kSubcommands)
         if (!std::strcmp(argv[1], s.name)) return s.run(argc - 2, argv + 2);
-    std::fprintf(stderr, "mosaikon-cli: unknown command '%s'\n", argv[1]);
+    cli::Printf(stderr, "mosaikon-cli: unknown command '%s'\n", argv[1]);
     PrintUsage(stderr);
     return cli::EXIT_USAGE;
 }

@@ -15,3 +15,9 @@ endif()
 add_library(CLI11::CLI11 INTERFACE IMPORTED)
 set_target_properties(CLI11::CLI11 PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${HOST_HEADERS})
 set(CLI11_DIR /usr/share/cmake/CLI11 CACHE PATH "")
+
+# The release of the command-line tool: one zip with mosaikon-cli.exe, a
+# README in Japanese and English and the copyright statement (cli/), which
+# the CLI's tests unpack and run from (tests/windows/).
+set(MOSAIKON_RELEASE_NAME mosaikon-cli-${PROJECT_VERSION}-windows-x86_64)
+set(MOSAIKON_RELEASE_ZIP ${CMAKE_BINARY_DIR}/package/${MOSAIKON_RELEASE_NAME}.zip)

@@ -443,4 +443,16 @@ std::string ExecutablePath() {
     return !error && exe.is_absolute() ? exe.string() : std::string();
 }
 
+bool IsRegularFile(const std::string& path) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) return false;
+    if (S_ISREG(info.st_mode)) return true;
+    errno = EINVAL;
+    return false;
+}
+
+std::FILE* OpenFileForReading(const std::string& path) { return std::fopen(path.c_str(), "rb"); }
+
+std::string LastFileErrorText() { return std::strerror(errno); }
+
 } // namespace platform

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,12 @@ std::string JoinPath(const std::string& folder, std::string_view name);
 constexpr std::size_t MAX_WHOLE_FILE_READ = 64u << 20;
 std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t maxBytes = MAX_WHOLE_FILE_READ);
 std::optional<std::string> ReadStandardInput(std::size_t maxBytes = MAX_WHOLE_FILE_READ);
+// The file opened for reading in binary mode (std::fopen's "rb"), or null
+// with errno set; on Windows through the wide call, as every path here.
+std::FILE* OpenFileForReading(const std::string& path);
+// Why the last failed read of this thread failed, in the user's language:
+// strerror(errno), and on Windows the system's own text for its error.
+std::string LastFileErrorText();
 
 // Writes data to path through a temporary file in the same folder that is then
 // renamed over the target: a failed write never leaves a truncated file and
@@ -52,6 +59,10 @@ bool WriteFileAtomically(const std::string& path, const void* data, std::size_t 
 // is created without a name and linked under its name once whole; where the
 // name exists or the file system cannot, a hidden temporary file
 // "." + name + "." + pid + "." + 8 random characters + ".tmp" is renamed over it.
+// On Windows paths are UTF-8 too; the temporary name's copy of name is cut
+// short where the whole would be longer than a name may be, and the names
+// Windows keeps for devices in every folder ("aux.bmp", "COM1", "con.txt")
+// are refused, "NUL" alone excepted (it discards what is written).
 //
 // Whether name is such a temporary file; writerPid receives the pid in it.
 bool IsStaleTempFileName(const std::string& name, long* writerPid);
@@ -78,6 +89,9 @@ bool RemoveFile(const std::string& path);
 
 bool FileExists(const std::string& path); // exists and is not a directory
 bool DirectoryExists(const std::string& path); // exists and is a directory
+// Exists and is a plain file, no directory, device or pipe; errno set when
+// not (ENOENT: nothing there, EINVAL: something else).
+bool IsRegularFile(const std::string& path);
 bool IsWritableDirectory(const std::string& folder); // a directory this process may create files in
 // Makes folder and the folders above it that are missing; true when it exists afterwards.
 bool CreateDirectories(const std::string& folder);

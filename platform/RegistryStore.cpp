@@ -97,10 +97,34 @@ std::optional<std::string> ParseQuotedString(std::string_view data) {
 
 namespace {
 
+// The names and strings are CP932 whatever the system's ANSI code page: the
+// wide calls, with code page 932 named, store them as the Japanese text they are.
+std::wstring Wide(std::string_view cp932) {
+    std::wstring wide;
+    if (cp932.empty()) return wide;
+    const int length = static_cast<int>(cp932.size());
+    const int needed = ::MultiByteToWideChar(932, 0, cp932.data(), length, nullptr, 0);
+    if (needed <= 0) return wide;
+    wide.resize(static_cast<std::size_t>(needed));
+    ::MultiByteToWideChar(932, 0, cp932.data(), length, wide.data(), needed);
+    return wide;
+}
+
+std::string Cp932(std::wstring_view wide) {
+    std::string text;
+    if (wide.empty()) return text;
+    const int length = static_cast<int>(wide.size());
+    const int needed = ::WideCharToMultiByte(932, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+    if (needed <= 0) return text;
+    text.resize(static_cast<std::size_t>(needed));
+    ::WideCharToMultiByte(932, 0, wide.data(), length, text.data(), needed, nullptr, nullptr);
+    return text;
+}
+
 class OpenedKey {
 public:
     OpenedKey(const std::string& subKey, REGSAM access) {
-        if (::RegOpenKeyExA(HKEY_CURRENT_USER, subKey.c_str(), 0, access, &m_hKey) != ERROR_SUCCESS)
+        if (::RegOpenKeyExW(HKEY_CURRENT_USER, Wide(subKey).c_str(), 0, access, &m_hKey) != ERROR_SUCCESS)
             m_hKey = nullptr;
     }
     ~OpenedKey() {
@@ -114,7 +138,15 @@ private:
     HKEY m_hKey = nullptr;
 };
 
-const char* ValueNameOrDefault(const std::string& name) { return name.empty() ? nullptr : name.c_str(); }
+// The default value has no name.
+struct ValueName {
+    explicit ValueName(const std::string& name) : m_strWide(Wide(name)), m_bDefault(name.empty()) {}
+    const wchar_t* Get() const { return m_bDefault ? nullptr : m_strWide.c_str(); }
+
+private:
+    std::wstring m_strWide;
+    bool m_bDefault;
+};
 
 } // namespace
 
@@ -123,9 +155,9 @@ bool RegistryStore::KeyExists(const std::string& subKey) const {
 }
 
 bool RegistryStore::CreateKey(const std::string& subKey) {
-    char emptyClass[] = "";
+    wchar_t emptyClass[] = L"";
     HKEY hKey = nullptr;
-    if (::RegCreateKeyExA(HKEY_CURRENT_USER, subKey.c_str(), 0, emptyClass, REG_OPTION_NON_VOLATILE,
+    if (::RegCreateKeyExW(HKEY_CURRENT_USER, Wide(subKey).c_str(), 0, emptyClass, REG_OPTION_NON_VOLATILE,
                           KEY_WRITE, nullptr, &hKey, nullptr) != ERROR_SUCCESS)
         return false;
     ::RegCloseKey(hKey);
@@ -133,17 +165,17 @@ bool RegistryStore::CreateKey(const std::string& subKey) {
 }
 
 bool RegistryStore::DeleteKey(const std::string& subKey) {
-    return ::RegDeleteKeyA(HKEY_CURRENT_USER, subKey.c_str()) == ERROR_SUCCESS;
+    return ::RegDeleteKeyW(HKEY_CURRENT_USER, Wide(subKey).c_str()) == ERROR_SUCCESS;
 }
 
 bool RegistryStore::SetStringValue(const std::string& subKey, const std::string& valueName,
                                    std::string_view value) {
     const OpenedKey key(subKey, KEY_SET_VALUE);
     if (!key.Get()) return false;
-    const std::string text = UpToFirstZero(value);
-    return ::RegSetValueExA(key.Get(), ValueNameOrDefault(valueName), 0, REG_SZ,
+    const std::wstring text = Wide(UpToFirstZero(value));
+    return ::RegSetValueExW(key.Get(), ValueName(valueName).Get(), 0, REG_SZ,
                             reinterpret_cast<const BYTE*>(text.c_str()),
-                            static_cast<DWORD>(text.size() + 1)) == ERROR_SUCCESS;
+                            static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
 }
 
 bool RegistryStore::SetDwordValue(const std::string& subKey, const std::string& valueName,
@@ -151,27 +183,27 @@ bool RegistryStore::SetDwordValue(const std::string& subKey, const std::string& 
     const OpenedKey key(subKey, KEY_SET_VALUE);
     if (!key.Get()) return false;
     const DWORD data = value;
-    return ::RegSetValueExA(key.Get(), ValueNameOrDefault(valueName), 0, REG_DWORD,
+    return ::RegSetValueExW(key.Get(), ValueName(valueName).Get(), 0, REG_DWORD,
                             reinterpret_cast<const BYTE*>(&data), sizeof data) == ERROR_SUCCESS;
 }
 
 std::optional<std::string> RegistryStore::GetStringValue(const std::string& subKey,
                                                          const std::string& valueName) const {
     const OpenedKey key(subKey, KEY_QUERY_VALUE);
+    const ValueName name(valueName);
     DWORD type = 0;
     DWORD size = 0;
-    if (!key.Get() ||
-        ::RegQueryValueExA(key.Get(), ValueNameOrDefault(valueName), nullptr, &type, nullptr, &size) !=
+    if (!key.Get() || ::RegQueryValueExW(key.Get(), name.Get(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+        type != REG_SZ)
+        return std::nullopt;
+    std::wstring data(size / sizeof(wchar_t) + 1, L'\0');
+    size = static_cast<DWORD>(data.size() * sizeof(wchar_t));
+    if (::RegQueryValueExW(key.Get(), name.Get(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size) !=
             ERROR_SUCCESS ||
         type != REG_SZ)
         return std::nullopt;
-    std::string data(size, '\0');
-    if (::RegQueryValueExA(key.Get(), ValueNameOrDefault(valueName), nullptr, &type,
-                           reinterpret_cast<BYTE*>(data.data()), &size) != ERROR_SUCCESS ||
-        type != REG_SZ)
-        return std::nullopt;
-    data.resize(size);
-    return UpToFirstZero(data);
+    data.resize(size / sizeof(wchar_t));
+    return UpToFirstZero(Cp932(data));
 }
 
 std::optional<std::uint32_t> RegistryStore::GetDwordValue(const std::string& subKey,
@@ -181,8 +213,8 @@ std::optional<std::uint32_t> RegistryStore::GetDwordValue(const std::string& sub
     DWORD data = 0;
     DWORD size = sizeof data;
     if (!key.Get() ||
-        ::RegQueryValueExA(key.Get(), ValueNameOrDefault(valueName), nullptr, &type,
-                           reinterpret_cast<BYTE*>(&data), &size) != ERROR_SUCCESS ||
+        ::RegQueryValueExW(key.Get(), ValueName(valueName).Get(), nullptr, &type, reinterpret_cast<BYTE*>(&data),
+                           &size) != ERROR_SUCCESS ||
         type != REG_DWORD || size != sizeof data)
         return std::nullopt;
     return data;

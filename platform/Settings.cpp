@@ -216,6 +216,11 @@ std::string AbsoluteFromCurrentDirectory(const std::string& path) {
 }
 
 void SetProcessEnvironment(const char* name, const std::string& value) { ::setenv(name, value.c_str(), 1); }
+
+std::string EnvironmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
 #endif
 
 bool KeepsFilesBesideItself(const std::string& executableDirectory) {
@@ -233,15 +238,15 @@ std::string ProgramFilesDirectoryFor(const std::string& executableDirectory) {
 std::string ProgramFilesDirectory() { return ProgramFilesDirectoryFor(ExecutableDirectory()); }
 
 std::string SettingsFilePath() {
-    if (const char* named = std::getenv("MOSAIKON_INI"); named && *named)
-        return IsAbsolutePath(named) ? std::string(named) : AbsoluteFromCurrentDirectory(named);
+    if (const std::string named = EnvironmentValue("MOSAIKON_INI"); !named.empty())
+        return IsAbsolutePath(named) ? named : AbsoluteFromCurrentDirectory(named);
     const std::string folder = ProgramFilesDirectory();
     return (folder == "/" ? std::string() : folder) + PATH_SEPARATOR + std::string(SETTINGS_FILE_NAME);
 }
 
 void AnchorSettingsPath() {
-    const char* named = std::getenv("MOSAIKON_INI");
-    if (!named || !*named || IsAbsolutePath(named)) return;
+    const std::string named = EnvironmentValue("MOSAIKON_INI");
+    if (named.empty() || IsAbsolutePath(named)) return;
     SetProcessEnvironment("MOSAIKON_INI", SettingsFilePath());
 }
 
@@ -262,12 +267,7 @@ constexpr std::size_t MAX_SETTINGS_FILE = 1u << 20;
 // (a FIFO or device named as the file would block or never end); nullopt
 // with errno set otherwise (ENOENT: no file at all).
 std::optional<std::string> ReadSettingsFile(const std::string& path) {
-    struct stat info;
-    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
-    if (!S_ISREG(info.st_mode)) {
-        errno = EINVAL;
-        return std::nullopt;
-    }
+    if (!IsRegularFile(path)) return std::nullopt;
     return ReadWholeFile(path, MAX_SETTINGS_FILE);
 }
 

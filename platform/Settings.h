@@ -55,6 +55,9 @@ std::string UserConfigDirectory();
 bool IsAbsolutePath(const std::string& path);
 std::string AbsoluteFromCurrentDirectory(const std::string& path);
 void SetProcessEnvironment(const char* name, const std::string& value);
+// A variable of the process's environment as a native text (UTF-8 on Windows
+// too); empty when it is not set.
+std::string EnvironmentValue(const char* name);
 
 // Window geometry taken from settings values: the values are integers of any
 // size, window systems keep coordinates in 16 bits. Arithmetic on them is done

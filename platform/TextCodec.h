@@ -21,9 +21,8 @@ std::string Utf8ToCp932(std::string_view utf8);
 // the original bytes stay what they are for encoding.
 std::string Cp932ToUtf8(std::string_view cp932);
 
-// A path or other text of the operating system as CP932: converted like
-// Utf8ToCp932 where the system speaks UTF-8; unchanged on Windows, whose ANSI
-// calls give code page 932 already.
+// A path or other text of the operating system (UTF-8 on every platform,
+// Windows' UTF-16 included) as CP932, converted like Utf8ToCp932.
 std::string NativeToCp932(std::string_view native);
 
 // Whether the bytes are well-formed UTF-8.

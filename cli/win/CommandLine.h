@@ -6,11 +6,10 @@
 
 namespace cli::win {
 
-// Each argument in the ANSI code page (932) when it holds only characters of
-// that code page, so that paths suit the ANSI file calls and texts are CP932
-// as the suite's texts are; otherwise in UTF-8, as the other platforms keep a
-// text that CP932 cannot hold. The C runtime's own argv would have turned
-// such characters into '?' already.
+// Each argument in UTF-8, as the other platforms' shells give them, whatever
+// the system's ANSI code page: paths go to the wide file calls unchanged and
+// texts are converted to CP932 as everywhere (the C runtime's own argv would
+// have lost every character the ANSI code page lacks).
 std::vector<std::string> CommandLineArguments();
 
 } // namespace cli::win

@@ -1,11 +1,13 @@
-// The file helpers on Windows, through the ANSI calls: paths are code page
-// 932 byte strings, as everywhere in the suite.
+// The file helpers on Windows, through the wide calls: paths are UTF-8, as
+// on the other platforms, whatever the system's ANSI code page.
 
 #include "platform/Files.h"
 
 #include "platform/win/WinPaths.h"
+#include "platform/win/WideText.h"
 
 #include <cerrno>
+#include <cstring>
 #include <cstdint>
 #include <random>
 #include <windows.h>
@@ -14,11 +16,18 @@ namespace platform {
 namespace {
 
 using win::ErrnoOf;
+using win::WidePath;
+
+// The system error of the last failed read, for LastFileErrorText.
+thread_local DWORD lastReadError = ERROR_SUCCESS;
 
 void SetError(std::string* errorText, const std::string& what, DWORD error) {
-    if (errorText) *errorText = what + ": Windows error " + std::to_string(error);
+    if (errorText) *errorText = what + ": " + win::ErrorText(error);
     errno = ErrnoOf(error);
 }
+
+// The longest file name (one path component) in UTF-16 units.
+constexpr std::size_t LONGEST_NAME = 255;
 
 std::string RandomPart() {
     static const char alphabet[] = "0123456789abcdefghijklmnopqrstuvwxyz";
@@ -34,7 +43,8 @@ std::string RandomPart() {
 // A new file that nobody else can have opened or be about to open: created
 // only if the name is free, and shared with nobody while it is open.
 HANDLE CreateExclusively(const std::string& path) {
-    return ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return ::CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
 }
 
 bool IsNameTaken(DWORD error) { return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS; }
@@ -60,7 +70,41 @@ std::string Join(const std::string& folder, const std::string& name) {
     return folder + name;
 }
 
-DWORD Attributes(const std::string& path) { return ::GetFileAttributesA(path.c_str()); }
+DWORD Attributes(const std::string& path) { return ::GetFileAttributesW(WidePath(path).c_str()); }
+
+// The temporary file's name for a target: "." + name + tail, the name cut
+// short at a character where the whole would be longer than a name may be.
+std::string HiddenNameFor(std::string name, std::size_t tailLength) {
+    while (!name.empty() && 1 + win::Wide(name).size() + tailLength > LONGEST_NAME) {
+        while (!name.empty() && (static_cast<unsigned char>(name.back()) & 0xC0) == 0x80) name.pop_back();
+        if (!name.empty()) name.pop_back();
+    }
+    return "." + name;
+}
+
+// The names Windows gives to devices in every folder, whatever the extension
+// ("aux.bmp" is the serial port): they are refused as file names.
+bool IsReservedDeviceName(const std::string& name) {
+    std::string base = name.substr(0, name.find('.'));
+    while (!base.empty() && base.back() == ' ') base.pop_back();
+    for (char& c : base) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL" || base == "CONIN$" ||
+        base == "CONOUT$")
+        return true;
+    if (base.size() < 4 || (base.compare(0, 3, "COM") != 0 && base.compare(0, 3, "LPT") != 0)) return false;
+    const std::string number = base.substr(3);
+    // COM1 to COM9, and COM¹, COM² and COM³ (the same for LPT).
+    return (number.size() == 1 && number[0] >= '1' && number[0] <= '9') || number == "\xC2\xB9" ||
+           number == "\xC2\xB2" || number == "\xC2\xB3";
+}
+
+// "NUL" alone is the way to discard output, as on every Windows.
+bool IsDiscard(const std::string& name) {
+    return name.size() == 3 && (name[0] | 0x20) == 'n' && (name[1] | 0x20) == 'u' && (name[2] | 0x20) == 'l';
+}
+
+// A path in the device namespace ("\\.\pipe\x", "\\.\COM1") names a device on purpose.
+bool IsDevicePath(const std::string& path) { return path.starts_with("\\\\.\\") || path.starts_with("//./"); }
 
 // Whether a process of that id runs; one we may not look at counts as running.
 bool IsRunning(DWORD pid) {
@@ -86,10 +130,18 @@ bool WriteFileAtomically(const std::string& path, const void* data, std::size_t 
         SetError(errorText, "no file name", ERROR_INVALID_NAME);
         return false;
     }
-    // A device or pipe ("NUL", "CON", "\\.\pipe\...") is written through:
-    // there is no file to replace.
-    if (const HANDLE existing = ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const std::string name = NameOf(path);
+    if (!IsDevicePath(path) && IsReservedDeviceName(name) && !IsDiscard(name)) {
+        if (errorText)
+            *errorText = "\"" + name + "\" is the name of a device on Windows; choose another file name";
+        errno = EINVAL;
+        return false;
+    }
+    // A device or pipe ("NUL", "\\.\pipe\...") is written through: there is
+    // no file to replace.
+    if (const HANDLE existing =
+            ::CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         existing != INVALID_HANDLE_VALUE) {
         if (::GetFileType(existing) != FILE_TYPE_DISK) {
             const bool written = WriteAll(existing, static_cast<const char*>(data), size);
@@ -110,12 +162,9 @@ bool WriteFileAtomically(const std::string& path, const void* data, std::size_t 
     }
     const std::string folder = ParentOf(path);
     // The name rule of IsStaleTempFileName: the writer's process id in it.
-    std::string hiddenName = ".";
-    hiddenName += NameOf(path);
-    hiddenName += '.';
-    hiddenName += std::to_string(::GetCurrentProcessId());
-    hiddenName += '.';
-    const std::string hiddenBase = Join(folder, hiddenName);
+    const std::string pidPart = "." + std::to_string(::GetCurrentProcessId()) + ".";
+    const std::string hiddenBase =
+        Join(folder, HiddenNameFor(name, pidPart.size() + 8 + 4) + pidPart); // 8 random, ".tmp"
 
     std::string tempPath;
     HANDLE file = INVALID_HANDLE_VALUE;
@@ -131,10 +180,11 @@ bool WriteFileAtomically(const std::string& path, const void* data, std::size_t 
         SetError(errorText, "cannot create a temporary file in " + folder, ERROR_FILE_EXISTS);
         return false;
     }
+    const std::wstring wideTemp = WidePath(tempPath);
 
     const auto fail = [&](const std::string& what) {
         const DWORD error = ::GetLastError();
-        ::DeleteFileA(tempPath.c_str());
+        ::DeleteFileW(wideTemp.c_str());
         SetError(errorText, what, error);
         return false;
     };
@@ -153,30 +203,31 @@ bool WriteFileAtomically(const std::string& path, const void* data, std::size_t 
     // The replacement keeps what the user set on the file it replaces.
     const DWORD oldAttributes = Attributes(path);
     if (oldAttributes != INVALID_FILE_ATTRIBUTES && !(oldAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        ::SetFileAttributesA(tempPath.c_str(),
+        ::SetFileAttributesW(wideTemp.c_str(),
                              oldAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                               FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED));
     // Replaces the old file in one step; write-through returns only when the
     // new name is on the disk.
-    if (!::MoveFileExA(tempPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (!::MoveFileExW(wideTemp.c_str(), WidePath(path).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return fail("cannot replace " + path);
     return true;
 }
 
 std::size_t RemoveStaleTempFiles(const std::string& folder, bool (*isOurs)(std::string_view target)) {
-    WIN32_FIND_DATAA found;
-    const HANDLE search = ::FindFirstFileA(Join(folder, "*").c_str(), &found);
+    WIN32_FIND_DATAW found;
+    const HANDLE search = ::FindFirstFileW(WidePath(Join(folder, "*")).c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return 0;
     std::size_t removed = 0;
     do {
-        const std::string name = found.cFileName;
+        const std::string name = win::Utf8(found.cFileName);
         long pid = 0;
         if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !IsStaleTempFileName(name, &pid)) continue;
         const std::size_t pidStart = name.rfind('.', name.size() - 4 - 8 - 2);
         if (isOurs && !isOurs(std::string_view(name).substr(1, pidStart - 1))) continue;
         if (IsRunning(static_cast<DWORD>(pid))) continue; // a writer that still runs is not disturbed
-        if (::DeleteFileA(Join(folder, name).c_str())) ++removed;
-    } while (::FindNextFileA(search, &found));
+        if (::DeleteFileW(WidePath(Join(folder, name)).c_str())) ++removed;
+    } while (::FindNextFileW(search, &found));
     ::FindClose(search);
     return removed;
 }
@@ -184,12 +235,13 @@ std::size_t RemoveStaleTempFiles(const std::string& folder, bool (*isOurs)(std::
 void FlushFileSystemOf(const std::string& folder) {
     // Flushing a whole volume needs rights a user seldom has; when it cannot
     // be opened the files stay with the system's lazy writer.
-    char volume[MAX_PATH];
-    if (!::GetVolumePathNameA(folder.c_str(), volume, sizeof volume)) return;
-    std::string device(volume);
-    if (device.size() < 2 || device[1] != ':') return;
-    device = "\\\\.\\" + device.substr(0, 2);
-    const HANDLE handle = ::CreateFileA(device.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+    wchar_t volume[MAX_PATH];
+    if (!::GetVolumePathNameW(WidePath(folder).c_str(), volume, MAX_PATH)) return;
+    std::wstring device(volume);
+    if (device.starts_with(L"\\\\?\\")) device.erase(0, 4);
+    if (device.size() < 2 || device[1] != L':') return;
+    device = L"\\\\.\\" + device.substr(0, 2);
+    const HANDLE handle = ::CreateFileW(device.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                         nullptr, OPEN_EXISTING, 0, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return;
     ::FlushFileBuffers(handle);
@@ -197,9 +249,10 @@ void FlushFileSystemOf(const std::string& folder) {
 }
 
 std::string CreateUniqueTempFile(const std::string& prefix, const std::string& suffix) {
-    char folder[MAX_PATH + 1];
-    const DWORD length = ::GetTempPathA(sizeof folder, folder);
-    if (length == 0 || length > sizeof folder) return {};
+    wchar_t wideFolder[MAX_PATH + 1];
+    const DWORD length = ::GetTempPathW(MAX_PATH + 1, wideFolder);
+    if (length == 0 || length > MAX_PATH) return {};
+    const std::string folder = win::Utf8(std::wstring_view(wideFolder, length));
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string path = Join(folder, prefix + RandomPart() + suffix);
         const HANDLE file = CreateExclusively(path);
@@ -232,11 +285,13 @@ std::optional<std::string> ReadToEnd(HANDLE file, std::size_t maxBytes) {
         if (!::ReadFile(file, buffer, sizeof buffer, &got, nullptr)) {
             const DWORD error = ::GetLastError();
             if (error == ERROR_BROKEN_PIPE) return content;
+            lastReadError = error;
             errno = ErrnoOf(error);
             return std::nullopt;
         }
         if (got == 0) return content;
         if (got > maxBytes - content.size()) {
+            lastReadError = ERROR_FILE_TOO_LARGE;
             errno = EFBIG;
             return std::nullopt;
         }
@@ -246,10 +301,11 @@ std::optional<std::string> ReadToEnd(HANDLE file, std::size_t maxBytes) {
 
 std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t maxBytes) {
     const HANDLE file =
-        ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        ::CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        errno = ErrnoOf(::GetLastError());
+        lastReadError = ::GetLastError();
+        errno = ErrnoOf(lastReadError);
         return std::nullopt;
     }
     std::optional<std::string> content = ReadToEnd(file, maxBytes);
@@ -272,6 +328,34 @@ bool CopyFileAtomically(const std::string& source, const std::string& target, st
     return WriteFileAtomically(target, *content, errorText);
 }
 
+bool IsRegularFile(const std::string& path) {
+    // Opened for no access at all: devices answer too, and nothing is locked.
+    const HANDLE file = ::CreateFileW(WidePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        errno = ErrnoOf(::GetLastError());
+        return false;
+    }
+    BY_HANDLE_FILE_INFORMATION information;
+    const bool regular = ::GetFileType(file) == FILE_TYPE_DISK &&
+                         ::GetFileInformationByHandle(file, &information) &&
+                         !(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    ::CloseHandle(file);
+    if (!regular) errno = EINVAL;
+    return regular;
+}
+
+std::FILE* OpenFileForReading(const std::string& path) {
+    std::FILE* file = ::_wfopen(WidePath(path).c_str(), L"rb");
+    if (!file) lastReadError = ::GetLastError();
+    return file;
+}
+
+std::string LastFileErrorText() {
+    return lastReadError == ERROR_FILE_TOO_LARGE ? std::string(std::strerror(EFBIG))
+                                                 : win::ErrorText(lastReadError);
+}
+
 std::string ParentOf(const std::string& path) { return win::ParentOf(path); }
 
 std::string NameOf(const std::string& path) { return win::NameOf(path); }
@@ -280,13 +364,13 @@ std::string JoinPath(const std::string& folder, std::string_view name) {
     return Join(folder, std::string(name));
 }
 
-bool RemoveFile(const std::string& path) { return ::DeleteFileA(path.c_str()) != 0; }
+bool RemoveFile(const std::string& path) { return ::DeleteFileW(WidePath(path).c_str()) != 0; }
 
 bool IsWritableDirectory(const std::string& folder) {
     if (folder.empty() || !DirectoryExists(folder)) return false;
     // The attributes do not tell; a file that vanishes when closed does.
     const std::string probe = Join(folder, ".mosaikon-" + RandomPart() + ".tmp");
-    const HANDLE file = ::CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    const HANDLE file = ::CreateFileW(WidePath(probe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     ::CloseHandle(file);
@@ -297,18 +381,18 @@ bool CreateDirectories(const std::string& folder) {
     if (folder.empty() || DirectoryExists(folder)) return !folder.empty();
     const std::string parent = ParentOf(folder);
     if (parent != folder && parent != ".") CreateDirectories(parent);
-    ::CreateDirectoryA(folder.c_str(), nullptr);
+    ::CreateDirectoryW(WidePath(folder).c_str(), nullptr);
     return DirectoryExists(folder);
 }
 
 std::string ExecutablePath() {
-    std::string path(MAX_PATH, '\0');
+    std::wstring path(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD length = ::GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
         if (length == 0) return {};
         if (length < path.size()) {
             path.resize(length);
-            return path;
+            return win::Utf8(path);
         }
         path.resize(path.size() * 2);
     }

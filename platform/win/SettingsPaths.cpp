@@ -3,6 +3,7 @@
 
 #include "platform/Files.h"
 #include "platform/Settings.h"
+#include "platform/win/WideText.h"
 
 #include <cstdlib>
 #include <windows.h>
@@ -16,7 +17,7 @@ std::string ExecutableDirectory() {
 }
 
 std::string UserSettingsDirectory() {
-    if (const char* data = std::getenv("APPDATA"); data && *data) return JoinPath(data, "Mosaikon");
+    if (const std::string data = EnvironmentValue("APPDATA"); !data.empty()) return JoinPath(data, "Mosaikon");
     return {};
 }
 
@@ -27,19 +28,35 @@ bool IsAbsolutePath(const std::string& path) {
 }
 
 std::string AbsoluteFromCurrentDirectory(const std::string& path) {
-    const DWORD needed = ::GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+    const std::wstring wide = win::Wide(path);
+    const DWORD needed = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
     if (needed == 0) return path;
-    std::string full(needed, '\0');
-    const DWORD length = ::GetFullPathNameA(path.c_str(), needed, full.data(), nullptr);
+    std::wstring full(needed, L'\0');
+    const DWORD length = ::GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
     if (length == 0 || length >= needed) return path;
     full.resize(length);
-    return full;
+    return win::Utf8(full);
 }
 
 void SetProcessEnvironment(const char* name, const std::string& value) {
-    // The C runtime's copy, which getenv reads, and the process's own.
-    _putenv_s(name, value.c_str());
-    ::SetEnvironmentVariableA(name, value.c_str());
+    // The C runtime's copy and the process's own.
+    const std::wstring wideName = win::Wide(name);
+    _wputenv_s(wideName.c_str(), win::Wide(value).c_str());
+    ::SetEnvironmentVariableW(wideName.c_str(), win::Wide(value).c_str());
+}
+
+std::string EnvironmentValue(const char* name) {
+    const std::wstring wideName = win::Wide(name);
+    std::wstring value(64, L'\0');
+    for (;;) {
+        const DWORD length = ::GetEnvironmentVariableW(wideName.c_str(), value.data(), static_cast<DWORD>(value.size()));
+        if (length == 0) return {};
+        if (length < value.size()) {
+            value.resize(length);
+            return win::Utf8(value);
+        }
+        value.resize(length);
+    }
 }
 
 } // namespace platform

@@ -101,7 +101,8 @@ bool IsValidUtf8(std::string_view bytes) {
     return ToWide(CP_UTF8, bytes, wide);
 }
 
-std::string NativeToCp932(std::string_view native) { return std::string(native); }
+// The program's system texts are UTF-8 on Windows too (WideText.h).
+std::string NativeToCp932(std::string_view native) { return Utf8ToCp932(native); }
 
 std::string Cp932ToUtf8(std::string_view cp932) {
     if (IsAscii(cp932)) return std::string(cp932);

@@ -7,13 +7,9 @@ namespace platform::win {
 
 std::size_t LastSeparator(const std::string& path) {
     std::size_t last = std::string::npos;
-    for (std::size_t i = 0; i < path.size(); ++i) {
-        if (::IsDBCSLeadByte(static_cast<BYTE>(path[i])) && i + 1 < path.size()) {
-            ++i;
-            continue;
-        }
+    // No byte of a UTF-8 sequence is a '\\' or '/'.
+    for (std::size_t i = 0; i < path.size(); ++i)
         if (path[i] == '\\' || path[i] == '/') last = i;
-    }
     return last;
 }
 

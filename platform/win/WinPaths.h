@@ -1,12 +1,11 @@
-// Path pieces for the ANSI (code page 932) paths of the Windows build.
+// Path pieces for the (UTF-8) paths of the Windows build.
 #pragma once
 
 #include <string>
 
 namespace platform::win {
 
-// Where the last '\' or '/' of path is, or npos. The second byte of a
-// double-byte character (the 0x5C of "表" or "ソ") is not a separator.
+// Where the last '\' or '/' of path is, or npos.
 std::size_t LastSeparator(const std::string& path);
 
 // The folder part of path, without a trailing separator except for a root

@@ -8,8 +8,10 @@
 #include <stdexcept>
 
 #ifdef _WIN32
+#include <cstring>
 #include <random>
 #include <stdlib.h>
+#include <windows.h>
 
 namespace {
 // The Windows C runtime has neither mkdtemp nor setenv.
@@ -28,8 +30,21 @@ char* mkdtemp(char* pattern) {
     }
     return nullptr;
 }
-int setenv(const char* name, const char* value, int) { return _putenv_s(name, value); }
-int unsetenv(const char* name) { return _putenv_s(name, ""); }
+// The environment as the program reads it: UTF-8 values through the wide calls.
+std::wstring Wide(const char* utf8) {
+    std::wstring wide(std::strlen(utf8) + 1, L'\0');
+    const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8, -1, wide.data(), static_cast<int>(wide.size()));
+    wide.resize(length > 0 ? static_cast<std::size_t>(length - 1) : 0);
+    return wide;
+}
+int setenv(const char* name, const char* value, int) {
+    ::SetEnvironmentVariableW(Wide(name).c_str(), Wide(value).c_str());
+    return _wputenv_s(Wide(name).c_str(), Wide(value).c_str());
+}
+int unsetenv(const char* name) {
+    ::SetEnvironmentVariableW(Wide(name).c_str(), nullptr);
+    return _wputenv_s(Wide(name).c_str(), L"");
+}
 std::string TempPattern() {
     return (std::filesystem::temp_directory_path() / "mosaikon-test-XXXXXX").string();
 }
@@ -58,8 +73,10 @@ std::vector<std::string> TempFolder::Entries() const { return EntriesOf(m_strPat
 
 std::vector<std::string> EntriesOf(const std::string& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::u8string name = entry.path().filename().u8string(); // UTF-8 on Windows too
+        names.emplace_back(name.begin(), name.end());
+    }
     std::sort(names.begin(), names.end());
     return names;
 }

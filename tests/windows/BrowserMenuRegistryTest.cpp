@@ -7,6 +7,8 @@
 #include "platform/RegistryStore.h"
 #include "platform/ScriptedDesktopServices.h"
 #include "tests/support/TempFolder.h"
+#include "platform/TextCodec.h"
+#include "platform/win/WideText.h"
 
 #include <gtest/gtest.h>
 
@@ -24,14 +26,22 @@ namespace {
 // "/opt/Mosaikon ソフト/表示 ツール/Mosaikon").
 const std::string FIXTURE_EXECUTABLE = "/opt/Mosaikon \x83\x5C\x83\x74\x83\x67/\x95\x5C\x8E\xA6 "
                                        "\x83\x63\x81\x5B\x83\x8B/Mosaikon";
-// The folders of the Windows executable: blanks, and "ソフト" and "表示",
-// whose first characters end in the byte 0x5C, the backslash.
-const std::string SOFT = "Mosaikon \x83\x5C\x83\x74\x83\x67";
-const std::string SHOW = "\x95\x5C\x8E\xA6 \x83\x63\x81\x5B\x83\x8B";
+// The folders of the Windows executable (UTF-8, as the program's paths are):
+// blanks, and "ソフト" and "表示", whose first characters end in the byte
+// 0x5C, the backslash, in the CP932 of the pages and keys.
+const std::string SOFT = "Mosaikon ソフト";
+const std::string SHOW = "表示 ツール";
+
+std::wstring W(const std::string& utf8) { return platform::win::Wide(utf8); }
+
+// Key names and values are CP932, read and written here with code page 932
+// named, whatever the system's ANSI code page.
+std::wstring FromCp932(const std::string& cp932) { return W(platform::Cp932ToUtf8(cp932)); }
+std::string ToCp932(const std::wstring& wide) { return platform::Utf8ToCp932(platform::win::Utf8(wide)); }
 
 std::string ReadAnsiFile(const std::string& path) {
     const HANDLE file =
-        ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        ::CreateFileW(W(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return "<missing " + path + ">";
     std::string content;
     char buffer[4096];
@@ -65,16 +75,17 @@ struct KeyValues {
 
 std::optional<KeyValues> ReadKey(const BrowserMenuEntry& entry) {
     HKEY key = nullptr;
-    if (::RegOpenKeyExA(HKEY_CURRENT_USER, KeyPath(entry).c_str(), 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, FromCp932(KeyPath(entry)).c_str(), 0, KEY_QUERY_VALUE, &key) !=
+        ERROR_SUCCESS)
         return std::nullopt;
     KeyValues values;
-    char data[1024];
+    wchar_t data[1024];
     DWORD size = sizeof data;
-    if (::RegQueryValueExA(key, nullptr, nullptr, &values.defaultType, reinterpret_cast<BYTE*>(data),
+    if (::RegQueryValueExW(key, nullptr, nullptr, &values.defaultType, reinterpret_cast<BYTE*>(data),
                            &size) == ERROR_SUCCESS)
-        values.defaultData.assign(data, size);
+        values.defaultData = ToCp932(std::wstring(data, size / sizeof(wchar_t)));
     values.contextsSize = sizeof values.contexts;
-    ::RegQueryValueExA(key, "contexts", nullptr, &values.contextsType,
+    ::RegQueryValueExW(key, L"contexts", nullptr, &values.contextsType,
                        reinterpret_cast<BYTE*>(&values.contexts), &values.contextsSize);
     ::RegCloseKey(key);
     return values;
@@ -82,7 +93,8 @@ std::optional<KeyValues> ReadKey(const BrowserMenuEntry& entry) {
 
 bool KeyOpens(const std::string& path) {
     HKEY key = nullptr;
-    if (::RegOpenKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, FromCp932(path).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
     ::RegCloseKey(key);
     return true;
 }
@@ -90,20 +102,19 @@ bool KeyOpens(const std::string& path) {
 class WindowsBrowserMenu : public testing::Test {
 protected:
     WindowsBrowserMenu() {
-        // Made with the ANSI call: the folder names are CP932 bytes.
         const std::string soft = m_folder.Path() + "\\" + SOFT;
         m_places.m_strExecutableDirectory = soft + "\\" + SHOW;
         m_places.m_strExecutablePath = m_places.m_strExecutableDirectory + "\\Mosaikon.exe";
         m_places.m_strSettingsDirectory = m_folder.Path();
-        ::CreateDirectoryA(soft.c_str(), nullptr);
-        ::CreateDirectoryA(m_places.m_strExecutableDirectory.c_str(), nullptr);
+        ::CreateDirectoryW(W(soft).c_str(), nullptr);
+        ::CreateDirectoryW(W(m_places.m_strExecutableDirectory).c_str(), nullptr);
         Clear();
     }
     ~WindowsBrowserMenu() override { Clear(); }
 
     static void Clear() {
         for (const BrowserMenuEntry& entry : BROWSER_MENU_ENTRIES)
-            ::RegDeleteKeyA(HKEY_CURRENT_USER, KeyPath(entry).c_str());
+            ::RegDeleteKeyW(HKEY_CURRENT_USER, FromCp932(KeyPath(entry)).c_str());
     }
     bool Apply(bool link, bool selection, bool image) {
         return ApplyBrowserMenuEntries(link, selection, image, m_registry, m_places, m_desktop);
@@ -134,7 +145,7 @@ TEST_F(WindowsBrowserMenu, WritesTheThreeKeysReadBackWithTheRegistryCalls) {
         // "file://" and the page's Windows path, no separator in between,
         // stored with its terminating zero.
         EXPECT_EQ(values->defaultType, static_cast<DWORD>(REG_SZ));
-        EXPECT_EQ(values->defaultData, "file://" + PagePath(entry) + std::string(1, '\0'));
+        EXPECT_EQ(values->defaultData, "file://" + platform::Utf8ToCp932(PagePath(entry)) + std::string(1, '\0'));
         EXPECT_EQ(values->defaultData.substr(0, 9), "file://C:");
         EXPECT_EQ(values->contextsType, static_cast<DWORD>(REG_DWORD));
         EXPECT_EQ(values->contextsSize, 4u);
@@ -155,7 +166,8 @@ TEST_F(WindowsBrowserMenu, PagesMatchTheLinuxFixturesWithTheWindowsPath) {
         SCOPED_TRACE(entry.scriptFile);
         const std::string fixture = Fixture(std::string(entry.scriptFile));
         ASSERT_NE(fixture.find(FIXTURE_EXECUTABLE), std::string::npos);
-        const std::string expected = Replaced(fixture, FIXTURE_EXECUTABLE, m_places.m_strExecutablePath);
+        const std::string expected =
+            Replaced(fixture, FIXTURE_EXECUTABLE, platform::Utf8ToCp932(m_places.m_strExecutablePath));
         const std::string page = ReadAnsiFile(PagePath(entry));
         EXPECT_EQ(page, expected);
         EXPECT_EQ(page.find('\r'), std::string::npos);
@@ -180,7 +192,7 @@ TEST_F(WindowsBrowserMenu, AllClearedDeletesTheKeysAndLeavesThePages) {
     EXPECT_EQ(Presence(), (std::vector<bool>{false, false, false}));
     for (const BrowserMenuEntry& entry : BROWSER_MENU_ENTRIES) {
         EXPECT_FALSE(KeyOpens(KeyPath(entry))) << entry.scriptFile;
-        EXPECT_NE(::GetFileAttributesA(PagePath(entry).c_str()), INVALID_FILE_ATTRIBUTES) << entry.scriptFile;
+        EXPECT_NE(::GetFileAttributesW(W(PagePath(entry)).c_str()), INVALID_FILE_ATTRIBUTES) << entry.scriptFile;
     }
     // The menu-extension key itself stays; only the entries go.
     EXPECT_TRUE(KeyOpens("SoftWare\\Microsoft\\Internet Explorer\\MenuExt"));
@@ -198,8 +210,8 @@ TEST_F(WindowsBrowserMenu, TwiceTheSameGivesTheSameKeysAndPages) {
 }
 
 TEST_F(WindowsBrowserMenu, KeyNamesAreStoredAsJapaneseText) {
-    // With code page 932 the ANSI name turns into the Unicode name of the
-    // table, which the wide call finds.
+    // The CP932 name of the table turns into its Unicode name, whatever the
+    // system's ANSI code page, which the wide call finds.
     ASSERT_TRUE(Apply(false, true, false));
     HKEY key = nullptr;
     ASSERT_EQ(::RegOpenKeyExW(HKEY_CURRENT_USER,
@@ -213,7 +225,7 @@ TEST_F(WindowsBrowserMenu, KeyNamesAreStoredAsJapaneseText) {
 TEST_F(WindowsBrowserMenu, PageThatCannotBeWrittenIsReportedAndTheKeyStays) {
     // A folder where the page should be: the page cannot replace it.
     const BrowserMenuEntry& link = BrowserMenuEntryOf(BrowserMenuKind::Link);
-    ASSERT_TRUE(::CreateDirectoryA(PagePath(link).c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryW(W(PagePath(link)).c_str(), nullptr));
     EXPECT_TRUE(Apply(true, true, false));
     EXPECT_EQ(m_desktop.Messages().size(), 1u);
     EXPECT_EQ(Presence(), (std::vector<bool>{true, true, false}));

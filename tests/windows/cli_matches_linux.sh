@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # mosaikon-cli.exe under Wine against the Linux build's mosaikon-cli on the
 # same inputs: the symbol matrices, the terminal drawing, the BMP files (to
-# standard output and to a file), the payloads and a whole batch run with its
-# log must be identical byte for byte, and so must the exit status.
+# standard output and to a file) and their names, the payloads and a whole
+# batch run with its log must be identical byte for byte, and so must the
+# exit status, in the locale of MOSAIKON_WINE_LOCALE (see cmake/wine-run).
 #   cli_matches_linux.sh LINUX_CLI WINDOWS_CLI WINE_RUN
 set -uo pipefail
 linux=$1 windows=$2 wine_run=$3
@@ -55,6 +56,11 @@ run_both matrix-alnum-H encode -l H -t matrix "HELLO WORLD 123 \$%*+-./:"
 run_both matrix-japanese encode -t matrix "日本語のテキストとｺｰﾄﾞ、漢字モード"
 run_both matrix-v10-mask3 encode -l Q -v 10 -m 3 -t matrix abc
 run_both matrix-not-cp932 encode -t matrix "A€ 😀 stays UTF-8"
+run_both matrix-jis-forms encode -t matrix "〜 − — ‖ ¢ £ ¬ in CP932"
+run_both matrix-latin encode -t matrix "café, naïve"
+run_both bmp-name-japanese encode -s 60 -o "{dir}/表示 ソフト.bmp" name
+run_both bmp-name-not-cp932 encode -s 60 -o "{dir}/€ 〜wave 😀.bmp" name
+run_both payload-jis-forms payload free '〜−—\r\n¢£¬'
 run_both matrix-long-v40 encode -l L -t matrix "$long"
 run_both utf8-drawing encode -t utf8 "https://example.jp/?q=1"
 run_both bmp-file-300 encode -s 300 -o "{dir}/symbol.bmp" "表示 ソフト 能力"
