@@ -41,13 +41,7 @@ KeptText TextFromUtf8(std::string_view utf8) {
     return text;
 }
 
-KeptText TextFromNative(std::string_view native) {
-#ifdef _WIN32
-    return {NativeToCp932(native), false};
-#else
-    return TextFromUtf8(native);
-#endif
-}
+KeptText TextFromNative(std::string_view native) { return TextFromUtf8(native); }
 
 std::optional<InputText> TextOfInput(std::string bytes, InputEncoding encoding, std::string* problem) {
     const bool utf8 =

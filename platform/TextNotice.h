@@ -30,7 +30,7 @@ struct KeptText {
 };
 KeptText TextFromUtf8(std::string_view utf8);
 // A text of the operating system (a command-line argument) likewise: UTF-8
-// on Linux; on Windows the ANSI calls give CP932 already.
+// on both platforms (the Windows build takes its arguments in UTF-16).
 KeptText TextFromNative(std::string_view native);
 
 // A whole input (a file, standard input, a dropped file) as the suite keeps

@@ -27,7 +27,7 @@ void OnSignal(int signalNumber) {
 // How often a refused close is asked again.
 constexpr int RETRY_MS = 200;
 
-void RequestClose(QPointer<QWidget> window) {
+void RequestClose(const QPointer<QWidget>& window) {
     if (!window) {
         QCoreApplication::quit();
         return;

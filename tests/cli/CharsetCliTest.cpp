@@ -58,7 +58,7 @@ TEST(CharsetCli, ReadersShowTheTextThatWasMeant) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.given + (c.eciOption ? " --eci" : ""));
         std::vector<std::string> args = {"encode", "-t", "matrix"};
-        if (c.eciOption) args.push_back("--eci");
+        if (c.eciOption) args.emplace_back("--eci");
         args.push_back(c.given);
         const auto r = RunCli(args);
         ASSERT_EQ(r.status, 0) << r.err;

@@ -179,7 +179,7 @@ TEST(EncodeFormats, ModuleSizeAndMargin) {
         const std::string path = folder / ("m." + c.type);
         std::vector<std::string> args = {"encode", "-o", path};
         args.insert(args.end(), c.options.begin(), c.options.end());
-        args.push_back("A");
+        args.emplace_back("A");
         SCOPED_TRACE(path + " " + std::to_string(c.side));
         const auto r = RunCli(args);
         ASSERT_EQ(r.status, 0) << r.err;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -209,12 +210,10 @@ TEST(PictureColours, ColouredAndTransparentPicturesReadBack) {
         const auto rendered = qroracle::RenderSvg(folder / "c.svg");
         ExpectBothReaders(rendered, c.text);
         // The quiet zone shows the background over the white it is rendered on.
-        const int alpha = s.background.a, expected = (255 * (255 - alpha) + s.background.b * alpha) / 255;
-        const int gray = rendered->at(1, 1);
-        EXPECT_NEAR(gray, 0.299 * ((255 * (255 - alpha) + s.background.r * alpha) / 255) +
-                              0.587 * ((255 * (255 - alpha) + s.background.g * alpha) / 255) + 0.114 * expected,
-                    3)
-            << "background";
+        const double alpha = s.background.a / 255.0;
+        auto over = [&](uint8_t channel) { return 255 * (1 - alpha) + channel * alpha; };
+        const double gray = 0.299 * over(s.background.r) + 0.587 * over(s.background.g) + 0.114 * over(s.background.b);
+        EXPECT_NEAR(rendered->at(1, 1), gray, 3) << "background";
 
         const std::string eps = Text(image::BuildModuleFile(image::FileFormat::Eps, symbol, style));
         WriteFile(folder / "c.eps", eps);
@@ -232,7 +231,7 @@ TEST(PictureFormat, PngIsOneBitGreyForBlackOnWhiteWithTheResolutionAsked) {
         EXPECT_EQ(png.substr(1, 3), "PNG");
         EXPECT_EQ(static_cast<uint8_t>(png[24]), 1) << "bit depth";
         EXPECT_EQ(static_cast<uint8_t>(png[25]), 0) << "colour type grey";
-        EXPECT_EQ(qroracle::PngPixelsPerMetre(png), static_cast<unsigned>(dpi / 0.0254 + 0.5));
+        EXPECT_EQ(qroracle::PngPixelsPerMetre(png), static_cast<unsigned>(std::lround(dpi / 0.0254)));
     }
     EXPECT_FALSE(qroracle::PngPixelsPerMetre(
         Text(image::BuildModuleFile(image::FileFormat::Png, symbol, PictureStyle{}))));

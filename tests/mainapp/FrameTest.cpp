@@ -44,7 +44,7 @@ protected:
     // The grabbed view holds, at its top-left, the symbol scaled with the
     // shared scaling to the largest square that fits, and nothing else.
     void ExpectSymbolDrawn(const std::string& text,
-                           std::source_location caller = std::source_location::current()) {
+                           SourceLocation caller = SourceLocation::current()) {
         const CallerTrace trace(caller);
         const app::CSymbolState& state = Frame().SymbolState();
         ASSERT_TRUE(state.m_bHasSymbol);
@@ -65,7 +65,7 @@ protected:
     }
     // No symbol: the window background with, at most, the view's light
     // notice (which names the reason) and no dark module anywhere.
-    void ExpectBlankView(const char* notice, std::source_location caller = std::source_location::current()) {
+    void ExpectBlankView(const char* notice, SourceLocation caller = SourceLocation::current()) {
         const CallerTrace trace(caller);
         EXPECT_EQ(Frame().SymbolView()->Notice().toStdString(), notice);
         const QImage grab = GrabSymbolView();

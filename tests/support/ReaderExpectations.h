@@ -14,7 +14,7 @@
 namespace qroracle {
 
 inline void ExpectBothReaders(const std::optional<GrayImage>& image, const std::string& bytes,
-                              std::source_location caller = std::source_location::current()) {
+                              SourceLocation caller = SourceLocation::current()) {
     const CallerTrace trace(caller);
     ASSERT_TRUE(image.has_value()) << "no picture to read";
     const auto zx = DecodeWithZxing(*image);
