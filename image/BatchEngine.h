@@ -21,6 +21,22 @@ class DesktopServices;
 namespace image {
 
 class CSymbolState;
+class MonoImage;
+
+// A run that lays its symbols out itself (a label sheet) instead of writing one
+// file per line.
+class BatchSymbolSink {
+public:
+    virtual ~BatchSymbolSink() = default;
+    // Whether a symbol of this image side (modules, quiet zone included) can be
+    // placed readably; the lines it refuses are logged. Called on the workers.
+    virtual bool Accepts(int imageSide) const = 0;
+    // On the thread that called Run, in input order: the line's symbol and its
+    // text as the user wrote it (UTF-8).
+    virtual void Add(uint64_t number, const MonoImage& symbolImage, const std::string& text) = 0;
+    // After the last line; false when the output could not be written.
+    virtual bool Finish() = 0;
+};
 
 // Caption and progress of a running batch, delivered on the thread that called
 // Run, in input order: for each line its caption (lines that are not empty),
@@ -68,6 +84,10 @@ struct BatchOptions {
     // When given and set (the dialog's キャンセル), the run stops after the lines
     // in hand, as it does on SIGINT or SIGTERM while a StopOnSignals lives.
     const std::atomic<bool>* m_pStop = nullptr;
+    // When given, the symbols go to it and no file is written per line. When
+    // it cannot write its output, "ファイルオープンエラー" is shown and all its
+    // lines are logged.
+    BatchSymbolSink* m_pSink = nullptr;
 };
 
 // A line longer than this cannot become a symbol whatever its encoding
