@@ -16,6 +16,7 @@
 #include "SettingsSchema.h"
 #include "SetupSheet.h"
 #include "SymbolExport.h"
+#include "SymbolPrint.h"
 #include "TextCodec.h"
 #include "TextInputDialog.h"
 #include "TextNotice.h"
@@ -120,6 +121,8 @@ void CMainFrame::CreateCommands() {
             [this] { CopySymbolToClipboard(m_symbolState); });
     connect(m_commands[ID_FILE_EXPORT_IMAGE], &QAction::triggered, this,
             [this] { ExportSymbolImage(this, m_symbolState, m_desktop); });
+    connect(m_commands[ID_FILE_PRINT], &QAction::triggered, this,
+            [this] { PrintSymbol(this, m_symbolState, m_strShownText, m_desktop); });
     connect(m_commands[ID_WIZARD], &QAction::triggered, this, [this] { LaunchProgram("Mosaigen"); });
     connect(m_commands[ID_HELP], &QAction::triggered, this, [this] { LaunchProgram("MosaikonHelp"); });
     connect(m_commands[ID_BATCH], &QAction::triggered, this, &CMainFrame::batchRequested);
@@ -134,6 +137,8 @@ void CMainFrame::CreateCommands() {
 void CMainFrame::CreateMenus() {
     QMenu* file = menuBar()->addMenu(QString::fromUtf8(MENU_FILE));
     file->addAction(m_commands[ID_FILE_SAVE_AS]);
+    file->addSeparator();
+    file->addAction(m_commands[ID_FILE_PRINT]);
     file->addSeparator();
     file->addAction(m_commands[ID_APP_EXIT]);
     file->addSeparator();
@@ -252,6 +257,8 @@ int CMainFrame::ShowSymbol(std::string_view text, std::optional<bool> keptAsUtf8
     const int result = m_symbolState.ShowSymbol(text);
     // a symbol that holds UTF-8 says so, naming the characters that made it
     text = text.substr(0, text.find('\0'));
+    const bool utf8 = keptAsUtf8.value_or(platform::IsKeptAsUtf8(text));
+    m_strShownText = utf8 ? std::string(text) : platform::Cp932ToUtf8(text);
     m_strUtf8Notice =
         m_symbolState.m_bHasSymbol
             ? platform::Utf8SymbolNotice(text, keptAsUtf8.value_or(platform::IsKeptAsUtf8(text)))
@@ -307,6 +314,7 @@ void CMainFrame::UpdateCommandUI() {
     m_commands[ID_EDIT_PASTE]->setEnabled(platform::ClipboardHasText());
     m_commands[ID_EDIT_COPY_SYMBOL]->setEnabled(m_symbolState.m_bHasSymbol);
     m_commands[ID_FILE_EXPORT_IMAGE]->setEnabled(m_symbolState.m_bHasSymbol);
+    m_commands[ID_FILE_PRINT]->setEnabled(m_symbolState.m_bHasSymbol);
 }
 
 void CMainFrame::OnFileSaveAs() {

@@ -39,20 +39,6 @@ int Shell(const std::string& command) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// A binary PGM as pdftoppm -gray writes it.
-std::optional<qroracle::GrayImage> ReadPgm(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int width = 0, height = 0, maxValue = 0;
-    in >> magic >> width >> height >> maxValue;
-    in.get();
-    if (magic != "P5" || width <= 0 || height <= 0 || maxValue != 255) return std::nullopt;
-    qroracle::GrayImage image(width, height);
-    in.read(reinterpret_cast<char*>(image.pixels.data()), static_cast<std::streamsize>(image.pixels.size()));
-    if (!in) return std::nullopt;
-    return image;
-}
-
 qroracle::GrayImage Crop(const qroracle::GrayImage& page, int x, int y, int width, int height) {
     qroracle::GrayImage part(width, height);
     for (int row = 0; row < height; ++row)
@@ -158,17 +144,8 @@ protected:
         std::smatch m;
         return std::regex_search(info, m, std::regex(R"(Pages:\s+(\d+))")) ? std::stoi(m[1]) : -1;
     }
-    // The page, or the part of it from (x, y) of width x height pixels.
-    std::optional<qroracle::GrayImage> RenderPage(int page, int dpi, int x = 0, int y = 0, int width = 0,
-                                                  int height = 0) const {
-        const std::string prefix = Path("page");
-        const std::string crop = width > 0 ? " -x " + std::to_string(x) + " -y " + std::to_string(y) + " -W " +
-                                                 std::to_string(width) + " -H " + std::to_string(height)
-                                           : "";
-        if (Shell("pdftoppm -gray -r " + std::to_string(dpi) + crop + " -f " + std::to_string(page) + " -l " +
-                std::to_string(page) + " -singlefile '" + Pdf() + "' '" + prefix + "'") != 0)
-            return std::nullopt;
-        return ReadPgm(prefix + ".pgm");
+    std::optional<qroracle::GrayImage> RenderPage(int page, int dpi, qroracle::PixelRect part = {}) const {
+        return qroracle::RenderPdfPage(Pdf(), page, dpi, part);
     }
     std::vector<Word> Words() const {
         Shell("pdftotext -bbox '" + Pdf() + "' '" + Path("words.html") + "'");
@@ -304,7 +281,7 @@ TEST_F(LabelSheetCli, SymbolsHaveTheSideAsked) {
         const auto px = [](double mm) { return static_cast<int>(std::lround(mm / 25.4 * dpi)); };
         const Grid& g = c.grid;
         // The first cell only: a whole page at this resolution is hundreds of megabytes.
-        const auto cell = RenderPage(1, dpi, px(g.CellX(0)), px(g.CellY(0)), px(g.CellWidth()), px(g.CellHeight()));
+        const auto cell = RenderPage(1, dpi, {px(g.CellX(0)), px(g.CellY(0)), px(g.CellWidth()), px(g.CellHeight())});
         ASSERT_TRUE(cell);
         const qroracle::GrayImage& part = *cell;
         const Box box = DarkBox(part);
