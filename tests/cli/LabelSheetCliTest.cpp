@@ -275,8 +275,9 @@ TEST_F(LabelSheetCli, SymbolsHaveTheSideAsked) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
         WriteLines({c.line});
-        ASSERT_EQ(Sheet(c.args), 0) << m_stderr;
+        const int status = Sheet(c.args);
         if (NoPdfSupport()) GTEST_SKIP() << "this build writes no PDF";
+        ASSERT_EQ(status, 0) << m_stderr;
         constexpr int dpi = 1200;
         const auto px = [](double mm) { return static_cast<int>(std::lround(mm / 25.4 * dpi)); };
         const Grid& g = c.grid;
@@ -306,8 +307,9 @@ TEST_F(LabelSheetCli, SymbolsHaveTheSideAsked) {
 
 TEST_F(LabelSheetCli, TheFontIsEmbeddedAndJapaneseReadsBack) {
     WriteLines({"東京都千代田区", "ｶﾀｶﾅ"});
-    ASSERT_EQ(Sheet("--sheet A4:2x2"), 0) << m_stderr;
+    const int status = Sheet("--sheet A4:2x2");
     if (NoPdfSupport()) GTEST_SKIP() << "this build writes no PDF";
+    ASSERT_EQ(status, 0) << m_stderr;
     Shell("pdffonts '" + Pdf() + "' >'" + Path("fonts") + "'");
     const std::string fonts = Read(Path("fonts"));
     // name, type, encoding, then "yes" for embedded.
@@ -322,7 +324,9 @@ TEST_F(LabelSheetCli, TheFontIsEmbeddedAndJapaneseReadsBack) {
 // printed: the line is logged as one that gave no symbol.
 TEST_F(LabelSheetCli, SymbolsTooDenseForTheirSideAreLogged) {
     WriteLines({"A", std::string(652, '7')}); // versions 1 and 10 (65 modules with the quiet zone)
-    ASSERT_EQ(Sheet("--sheet A4:4x10 --side 15mm"), 3) << m_stderr;
+    const int status = Sheet("--sheet A4:4x10 --side 15mm");
+    if (NoPdfSupport()) GTEST_SKIP() << "this build writes no PDF";
+    ASSERT_EQ(status, 3) << m_stderr;
     EXPECT_NE(m_stdout.find("1 labels on 1 pages"), std::string::npos) << m_stdout;
     EXPECT_NE(Read(Out() + "/mosaikon.log").find("------\r\n000002\r\n"), std::string::npos);
     ASSERT_EQ(Sheet("--sheet A4:4x10 --side 17mm"), 0) << m_stderr;
@@ -361,8 +365,9 @@ TEST_F(LabelSheetCli, SheetThatCannotBeWrittenIsReportedAndLogged) {
 // the sheet of an earlier run stays as it was.
 TEST_F(LabelSheetCli, SheetThatCannotBeStartedLeavesTheOldOne) {
     WriteLines({"A"});
-    ASSERT_EQ(Sheet("--sheet A4:4x10"), 0) << m_stderr;
+    const int first = Sheet("--sheet A4:4x10");
     if (NoPdfSupport()) GTEST_SKIP() << "this build writes no PDF";
+    ASSERT_EQ(first, 0) << m_stderr;
     const std::string good = Read(Pdf());
     WriteLines({"B"});
     std::ofstream(Path("plain")) << "a file, not a folder";
