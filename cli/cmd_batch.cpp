@@ -282,6 +282,10 @@ int cli::RunBatch(int argc, char** argv) {
         PrintSummary(result, options.m_pSink ? &*sheet : nullptr);
         std::fflush(stdout);
     }
+    if (sheet) {
+        sheet.reset();
+        image::ReleasePdfFontCaches();
+    }
 
     switch (result.m_outcome) {
     case image::BatchOutcome::AllWritten: return EXIT_OK;

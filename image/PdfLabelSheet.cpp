@@ -4,6 +4,7 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
 namespace image {
@@ -37,6 +38,12 @@ struct CPdfLabelSheet::Drawing {
 };
 
 bool PdfSheetsAvailable() { return true; }
+
+void ReleasePdfFontCaches() {
+    pango_cairo_font_map_set_default(nullptr);
+    cairo_debug_reset_static_data();
+    FcFini();
+}
 
 CPdfLabelSheet::CPdfLabelSheet(const CSheetLayout& layout, std::string path)
     : m_layout(layout), m_strPath(std::move(path)) {}

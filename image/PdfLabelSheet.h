@@ -17,6 +17,12 @@ bool PdfSheetsAvailable();
 // The sheet's file name in the batch's output folder.
 inline constexpr const char* LABEL_SHEET_NAME = "labels.pdf";
 
+// Frees the font caches that pango, cairo and fontconfig keep for the
+// process, so that a leak checker finds nothing at exit. For a program about
+// to end: no sheet may be alive, and nothing in the process may use
+// fontconfig afterwards (a Qt program does).
+void ReleasePdfFontCaches();
+
 class CPdfLabelSheet : public BatchSymbolSink {
 public:
     CPdfLabelSheet(const CSheetLayout& layout, std::string path);

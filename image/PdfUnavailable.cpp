@@ -7,6 +7,7 @@ namespace image {
 struct CPdfLabelSheet::Drawing {};
 
 bool PdfSheetsAvailable() { return false; }
+void ReleasePdfFontCaches() {}
 
 CPdfLabelSheet::CPdfLabelSheet(const CSheetLayout& layout, std::string path)
     : m_layout(layout), m_strPath(std::move(path)) {}
