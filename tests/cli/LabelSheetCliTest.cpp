@@ -302,6 +302,17 @@ TEST_F(LabelSheetCli, SymbolsHaveTheSideAsked) {
         const auto zxing = qroracle::DecodeWithZxing(part);
         ASSERT_TRUE(zxing);
         EXPECT_EQ(zxing->bytes, c.line);
+
+        // The same from the PDF's own coordinates: the extent of the drawn
+        // rectangles, in the symbol's place in its cell.
+        Shell("python3 '" MOSAIKON_CLI_TEST_DIR "/pdf_path_extent.py' '" + Pdf() + "' >'" + Path("extent") + "'");
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        ASSERT_EQ(std::sscanf(Read(Path("extent")).c_str(), "%lf %lf %lf %lf", &x0, &y0, &x1, &y1), 4)
+            << Read(Path("extent"));
+        EXPECT_NEAR(x1 - x0, dark, 0.01);
+        EXPECT_NEAR(y1 - y0, dark, 0.01);
+        const double quiet = 4 * side / (c.modules + 8);
+        EXPECT_NEAR(x0, g.CellX(0) + (g.CellWidth() - side) / 2 + quiet, 0.01);
     }
 }
 
