@@ -34,7 +34,8 @@ const cli::CommandSpec kBatch = {
          "bmp (default), png or svg: 000001.png, ... at whole modules;\n"
          "pdf: one label sheet OUTDIR/labels.pdf (see --sheet)"},
         {"--sheet", "PAPER:CxR", "PDF: paper A4, A3, B5 or Letter, C columns x R rows (default A4:4x10)"},
-        {"--side", "MM", "PDF: the symbol's side with its quiet zone, 10-200 mm (default: fitted to the cell)"},
+        {"--side", "MM",
+         "PDF: the symbol's side with its quiet zone, 10-200 mm (default: fitted to the cell)"},
         {"--page-margin", "MM", "PDF: the paper's margin, 0-50 mm (default 10)"},
         {"--gap", "MM", "PDF: the space between cells, 0-50 mm (default 2)"},
         {"--caption", "", "PDF: the line's text under each symbol (the default)"},
@@ -128,7 +129,8 @@ void PrintSummary(const image::BatchResult& result, const image::CPdfLabelSheet*
     if (sheet) {
         std::printf("%llu lines read as %s: %llu labels on %d pages, %llu lines not generated\n",
                     static_cast<unsigned long long>(result.m_nLines), result.m_bUtf8Input ? "UTF-8" : "CP932",
-                    static_cast<unsigned long long>(result.m_nWritten), result.m_nWritten ? sheet->Pages() : 0,
+                    static_cast<unsigned long long>(result.m_nWritten),
+                    result.m_nWritten ? sheet->Pages() : 0,
                     static_cast<unsigned long long>(result.m_nSkipped));
         return;
     }
@@ -235,7 +237,8 @@ int cli::RunBatch(int argc, char** argv) {
         if (!n)
             return cli::UsageError(kBatch, "--margin takes a number of modules from 0 to " +
                                                std::to_string(image::MAX_MARGIN));
-        if (bmp || pdf) return cli::UsageError(kBatch, "--margin applies to --format png and svg; give --page-margin");
+        if (bmp || pdf)
+            return cli::UsageError(kBatch, "--margin applies to --format png and svg; give --page-margin");
         options.m_style.margin = *n;
     }
     const auto& positional = args.Operands();

@@ -595,7 +595,8 @@ BatchResult CBatchEngine::Run(const BatchOptions& options) {
         result.m_nWriteFailures += result.m_nWritten;
         result.m_nWritten = 0;
         std::vector<uint64_t> all;
-        std::merge(logged.begin(), logged.end(), run.Placed().begin(), run.Placed().end(), std::back_inserter(all));
+        std::merge(logged.begin(), logged.end(), run.Placed().begin(), run.Placed().end(),
+                   std::back_inserter(all));
         logged = std::move(all);
     }
     result.m_strLogPath = BatchPath(options.m_strFolder, BATCH_LOG_NAME);

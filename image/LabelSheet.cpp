@@ -71,7 +71,8 @@ bool ParseSheetSpec(std::string_view text, SheetSpec& spec, std::string* errorTe
     if (x == std::string_view::npos) return fail("give the cells as COLUMNSxROWS, for example 4x10");
     const auto columns = WholeNumber(grid.substr(0, x));
     const auto rows = WholeNumber(grid.substr(x + 1));
-    if (!columns || !rows || *columns < 1 || *rows < 1 || *columns > MAX_SHEET_CELLS || *rows > MAX_SHEET_CELLS)
+    if (!columns || !rows || *columns < 1 || *rows < 1 || *columns > MAX_SHEET_CELLS ||
+        *rows > MAX_SHEET_CELLS)
         return fail("columns and rows are numbers from 1 to " + std::to_string(MAX_SHEET_CELLS));
     spec.paper = *paper;
     spec.columns = *columns;
@@ -90,7 +91,9 @@ std::optional<double> ParseMillimetres(std::string_view text, double low, double
     return value;
 }
 
-std::optional<double> ParseSideMm(std::string_view text) { return ParseMillimetres(text, MIN_SIDE_MM, MAX_SIDE_MM); }
+std::optional<double> ParseSideMm(std::string_view text) {
+    return ParseMillimetres(text, MIN_SIDE_MM, MAX_SIDE_MM);
+}
 
 std::optional<CSheetLayout> CSheetLayout::Make(const SheetSpec& spec, std::string* errorText) {
     const auto fail = [&](const std::string& reason) -> std::optional<CSheetLayout> {

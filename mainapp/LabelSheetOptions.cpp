@@ -83,10 +83,10 @@ image::SheetSpec CLabelSheetOptions::Spec() const {
 }
 
 void CLabelSheetOptions::UpdateEnabled() {
-    for (QWidget* w : {static_cast<QWidget*>(m_pPaper), static_cast<QWidget*>(m_pColumns),
-                       static_cast<QWidget*>(m_pRows), static_cast<QWidget*>(m_pMargin),
-                       static_cast<QWidget*>(m_pGap), static_cast<QWidget*>(m_pSide),
-                       static_cast<QWidget*>(m_pCaption)}) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_pPaper), static_cast<QWidget*>(m_pColumns), static_cast<QWidget*>(m_pRows),
+          static_cast<QWidget*>(m_pMargin), static_cast<QWidget*>(m_pGap), static_cast<QWidget*>(m_pSide),
+          static_cast<QWidget*>(m_pCaption)}) {
         w->setEnabled(IsPdf());
     }
 }

@@ -27,6 +27,7 @@ inline constexpr char SHEET_SIDE[] = "一辺の長さ(&L):";
 inline constexpr char SHEET_SIDE_FITTED[] = "自動";
 inline constexpr char SHEET_CAPTION[] = "テキストを下に印刷する(&T)";
 // The cells leave no room for the side asked for (or for any symbol).
-inline constexpr char SHEET_DOES_NOT_FIT[] = "ラベルの枠にQRコードが収まりません。\n列・行・余白・間隔・一辺の長さを確認してください。";
+inline constexpr char SHEET_DOES_NOT_FIT[] =
+    "ラベルの枠にQRコードが収まりません。\n列・行・余白・間隔・一辺の長さを確認してください。";
 
 } // namespace mosaikon

@@ -60,7 +60,9 @@ void PaintSymbolPage(QPainter& painter, QPrinter& printer, const image::CSheetLa
     const QFontMetricsF metrics(font, &printer);
     const image::MmRect box = layout.Caption(0);
     const std::string shown = image::FitCaption(caption, box.width, [&](std::string_view part) {
-        return metrics.horizontalAdvance(QString::fromUtf8(part.data(), static_cast<qsizetype>(part.size()))) / k;
+        return metrics.horizontalAdvance(
+                   QString::fromUtf8(part.data(), static_cast<qsizetype>(part.size()))) /
+               k;
     });
     painter.drawText(Device(box, k), Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
                      QString::fromStdString(shown));

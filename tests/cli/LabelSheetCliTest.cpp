@@ -44,7 +44,8 @@ qroracle::GrayImage Crop(const qroracle::GrayImage& page, int x, int y, int widt
     for (int row = 0; row < height; ++row)
         for (int column = 0; column < width; ++column) {
             const int px = x + column, py = y + row;
-            if (px >= 0 && py >= 0 && px < page.width && py < page.height) part.at(column, row) = page.at(px, py);
+            if (px >= 0 && py >= 0 && px < page.width && py < page.height)
+                part.at(column, row) = page.at(px, py);
         }
     return part;
 }
@@ -73,8 +74,11 @@ struct Word {
 };
 
 std::string Unescape(std::string text) {
-    for (const auto& [from, to] : {std::pair<std::string, std::string>{"&amp;", "&"}, {"&lt;", "<"},
-                                   {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}}) {
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"&amp;", "&"},
+                                   {"&lt;", "<"},
+                                   {"&gt;", ">"},
+                                   {"&quot;", "\""},
+                                   {"&apos;", "'"}}) {
         for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
             text.replace(at, from.size(), to);
     }
@@ -84,7 +88,8 @@ std::string Unescape(std::string text) {
 std::vector<Word> WordsOf(const std::string& bboxHtml) {
     std::vector<Word> words;
     int page = -1;
-    const std::regex item(R"re(<page |<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+    const std::regex item(
+        R"re(<page |<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
     for (std::sregex_iterator it(bboxHtml.begin(), bboxHtml.end(), item), end; it != end; ++it) {
         const std::smatch& m = *it;
         if (m[0].str() == "<page ") {
@@ -129,8 +134,8 @@ protected:
     // "mosaikon-cli batch --format pdf ARGS in.txt out"; keeps the outputs.
     int Sheet(const std::string& args) {
         const int status = Shell("MOSAIKON_INI=/nonexistent/Mosaikon.ini '" + kCli + "' batch --format pdf " +
-                               args + " '" + Path("in.txt") + "' '" + Out() + "' </dev/null >'" +
-                               Path("stdout") + "' 2>'" + Path("stderr") + "'");
+                                 args + " '" + Path("in.txt") + "' '" + Out() + "' </dev/null >'" +
+                                 Path("stdout") + "' 2>'" + Path("stderr") + "'");
         m_stdout = Read(Path("stdout"));
         m_stderr = Read(Path("stderr"));
         return status;
@@ -162,10 +167,14 @@ protected:
 std::vector<std::string> SheetLines() {
     std::vector<std::string> lines;
     for (int i = 1; i <= 45; ++i) {
-        if (i == 7) lines.push_back("");
-        else if (i % 5 == 0) lines.push_back("棚" + std::to_string(i) + "番 東京都");
-        else if (i == 12) lines.push_back("とても長い説明の行はラベルの幅に収まらないので最後が切れます");
-        else lines.push_back("https://example.com/item/" + std::to_string(i));
+        if (i == 7)
+            lines.push_back("");
+        else if (i % 5 == 0)
+            lines.push_back("棚" + std::to_string(i) + "番 東京都");
+        else if (i == 12)
+            lines.push_back("とても長い説明の行はラベルの幅に収まらないので最後が切れます");
+        else
+            lines.push_back("https://example.com/item/" + std::to_string(i));
     }
     return lines;
 }
@@ -193,8 +202,8 @@ TEST_F(LabelSheetCli, EverySymbolOnEveryPageDecodesToItsLineInReadingOrder) {
         EXPECT_NEAR(picture->width, px(210), 1);
         for (int cell = 0; cell < 40 && label < placed.size(); ++cell, ++label) {
             SCOPED_TRACE("page " + std::to_string(page) + ", label " + std::to_string(label + 1));
-            const auto part = Crop(*picture, px(grid.CellX(cell)), px(grid.CellY(cell)),
-                                   px(grid.CellWidth()), px(grid.CellHeight()));
+            const auto part = Crop(*picture, px(grid.CellX(cell)), px(grid.CellY(cell)), px(grid.CellWidth()),
+                                   px(grid.CellHeight()));
             const std::string expected = platform::Utf8ToCp932(placed[label]);
             const auto zxing = qroracle::DecodeWithZxing(part);
             const auto zbar = qroracle::DecodeWithZbar(part);
@@ -205,7 +214,8 @@ TEST_F(LabelSheetCli, EverySymbolOnEveryPageDecodesToItsLineInReadingOrder) {
         }
         if (page == 2) {
             // The rest of the last page stays blank.
-            const auto rest = Crop(*picture, 0, px(grid.CellY(4)), picture->width, picture->height - px(grid.CellY(4)));
+            const auto rest =
+                Crop(*picture, 0, px(grid.CellY(4)), picture->width, picture->height - px(grid.CellY(4)));
             EXPECT_TRUE(DarkBox(rest).Empty());
         }
     }
@@ -231,8 +241,8 @@ TEST_F(LabelSheetCli, CaptionsSitCentredUnderTheirSymbolsAndLongOnesAreCut) {
         std::string caption;
         double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
         for (const Word& w : words) {
-            if (w.page != page || w.xMin < x - 0.01 || w.xMax > x + grid.CellWidth() + 0.01 || w.yMin < y - 0.01 ||
-                w.yMax > y + grid.CellHeight() + 0.01)
+            if (w.page != page || w.xMin < x - 0.01 || w.xMax > x + grid.CellWidth() + 0.01 ||
+                w.yMin < y - 0.01 || w.yMax > y + grid.CellHeight() + 0.01)
                 continue;
             caption += (caption.empty() ? "" : " ") + w.text;
             left = std::min(left, w.xMin), right = std::max(right, w.xMax);
@@ -268,8 +278,11 @@ TEST_F(LabelSheetCli, SymbolsHaveTheSideAsked) {
     };
     const Case cases[] = {
         {"--sheet B5:2x3 --side 30mm --no-caption", {182, 257, 10, 2, 2, 3}, 30, "A", 21},
-        {"--sheet Letter:1x1 --side 87.5 --page-margin 20 --gap 0", {215.9, 279.4, 20, 0, 1, 1}, 87.5,
-         "https://example.com/", 25},
+        {"--sheet Letter:1x1 --side 87.5 --page-margin 20 --gap 0",
+         {215.9, 279.4, 20, 0, 1, 1},
+         87.5,
+         "https://example.com/",
+         25},
         {"--sheet A3:3x4", {297, 420, 10, 2, 3, 4}, 0, "12345678901234567890", 21},
     };
     for (const Case& c : cases) {
@@ -282,14 +295,15 @@ TEST_F(LabelSheetCli, SymbolsHaveTheSideAsked) {
         const auto px = [](double mm) { return static_cast<int>(std::lround(mm / 25.4 * dpi)); };
         const Grid& g = c.grid;
         // The first cell only: a whole page at this resolution is hundreds of megabytes.
-        const auto cell = RenderPage(1, dpi, {px(g.CellX(0)), px(g.CellY(0)), px(g.CellWidth()), px(g.CellHeight())});
+        const auto cell =
+            RenderPage(1, dpi, {px(g.CellX(0)), px(g.CellY(0)), px(g.CellWidth()), px(g.CellHeight())});
         ASSERT_TRUE(cell);
         const qroracle::GrayImage& part = *cell;
         const Box box = DarkBox(part);
         ASSERT_FALSE(box.Empty());
         // Fitted: the largest whole tenth of a millimetre that leaves room for the caption.
-        const double side = c.side > 0 ? c.side
-                                       : std::floor(std::min(g.CellWidth(), g.CellHeight() - 5.5) * 10 + 1e-9) / 10;
+        const double side =
+            c.side > 0 ? c.side : std::floor(std::min(g.CellWidth(), g.CellHeight() - 5.5) * 10 + 1e-9) / 10;
         const double dark = side * c.modules / (c.modules + 8);
         const double mmPerPixel = 25.4 / dpi;
         // The symbol's dark part alone (the caption lies below it).
@@ -305,7 +319,8 @@ TEST_F(LabelSheetCli, SymbolsHaveTheSideAsked) {
 
         // The same from the PDF's own coordinates: the extent of the drawn
         // rectangles, in the symbol's place in its cell.
-        Shell("python3 '" MOSAIKON_CLI_TEST_DIR "/pdf_path_extent.py' '" + Pdf() + "' >'" + Path("extent") + "'");
+        Shell("python3 '" MOSAIKON_CLI_TEST_DIR "/pdf_path_extent.py' '" + Pdf() + "' >'" + Path("extent") +
+              "'");
         double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         ASSERT_EQ(std::sscanf(Read(Path("extent")).c_str(), "%lf %lf %lf %lf", &x0, &y0, &x1, &y1), 4)
             << Read(Path("extent"));
@@ -346,16 +361,19 @@ TEST_F(LabelSheetCli, SymbolsTooDenseForTheirSideAreLogged) {
 TEST_F(LabelSheetCli, BadSheetOptionsAreUsageErrors) {
     WriteLines({"A"});
     const char* cases[] = {
-        "--sheet A5:4x10", "--sheet A4:0x10", "--sheet A4:4x41", "--sheet A4", "--sheet A4:4x",
-        "--side 9mm", "--side 201mm", "--side 30cm", "--side 30mm --sheet A4:4x10", // no room for 30 mm
-        "--gap -1", "--page-margin 51", "--caption --no-caption", "-s 150", "--margin 2",
+        "--sheet A5:4x10", "--sheet A4:0x10",  "--sheet A4:4x41",
+        "--sheet A4",      "--sheet A4:4x",    "--side 9mm",
+        "--side 201mm",    "--side 30cm",      "--side 30mm --sheet A4:4x10", // no room for 30 mm
+        "--gap -1",        "--page-margin 51", "--caption --no-caption",
+        "-s 150",          "--margin 2",
     };
     for (const char* args : cases) {
         SCOPED_TRACE(args);
         EXPECT_EQ(Sheet(args), 2) << m_stderr;
         EXPECT_FALSE(fs::exists(Pdf()));
     }
-    EXPECT_EQ(Shell("'" + kCli + "' batch --sheet A4:4x10 '" + Path("in.txt") + "' '" + Out() + "' 2>/dev/null"), 2)
+    EXPECT_EQ(
+        Shell("'" + kCli + "' batch --sheet A4:4x10 '" + Path("in.txt") + "' '" + Out() + "' 2>/dev/null"), 2)
         << "--sheet without --format pdf";
 }
 
@@ -382,9 +400,9 @@ TEST_F(LabelSheetCli, SheetThatCannotBeStartedLeavesTheOldOne) {
     const std::string good = Read(Pdf());
     WriteLines({"B"});
     std::ofstream(Path("plain")) << "a file, not a folder";
-    const int status = Shell("TMPDIR='" + Path("plain") + "' MOSAIKON_INI=/nonexistent/Mosaikon.ini '" + kCli +
-                           "' batch --format pdf '" + Path("in.txt") + "' '" + Out() + "' 2>'" + Path("stderr") +
-                           "' >/dev/null");
+    const int status = Shell("TMPDIR='" + Path("plain") + "' MOSAIKON_INI=/nonexistent/Mosaikon.ini '" +
+                             kCli + "' batch --format pdf '" + Path("in.txt") + "' '" + Out() + "' 2>'" +
+                             Path("stderr") + "' >/dev/null");
     EXPECT_EQ(status, 1);
     EXPECT_NE(Read(Path("stderr")).find("cannot"), std::string::npos) << Read(Path("stderr"));
     EXPECT_EQ(Read(Pdf()), good);

@@ -1,8 +1,8 @@
 // The label sheet's layout (cells, symbol, caption in millimetres), the
 // caption cut with "…", and the batch run handing its symbols to a sink.
+#include "LabelSheet.h"
 #include "BatchEngine.h"
 #include "ImageTestSupport.h"
-#include "LabelSheet.h"
 #include "ScriptedDesktopServices.h"
 #include "SymbolState.h"
 
@@ -22,11 +22,13 @@ TEST(LabelSheet, ParsesPaperAndGrid) {
         int columns, rows;
     };
     const Case cases[] = {
-        {"A4:4x10", true, "A4", 4, 10},  {"a3:1X1", true, "A3", 1, 1},   {"B5:3x5", true, "B5", 3, 5},
-        {"letter:40x40", true, "Letter", 40, 40}, {"A5:4x10", false, "", 0, 0}, {"A4:4x0", false, "", 0, 0},
-        {"A4:41x1", false, "", 0, 0},    {"A4:4", false, "", 0, 0},      {"A4", false, "", 0, 0},
-        {"A4:x10", false, "", 0, 0},     {"A4:4x10x2", false, "", 0, 0}, {"A4:-4x10", false, "", 0, 0},
-        {":4x10", false, "", 0, 0},      {"A4:4 x10", false, "", 0, 0},
+        {"A4:4x10", true, "A4", 4, 10}, {"a3:1X1", true, "A3", 1, 1},
+        {"B5:3x5", true, "B5", 3, 5},   {"letter:40x40", true, "Letter", 40, 40},
+        {"A5:4x10", false, "", 0, 0},   {"A4:4x0", false, "", 0, 0},
+        {"A4:41x1", false, "", 0, 0},   {"A4:4", false, "", 0, 0},
+        {"A4", false, "", 0, 0},        {"A4:x10", false, "", 0, 0},
+        {"A4:4x10x2", false, "", 0, 0}, {"A4:-4x10", false, "", 0, 0},
+        {":4x10", false, "", 0, 0},     {"A4:4 x10", false, "", 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -84,7 +86,8 @@ TEST(LabelSheet, CellsFillRowsThenPages) {
     EXPECT_NEAR(symbol.x + symbol.width / 2, fifth.x + fifth.width / 2, 1e-9);
     EXPECT_NEAR(caption.y, symbol.y + symbol.height + image::CAPTION_GAP_MM, 1e-9);
     EXPECT_LE(caption.y + image::CaptionRoomMm() - image::CAPTION_GAP_MM, fifth.y + fifth.height + 1e-9);
-    EXPECT_NEAR(symbol.y - fifth.y, fifth.y + fifth.height - (caption.y + caption.height + 0.5 * image::CAPTION_FONT_MM), 1e-9);
+    EXPECT_NEAR(symbol.y - fifth.y,
+                fifth.y + fifth.height - (caption.y + caption.height + 0.5 * image::CAPTION_FONT_MM), 1e-9);
 }
 
 TEST(LabelSheet, SideMustFitTheCell) {
@@ -223,7 +226,8 @@ TEST(LabelSheet, BatchHandsSymbolsToTheSinkInOrder) {
         EXPECT_EQ(result.m_nWritten, 53u);
         // Only the log: lines 2 (empty) and 5 (version 11).
         std::vector<std::string> names;
-        for (const auto& e : std::filesystem::directory_iterator(run.out)) names.push_back(e.path().filename());
+        for (const auto& e : std::filesystem::directory_iterator(run.out))
+            names.push_back(e.path().filename());
         EXPECT_EQ(names, std::vector<std::string>{"mosaikon.log"});
         const auto log = ReadFile(run.out + "/mosaikon.log");
         ASSERT_TRUE(log);

@@ -9,22 +9,22 @@
 
 #include "BatchDialog.h"
 #include "BatchEngine.h"
-#include "LabelSheetOptions.h"
 #include "Commands.h"
+#include "LabelSheetOptions.h"
 #include "SameBytes.h"
 #include "SymbolState.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
-#include <QRadioButton>
-#include <QSpinBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTimer>
 
 #include <fstream>
@@ -485,9 +485,9 @@ TEST_F(BatchDialogTest, LabelSheetOptionsFollowTheOutputChoice) {
         EXPECT_EQ(sheet->SideBox()->text(), QStringLiteral("自動"));
         EXPECT_TRUE(sheet->CaptionBox()->isChecked());
         QTest::mouseClick(sheet->PdfButton(), Qt::LeftButton);
-        for (QWidget* w : std::initializer_list<QWidget*>{sheet->PaperBox(), sheet->ColumnsBox(), sheet->RowsBox(),
-                                                          sheet->MarginBox(), sheet->GapBox(), sheet->SideBox(),
-                                                          sheet->CaptionBox()})
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 sheet->PaperBox(), sheet->ColumnsBox(), sheet->RowsBox(), sheet->MarginBox(),
+                 sheet->GapBox(), sheet->SideBox(), sheet->CaptionBox()})
             EXPECT_TRUE(w->isEnabled());
         EXPECT_FALSE(sheet->Spec().sideMm);
         sheet->SideBox()->setValue(25);
@@ -501,9 +501,11 @@ TEST_F(BatchDialogTest, LabelSheetOptionsFollowTheOutputChoice) {
             const int amp = text.indexOf(QLatin1Char('&'));
             if (amp >= 0 && amp + 1 < text.size()) keys << text.mid(amp + 1, 1).toUpper();
         }
-        EXPECT_EQ(keys.size(), QSet<QString>(keys.begin(), keys.end()).size()) << keys.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(keys.size(), QSet<QString>(keys.begin(), keys.end()).size())
+            << keys.join(QLatin1Char(' ')).toStdString();
         const char* shots = std::getenv("MOSAIKON_SHOTS_DIR");
-        if (shots && *shots) dialog.grab().save(QString::fromUtf8(shots) + QStringLiteral("/mosaikon_manual_sheet1.png"));
+        if (shots && *shots)
+            dialog.grab().save(QString::fromUtf8(shots) + QStringLiteral("/mosaikon_manual_sheet1.png"));
     });
 }
 

@@ -63,8 +63,9 @@ QRect DarkBox(const qroracle::GrayImage& image) {
     int left = image.width, top = image.height, right = -1, bottom = -1;
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x)
-            if (image.at(x, y) < 128) left = std::min(left, x), right = std::max(right, x),
-                                      top = std::min(top, y), bottom = std::max(bottom, y);
+            if (image.at(x, y) < 128)
+                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y),
+                bottom = std::max(bottom, y);
     return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
@@ -145,8 +146,8 @@ TEST_F(SymbolPrintTest, PdfHasTheSymbolAtTheSideAskedAndItsText) {
         // The band across the middle of the page, where the symbol and its text are.
         constexpr int dpi = 600;
         const auto px = [](double mm) { return static_cast<int>(std::lround(mm / 25.4 * dpi)); };
-        const auto page = qroracle::RenderPdfPage(
-            pdf, 1, dpi, {0, px(148.5 - c.side / 2 - 10), px(210), px(c.side + 20)});
+        const auto page =
+            qroracle::RenderPdfPage(pdf, 1, dpi, {0, px(148.5 - c.side / 2 - 10), px(210), px(c.side + 20)});
         ASSERT_TRUE(page);
         const QRect dark = DarkBox(*page);
         ASSERT_FALSE(dark.isNull());

@@ -26,7 +26,8 @@ std::optional<GrayImage> RenderEps(const std::string& epsPath, int dpi = 72);
 struct PixelRect {
     int x = 0, y = 0, width = 0, height = 0;
 };
-std::optional<GrayImage> RenderPdfPage(const std::string& pdfPath, int page, int dpi, const PixelRect& part = {});
+std::optional<GrayImage> RenderPdfPage(const std::string& pdfPath, int page, int dpi,
+                                       const PixelRect& part = {});
 
 // A terminal's picture of text: every character cell cellWidth x
 // 2 * cellHeight pixels; half blocks light their half; ANSI background
