@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -139,6 +140,9 @@ struct Job {
     bool m_bOverLong = false; // too long for any symbol: skipped, not kept
     LineStatus m_status = LineStatus::Skipped;
     bool m_bDone = false;
+    // For a sink: the symbol, and the line as the user wrote it.
+    image::MonoImage m_symbol;
+    std::string m_strShownText;
 };
 
 // What one thread needs to turn lines into files.
@@ -163,6 +167,7 @@ public:
     }
 
     const std::vector<uint64_t>& Logged() const { return m_logged; }
+    const std::vector<uint64_t>& Placed() const { return m_placed; }
 
 private:
     // Reads the next line into the job: CR before LF dropped, cut at the
@@ -192,6 +197,7 @@ private:
         std::string& text = job.m_strText;
         job.m_status = LineStatus::Skipped;
         if (text.empty()) return;
+        if (m_options.m_pSink) job.m_strShownText = m_survey.m_bUtf8 ? text : platform::Cp932ToUtf8(text);
         bool keptAsUtf8 = false;
         if (m_survey.m_bUtf8) {
             platform::KeptText kept = platform::TextFromUtf8(text);
@@ -202,6 +208,12 @@ private:
         if (worker.m_state.ShowSymbol(text, *worker.m_pEncoder,
                                       SymbolCharset(keptAsUtf8, m_options.m_bMarkCp932)) != 1)
             return;
+        if (m_options.m_pSink) {
+            if (!m_options.m_pSink->Accepts(worker.m_state.m_symbolImage.Side())) return;
+            job.m_symbol = worker.m_state.m_symbolImage;
+            job.m_status = LineStatus::Written;
+            return;
+        }
         const bool bmp = m_options.m_format == image::FileFormat::Bmp;
         // A picture too small to be read is not generated: the line is logged.
         if (bmp && !worker.m_state.IsReadableAt(m_nPixelSize)) return;
@@ -226,7 +238,13 @@ private:
         if (m_pFeedback && (!job.m_strText.empty() || job.m_bOverLong))
             m_pFeedback->SetCaption(BATCH_CAPTION_BEGIN + FileName(job.m_nNumber) + BATCH_CAPTION_END);
         switch (job.m_status) {
-        case LineStatus::Written: ++m_result.m_nWritten; break;
+        case LineStatus::Written:
+            ++m_result.m_nWritten;
+            if (m_options.m_pSink) {
+                m_options.m_pSink->Add(job.m_nNumber, job.m_symbol, job.m_strShownText);
+                m_placed.push_back(job.m_nNumber);
+            }
+            break;
         case LineStatus::WriteFailed:
             ++m_result.m_nWriteFailures;
             if (m_options.m_fileErrors == FileErrorMessages::EveryLine || m_result.m_nWriteFailures == 1)
@@ -342,6 +360,7 @@ private:
     const int m_nPixelSize;
     uint64_t m_nRead = 0;
     std::vector<uint64_t> m_logged; // skipped and unwritten lines, in input order
+    std::vector<uint64_t> m_placed; // lines given to the sink
 };
 
 #ifndef _WIN32
@@ -545,15 +564,26 @@ BatchResult CBatchEngine::Run(const BatchOptions& options) {
     if (result.m_nWritten > 0) platform::FlushFileSystemOf(options.m_strFolder);
     if (options.m_pFrameState) options.m_pFrameState->ShowSymbol("");
 
+    std::vector<uint64_t> logged = run.Logged();
+    if (options.m_pSink && !options.m_pSink->Finish()) {
+        // Nothing of the sheet reached the disk: its lines gave no output.
+        m_desktop.ShowMessage(FILE_OPEN_ERROR_TEXT);
+        result.m_nWriteFailures += result.m_nWritten;
+        result.m_nWritten = 0;
+        std::vector<uint64_t> all;
+        std::merge(logged.begin(), logged.end(), run.Placed().begin(), run.Placed().end(),
+                   std::back_inserter(all));
+        logged = std::move(all);
+    }
     result.m_strLogPath = BatchPath(options.m_strFolder, BATCH_LOG_NAME);
-    result.m_nSkipped = run.Logged().size();
-    if (result.m_bStopped) return Stopped(options, result, run.Logged());
-    if (run.Logged().empty()) {
+    result.m_nSkipped = logged.size();
+    if (result.m_bStopped) return Stopped(options, result, logged);
+    if (logged.empty()) {
         result.m_outcome = BatchOutcome::AllWritten;
         m_desktop.ShowMessage(FINISHED_TEXT, platform::MessageIcon::Information);
         return result;
     }
-    if (!platform::WriteFileAtomically(result.m_strLogPath, BuildBatchLog(run.Logged()))) {
+    if (!platform::WriteFileAtomically(result.m_strLogPath, BuildBatchLog(logged))) {
         result.m_outcome = BatchOutcome::LogNotWritten;
         return result;
     }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "image/PictureFormat.h"
+#include "image/SymbolSink.h"
 #include "platform/TextCodec.h"
 
 #include <atomic>
@@ -68,6 +69,10 @@ struct BatchOptions {
     // When given and set (the dialog's キャンセル), the run stops after the lines
     // in hand, as it does on SIGINT or SIGTERM while a StopOnSignals lives.
     const std::atomic<bool>* m_pStop = nullptr;
+    // When given, the symbols go to it and no file is written per line. When
+    // it cannot write its output, "ファイルオープンエラー" is shown and all its
+    // lines are logged.
+    image::SymbolSink* m_pSink = nullptr;
 };
 
 // A line longer than this cannot become a symbol whatever its encoding

@@ -16,6 +16,7 @@ enum Command : int {
     ID_EDIT_INPUT = 32794,
     ID_EDIT_COPY_SYMBOL = 32810,
     ID_FILE_EXPORT_IMAGE = 32811,
+    ID_FILE_PRINT = 57607,
 };
 
 } // namespace mosaikon

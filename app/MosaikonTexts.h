@@ -19,6 +19,7 @@ struct CommandText {
 inline constexpr CommandText COMMAND_TEXTS[] = {
     {ID_FILE_SAVE_AS, "名前を付けて保存(&A)...\tCtrl+S", "表示されているQRコードをファイルに保存", "保存",
      "Ctrl+S"},
+    {ID_FILE_PRINT, "印刷(&P)...\tCtrl+P", "表示されているQRコードを印刷", nullptr, "Ctrl+P"},
     {ID_APP_EXIT, "終了(&X)", "Mosaikonを終了", nullptr, nullptr},
     {ID_EDIT_PASTE, "貼り付け(&P)\tCtrl+V", "クリップボードのデータを貼り付け", "貼り付け", "Ctrl+V"},
     {ID_EDIT_INPUT, "テキストを入力(&I)...\tCtrl+I", "テキストを入力してQRコードを表示", "入力", "Ctrl+I"},

@@ -11,6 +11,9 @@
 #include "platform/Settings.h"
 #include "platform/SettingsSchema.h"
 #include "platform/StopSignals.h"
+#include "platform/Files.h"
+#include "image/LabelSheet.h"
+#include "image/PdfLabelSheet.h"
 
 #include <chrono>
 #include <cstdio>
@@ -27,7 +30,16 @@ const cli::CommandSpec kBatch = {
     "and lists the lines that gave no file in OUTDIR/mosaikon.log.\n",
     {
         {"-s", "N", "pixel size 0-300 (default: BmpSize of Mosaikon.ini, else 150)"},
-        {"--format", "FORMAT", "bmp (default), png or svg: 000001.png, ... at whole modules"},
+        {"--format", "FORMAT",
+         "bmp (default), png or svg: 000001.png, ... at whole modules;\n"
+         "pdf: one label sheet OUTDIR/labels.pdf (see --sheet)"},
+        {"--sheet", "PAPER:CxR", "PDF: paper A4, A3, B5 or Letter, C columns x R rows (default A4:4x10)"},
+        {"--side", "MM",
+         "PDF: the symbol's side with its quiet zone, 10-200 mm (default: fitted to the cell)"},
+        {"--page-margin", "MM", "PDF: the paper's margin, 0-50 mm (default 10)"},
+        {"--gap", "MM", "PDF: the space between cells, 0-50 mm (default 2)"},
+        {"--caption", "", "PDF: the line's text under each symbol (the default)"},
+        {"--no-caption", "", "PDF: no text under the symbols"},
         {"-S,--module-size", "N", "PNG and SVG: every module N x N pixels, 1-128 (default 4)"},
         {"--margin", "M", "PNG and SVG: quiet zone of M modules, 0-64 (default 4)"},
         {"--replace-newline", "", "replace the four characters \\r\\n in a line by CR LF"},
@@ -108,7 +120,7 @@ private:
 };
 
 // What the run did, on standard output, naming how the lines were read.
-void PrintSummary(const app::BatchResult& result) {
+void PrintSummary(const app::BatchResult& result, const image::CPdfLabelSheet* sheet) {
     switch (result.m_outcome) {
     case app::BatchOutcome::AllWritten:
     case app::BatchOutcome::LinesLogged:
@@ -116,10 +128,56 @@ void PrintSummary(const app::BatchResult& result) {
     case app::BatchOutcome::Stopped: break;
     default: return; // the file was not read
     }
+    if (sheet) {
+        cli::Printf(stdout, "%llu lines read as %s: %llu labels on %d pages, %llu lines not generated\n",
+                    static_cast<unsigned long long>(result.m_nLines), result.m_bUtf8Input ? "UTF-8" : "CP932",
+                    static_cast<unsigned long long>(result.m_nWritten),
+                    result.m_nWritten ? sheet->Pages() : 0,
+                    static_cast<unsigned long long>(result.m_nSkipped));
+        return;
+    }
     cli::Printf(stdout, "%llu lines read as %s: %llu files written, %llu lines not generated\n",
                 static_cast<unsigned long long>(result.m_nLines), result.m_bUtf8Input ? "UTF-8" : "CP932",
                 static_cast<unsigned long long>(result.m_nWritten),
                 static_cast<unsigned long long>(result.m_nSkipped));
+}
+
+// The label sheet's options; false, with a reason, when they are wrong.
+bool ReadSheetOptions(const cli::Args& args, bool pdf, image::SheetSpec& spec, std::string& problem) {
+    for (const char* name : {"--sheet", "--side", "--page-margin", "--gap", "--caption", "--no-caption"})
+        if (!pdf && args.Has(name)) {
+            problem = std::string(name) + " applies to --format pdf";
+            return false;
+        }
+    if (args.Has("--caption") && args.Has("--no-caption")) {
+        problem = "give --caption or --no-caption";
+        return false;
+    }
+    spec.caption = !args.Has("--no-caption");
+    if (auto v = args.Value("--sheet"); v && !image::ParseSheetSpec(*v, spec, &problem)) {
+        problem = "--sheet: " + problem;
+        return false;
+    }
+    if (auto v = args.Value("--side")) {
+        spec.sideMm = image::ParseSideMm(*v);
+        if (!spec.sideMm) {
+            problem = "--side takes millimetres from 10 to 200, as 30mm";
+            return false;
+        }
+    }
+    const auto millimetres = [&](const char* name, double high, double& value) {
+        auto v = args.Value(name);
+        if (!v) return true;
+        const auto parsed = image::ParseMillimetres(*v, 0, high);
+        if (!parsed) {
+            problem = std::string(name) + " takes millimetres from 0 to " + std::to_string(int(high));
+            return false;
+        }
+        value = *parsed;
+        return true;
+    };
+    return millimetres("--page-margin", image::MAX_MARGIN_MM, spec.marginMm) &&
+           millimetres("--gap", image::MAX_GAP_MM, spec.gapMm);
 }
 
 } // namespace
@@ -155,20 +213,26 @@ int cli::RunBatch(int argc, char** argv) {
             return cli::UsageError(kBatch, "--input-encoding takes auto, cp932 or utf-8");
     }
     options.m_bMarkCp932 = args.Has("--eci");
+    bool pdf = false;
     if (auto v = args.Value("--format")) {
         const auto format = image::FileFormatNamed(*v);
-        if (!format || *format == image::FileFormat::Eps)
-            return cli::UsageError(kBatch, "--format takes bmp, png or svg");
-        options.m_format = *format;
+        pdf = *v == "pdf";
+        if (!pdf && (!format || *format == image::FileFormat::Eps))
+            return cli::UsageError(kBatch, "--format takes bmp, png, svg or pdf");
+        if (format) options.m_format = *format;
     }
-    const bool bmp = options.m_format == image::FileFormat::Bmp;
+    image::SheetSpec sheetSpec;
+    if (std::string problem; !ReadSheetOptions(args, pdf, sheetSpec, problem))
+        return cli::UsageError(kBatch, problem);
+    const bool bmp = options.m_format == image::FileFormat::Bmp && !pdf;
+    if (pdf && pixelSize) return cli::UsageError(kBatch, "-s applies to BMP files only; give --side");
     if (pixelSize && !bmp) return cli::UsageError(kBatch, "-s applies to BMP files only; give -S");
     if (auto v = args.Value("-S")) {
         const auto n = cli::ParseNumber(*v, 1, image::MAX_MODULE_SIZE);
         if (!n)
             return cli::UsageError(kBatch, "-S takes a module size from 1 to " +
                                                std::to_string(image::MAX_MODULE_SIZE));
-        if (bmp) return cli::UsageError(kBatch, "-S applies to --format png and svg");
+        if (bmp || pdf) return cli::UsageError(kBatch, "-S applies to --format png and svg");
         options.m_style.moduleSize = *n;
     }
     if (auto v = args.Value("--margin")) {
@@ -176,7 +240,8 @@ int cli::RunBatch(int argc, char** argv) {
         if (!n)
             return cli::UsageError(kBatch, "--margin takes a number of modules from 0 to " +
                                                std::to_string(image::MAX_MARGIN));
-        if (bmp) return cli::UsageError(kBatch, "--margin applies to --format png and svg");
+        if (bmp || pdf)
+            return cli::UsageError(kBatch, "--margin applies to --format png and svg; give --page-margin");
         options.m_style.margin = *n;
     }
     const auto& positional = args.Operands();
@@ -191,6 +256,26 @@ int cli::RunBatch(int argc, char** argv) {
     // A terminal takes a message per failing line.
     options.m_fileErrors = app::FileErrorMessages::EveryLine;
 
+    std::optional<image::CPdfLabelSheet> sheet;
+    if (pdf) {
+        std::string problem;
+        const auto layout = image::CSheetLayout::Make(sheetSpec, &problem);
+        if (!layout) return cli::UsageError(kBatch, "--sheet: " + problem);
+        if (!image::PdfSheetsAvailable()) {
+            cli::Printf(stderr, "mosaikon-cli batch: this build has no PDF support\n");
+            return EXIT_FAILURE_;
+        }
+        // The folder is checked by the run; the sheet is only started in one.
+        if (platform::DirectoryExists(options.m_strFolder)) {
+            sheet.emplace(*layout, platform::JoinPath(options.m_strFolder, image::LABEL_SHEET_NAME));
+            if (!sheet->Open(&problem)) {
+                cli::Printf(stderr, "mosaikon-cli batch: %s\n", problem.c_str());
+                return EXIT_FAILURE_;
+            }
+            options.m_pSink = &*sheet;
+        }
+    }
+
     TerminalProgress progress(cli::IsTerminal(stderr));
     ConsoleDesktop desktop([&] { progress.Break(); });
     app::BatchResult result;
@@ -200,8 +285,12 @@ int cli::RunBatch(int argc, char** argv) {
         platform::StopOnSignals stopOnSignals;
         result = app::CBatchEngine(desktop, &progress).Run(options);
         progress.Break();
-        PrintSummary(result);
+        PrintSummary(result, options.m_pSink ? &*sheet : nullptr);
         std::fflush(stdout);
+    }
+    if (sheet) {
+        sheet.reset();
+        image::ReleasePdfFontCaches();
     }
 
     switch (result.m_outcome) {

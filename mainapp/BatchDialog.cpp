@@ -7,6 +7,11 @@
 #include "platform/Settings.h"
 #include "platform/SettingsSchema.h"
 #include "platform/StopSignals.h"
+#include "platform/Files.h"
+#include "app/AppTexts.h"
+#include "mainapp/LabelSheetOptions.h"
+#include "image/PdfLabelSheet.h"
+#include "mainapp/PrintTexts.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -103,6 +108,9 @@ CBatchDialog::CBatchDialog(CMainFrame& frame, app::CSymbolState& frameState,
     m_pReplaceNewline->setChecked(m_bReplaceNewline);
     grid->addWidget(m_pReplaceNewline, 4, 0, 1, 3);
 
+    m_pSheet = new CLabelSheetOptions(group);
+    grid->addWidget(m_pSheet, 5, 0, 1, 3);
+
     m_pOk = new QPushButton(QStringLiteral("OK"), this);
     m_pOk->setProperty("controlId", 1);
     m_pOk->setDefault(true);
@@ -171,6 +179,26 @@ void CBatchDialog::accept() {
     options.m_fileErrors = app::FileErrorMessages::FirstOnly;
     options.m_pFrameState = &m_frameState;
     options.m_pStop = &m_stopRequested;
+
+    // A label sheet is laid out before the run: a sheet that cannot be made
+    // is said at once and the dialog stays open.
+    std::optional<image::CPdfLabelSheet> sheet;
+    if (m_pSheet->IsPdf()) {
+        std::string problem;
+        const auto layout = image::CSheetLayout::Make(m_pSheet->Spec(), &problem);
+        if (!layout) {
+            m_desktop.ShowMessage(SHEET_DOES_NOT_FIT);
+            return;
+        }
+        if (platform::DirectoryExists(options.m_strFolder)) {
+            sheet.emplace(*layout, platform::JoinPath(options.m_strFolder, image::LABEL_SHEET_NAME));
+            if (!sheet->Open()) {
+                m_desktop.ShowMessage(app::FILE_OPEN_ERROR_TEXT);
+                return;
+            }
+            options.m_pSink = &*sheet;
+        }
+    }
 
     DialogFeedback feedback(*this);
     CloseBlocker blocker;

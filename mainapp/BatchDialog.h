@@ -27,6 +27,7 @@ class ProfileSettings;
 namespace mosaikon {
 
 class CMainFrame;
+class CLabelSheetOptions;
 
 class CBatchDialog : public QDialog {
     Q_OBJECT
@@ -52,6 +53,7 @@ public:
     QPushButton* CancelButton() const { return m_pCancel; }
     QProgressBar* ProgressBar() const { return m_pProgress; }
     QPushButton* StopButton() const { return m_pStop; } // shown while a run goes
+    CLabelSheetOptions* SheetOptions() const { return m_pSheet; } // BMP files or a PDF sheet
     bool IsRunning() const { return m_bRunning; }
 
     // The run's callbacks, on this thread.
@@ -86,6 +88,7 @@ private:
     QPushButton* m_pCancel = nullptr;
     QProgressBar* m_pProgress = nullptr;
     QPushButton* m_pStop = nullptr;
+    CLabelSheetOptions* m_pSheet = nullptr;
     std::atomic<bool> m_stopRequested{false};
 
     bool m_bReplaceNewline = false;

@@ -19,6 +19,7 @@
 #include "platform/TextCodec.h"
 #include "mainapp/TextInputDialog.h"
 #include "platform/TextNotice.h"
+#include "mainapp/SymbolPrint.h"
 
 #include <QAction>
 #include <QApplication>
@@ -105,6 +106,8 @@ void CMainFrame::CreateCommands() {
             [this] { CopySymbolToClipboard(m_symbolState); });
     connect(m_commands[ID_FILE_EXPORT_IMAGE], &QAction::triggered, this,
             [this] { ExportSymbolImage(this, m_symbolState, m_desktop); });
+    connect(m_commands[ID_FILE_PRINT], &QAction::triggered, this,
+            [this] { PrintSymbol(this, m_symbolState, m_strShownText, m_desktop); });
     connect(m_commands[ID_WIZARD], &QAction::triggered, this, [this] { LaunchProgram("Mosaigen"); });
     connect(m_commands[ID_HELP], &QAction::triggered, this, [this] { LaunchProgram("MosaikonHelp"); });
     connect(m_commands[ID_BATCH], &QAction::triggered, this, &CMainFrame::batchRequested);
@@ -119,6 +122,8 @@ void CMainFrame::CreateCommands() {
 void CMainFrame::CreateMenus() {
     QMenu* file = menuBar()->addMenu(QString::fromUtf8(MENU_FILE));
     file->addAction(m_commands[ID_FILE_SAVE_AS]);
+    file->addSeparator();
+    file->addAction(m_commands[ID_FILE_PRINT]);
     file->addSeparator();
     file->addAction(m_commands[ID_APP_EXIT]);
     file->addSeparator();
@@ -232,6 +237,7 @@ int CMainFrame::ShowSymbol(std::string_view text, bool keptAsUtf8) {
     const int result = m_symbolState.ShowSymbol(text, app::SymbolCharset(keptAsUtf8));
     // a symbol that holds UTF-8 says so, naming the characters that made it
     text = text.substr(0, text.find('\0'));
+    m_strShownText = platform::TextToShow(text, keptAsUtf8);
     m_strUtf8Notice = m_symbolState.m_bHasSymbol ? platform::Utf8SymbolNotice(text, keptAsUtf8) : "";
     m_pSymbolPane->SymbolChanged();
     UpdateSymbolNotice();
@@ -284,6 +290,7 @@ void CMainFrame::UpdateCommandUI() {
     m_commands[ID_EDIT_PASTE]->setEnabled(platform::ClipboardHasText());
     m_commands[ID_EDIT_COPY_SYMBOL]->setEnabled(m_symbolState.m_bHasSymbol);
     m_commands[ID_FILE_EXPORT_IMAGE]->setEnabled(m_symbolState.m_bHasSymbol);
+    m_commands[ID_FILE_PRINT]->setEnabled(m_symbolState.m_bHasSymbol);
 }
 
 void CMainFrame::OnFileSaveAs() {

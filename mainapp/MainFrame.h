@@ -133,6 +133,7 @@ private:
     CSymbolPane* m_pSymbolPane = nullptr;
     QLabel* m_pSymbolNotice = nullptr;
     std::string m_strUtf8Notice; // of the symbol shown; empty for a CP932 text
+    std::string m_strShownText; // the symbol's text as shown (UTF-8), for the printed caption
     CLockIndicators* m_pLockIndicators = nullptr;
 
     QMap<int, QAction*> m_commands;

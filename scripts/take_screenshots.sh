@@ -22,7 +22,8 @@ if [ "${1:-}" != "--inside" ]; then
   if [ ! -f "$build/build.ninja" ]; then
     cmake -S "$root" -B "$build" -G Ninja >/dev/null
   fi
-  cmake --build "$build" --target Mosaikon Mosaigen MosaikonHelp help_shots_mosaikon help_shots_wizard
+  cmake --build "$build" --target Mosaikon Mosaigen MosaikonHelp help_shots_mosaikon help_shots_wizard \
+    mainapp_tests mosaikon-cli
   rm -rf "$work"
   mkdir -p "$work/home/ドキュメント" "$work/home/ピクチャ" "$work/www/images" "$work/qrcode"
   exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" --inside
@@ -77,6 +78,27 @@ status=0
 for kind in address mail free bookmark; do
   "$bin/help_shots_wizard" "$shots" "$kind" || status=1
 done
+# The print dialog, its preview and the batch dialog's label sheet are taken
+# by their tests; the sheet's page is the CLI's PDF rendered by poppler.
+MOSAIKON_SHOTS_DIR=$shots "$bin/mainapp_tests" \
+  --gtest_filter='SymbolPrintTest.DialogOffers*:SymbolPrintTest.Preview*:BatchDialogTest.LabelSheetOptions*' \
+  >/dev/null || status=1
+/usr/bin/python3 - "$work/sheet.txt" <<'PY'
+import sys
+items = ["りんご", "みかん", "ぶどう", "もも", "なし", "かき", "いちご", "メロン"]
+lines = []
+for i in range(40):
+    if i % 3 == 0:
+        lines.append(f"https://www.example.co.jp/shop/item{i + 1:03d}")
+    elif i % 3 == 1:
+        lines.append(f"棚{i // 4 + 1}-{i % 4 + 1} {items[i % 8]} 商品番号{1000 + i}")
+    else:
+        lines.append(f"MECARD:N:山田,太郎;TEL:0312345{i:03d};;")
+open(sys.argv[1], "w").write("\n".join(lines) + "\n")
+PY
+mkdir -p "$work/sheet"
+"$bin/mosaikon-cli" batch --format pdf --sheet A4:4x10 "$work/sheet.txt" "$work/sheet" >/dev/null 2>&1 || status=1
+pdftoppm -r 72 -png -singlefile "$work/sheet/labels.pdf" "$shots/mosaikon_manual_sheet2" || status=1
 
 expected=(
   mosaikon_install3.PNG mosaikon_install4.PNG
@@ -87,6 +109,7 @@ expected=(
   mosaikon_manual_main{1,2,3,4}.png
   mosaikon_manualsa{6,7,8}.PNG
   mosaikon_manualie{1,3,2}.PNG
+  mosaikon_manual_print{1,2}.png mosaikon_manual_sheet{1,2}.png
 )
 for name in "${expected[@]}"; do
   if [ -s "$shots/$name" ]; then

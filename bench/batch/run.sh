@@ -12,6 +12,8 @@
 #   --dir FOLDER where the output folders are made (default $TMPDIR or /tmp)
 #   --memory     also runs 1,000,000 lines (all written, then all skipped) under
 #                /usr/bin/time -v and reports the peak resident size
+#   --sheet      only the label sheet: 1,000 lines as one A4:4x10 PDF (25 pages)
+#                under /usr/bin/time -v, its time, peak resident size and file size
 #   BUILD_DIR    default <root>/build-bench (Release, configured here)
 # Targets (ratios in the same run): -j 1 at least 2.5 x zint; -j N at least
 # 70 % of the plain-write floor at N threads; into the filled folder -j N at
@@ -19,7 +21,7 @@
 # Exit status 1 when a target is missed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-repeat=5 lines=10000 memory=0 build="$root/build-bench" threads=$(nproc) dir=${TMPDIR:-/tmp}
+repeat=5 lines=10000 memory=0 sheet=0 build="$root/build-bench" threads=$(nproc) dir=${TMPDIR:-/tmp}
 while [ $# -gt 0 ]; do
   case "$1" in
     --repeat) repeat=$2; shift 2 ;;
@@ -27,6 +29,7 @@ while [ $# -gt 0 ]; do
     --threads) threads=$2; shift 2 ;;
     --dir) dir=$2; shift 2 ;;
     --memory) memory=1; shift ;;
+    --sheet) sheet=1; shift ;;
     *) build=$1; shift ;;
   esac
 done
@@ -38,6 +41,38 @@ work=$(mktemp -d "$dir/mosaikon-batch-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 /usr/bin/python3 "$root/bench/batch/make_lines.py" "$lines" >"$work/lines.txt"
 export MOSAIKON_INI="$work/none.ini"
+
+# The label sheet: every line one label, the fonts embedded once. Target:
+# peak memory under 64 MB, as for the files.
+if [ "$sheet" -eq 1 ]; then
+  /usr/bin/python3 "$root/bench/batch/make_lines.py" 1000 >"$work/sheet.txt"
+  status=0
+  for _ in $(seq "$repeat"); do
+    rm -rf "$work/out"; mkdir "$work/out"
+    /usr/bin/time -v "$cli" batch --format pdf --sheet A4:4x10 "$work/sheet.txt" "$work/out" \
+        2>"$work/time.txt" >"$work/summary.txt" || { cat "$work/time.txt" >&2; exit 1; }
+    awk -F': ' '/Elapsed \(wall clock\)/ {w=$2} /Maximum resident set size/ {r=$2} END {print w, r}' \
+        "$work/time.txt" >>"$work/sheet-runs.txt"
+  done
+  pages=$(pdfinfo "$work/out/labels.pdf" | awk '/^Pages:/ {print $2}')
+  size=$(stat -c %s "$work/out/labels.pdf")
+  /usr/bin/python3 - "$work/sheet-runs.txt" "$pages" "$size" "$(cat "$work/summary.txt")" <<'PY' || status=1
+import statistics, sys
+runs = [line.split() for line in open(sys.argv[1])]
+def seconds(text):
+    parts = [float(p) for p in text.split(":")]
+    return sum(p * 60 ** i for i, p in enumerate(reversed(parts)))
+wall = statistics.median(seconds(w) for w, _ in runs)
+rss = max(int(r) for _, r in runs) / 1024
+print(f"label sheet, 1,000 lines, A4:4x10: {sys.argv[2]} pages, {int(sys.argv[3]) / 1e6:.2f} MB PDF; "
+      f"median wall {wall:.2f} s of {len(runs)} runs ({1000 / wall:.0f} labels/s), peak resident {rss:.1f} MB")
+print(f"  {sys.argv[4]}")
+ok = rss < 64
+print(f"  peak resident < 64 MB {'PASS' if ok else 'FAIL'}")
+sys.exit(0 if ok else 1)
+PY
+  exit "$status"
+fi
 
 # The size of one written file, so the floors write the same bytes.
 mkdir "$work/probe"

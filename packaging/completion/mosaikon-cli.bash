@@ -33,7 +33,11 @@ _mosaikon_cli() {
             return
             ;;
         --format)
-            COMPREPLY=($(compgen -W 'bmp png svg' -- "$cur"))
+            COMPREPLY=($(compgen -W 'bmp png svg pdf' -- "$cur"))
+            return
+            ;;
+        --sheet)
+            COMPREPLY=($(compgen -W 'A4:4x10 A4:3x8 A3:4x10 B5:3x7 Letter:3x10' -- "$cur"))
             return
             ;;
         --carrier)

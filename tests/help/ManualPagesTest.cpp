@@ -57,6 +57,10 @@ const Topic TOPICS[] = {
     {"index_ie.html",
      "IE拡張機能を使用してリンク先のURL・画像のURLをQRコードに変換する。",
      {"mosaikon_manualie1.PNG", "mosaikon_manualie3.PNG", "mosaikon_manualie2.PNG"}},
+    {"index_print.html",
+     "QRコードを大きさを指定して印刷し、ラベルシートを作る。",
+     {"mosaikon_manual_print1.png", "mosaikon_manual_print2.png", "mosaikon_manual_sheet1.png",
+      "mosaikon_manual_sheet2.png"}},
 };
 
 // What a page refers to, as written in it, and whether each picture loaded.

@@ -9,14 +9,23 @@
 #include "app/Commands.h"
 #include "tests/support/SameBytes.h"
 #include "app/SymbolState.h"
+#include "tests/support/PictureFiles.h"
+#include "mainapp/PrintTexts.h"
+#include "tests/support/ReaderExpectations.h"
+
+#include "mainapp/LabelSheetOptions.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QTimer>
 
 #include <fstream>
@@ -144,7 +153,9 @@ TEST_F(BatchDialogTest, ShowsItsControls) {
         EXPECT_TRUE(dialog.OkButton()->isDefault());
         EXPECT_FALSE(dialog.ProgressBar()->isVisible());
         QStringList labels;
-        for (QLabel* label : dialog.findChildren<QLabel*>()) labels << label->text();
+        // the output choice after them is an addition of ours (LabelSheetDialog tests)
+        for (QLabel* label : dialog.findChildren<QLabel*>())
+            if (!dialog.SheetOptions()->isAncestorOf(label)) labels << label->text();
         labels.sort();
         QStringList expected{QStringLiteral("ﾃｷｽﾄﾌｧｲﾙを一行ずつQRｺｰﾄﾞに変換します。"),
                              QStringLiteral("QRｺｰﾄﾞは出力ﾌｫﾙﾀﾞにﾋﾞｯﾄﾏｯﾌﾟ形式で保存されます。"),
@@ -454,6 +465,99 @@ TEST_F(BatchDialogTest, StopButtonEndsARunAndItsMessageSaysWhatWasWritten) {
             QDir(m_folder).entryList({QStringLiteral(".*.tmp")}, QDir::Files | QDir::Hidden).isEmpty());
         m_app.reset();
     }
+}
+
+// The output choice after the Part's controls: BMP files, or one PDF sheet
+// of labels whose settings are offered only while it is chosen.
+TEST_F(BatchDialogTest, LabelSheetOptionsFollowTheOutputChoice) {
+    Start();
+    WithDialog([](CBatchDialog& dialog) {
+        CLabelSheetOptions* sheet = dialog.SheetOptions();
+        EXPECT_EQ(sheet->BmpButton()->text(), QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟ(BMP)ﾌｧｲﾙ"));
+        EXPECT_EQ(sheet->PdfButton()->text(), QStringLiteral("PDFのラベルシート"));
+        EXPECT_TRUE(sheet->BmpButton()->isChecked());
+        EXPECT_FALSE(sheet->PaperBox()->isEnabled());
+        QStringList papers;
+        for (int i = 0; i < sheet->PaperBox()->count(); ++i) papers << sheet->PaperBox()->itemText(i);
+        EXPECT_EQ(papers, (QStringList{QStringLiteral("A4"), QStringLiteral("A3"), QStringLiteral("B5"),
+                                       QStringLiteral("Letter")}));
+        EXPECT_EQ(sheet->ColumnsBox()->value(), 4);
+        EXPECT_EQ(sheet->RowsBox()->value(), 10);
+        EXPECT_EQ(sheet->SideBox()->text(), QStringLiteral("自動"));
+        EXPECT_TRUE(sheet->CaptionBox()->isChecked());
+        QTest::mouseClick(sheet->PdfButton(), Qt::LeftButton);
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 sheet->PaperBox(), sheet->ColumnsBox(), sheet->RowsBox(), sheet->MarginBox(),
+                 sheet->GapBox(), sheet->SideBox(), sheet->CaptionBox()})
+            EXPECT_TRUE(w->isEnabled());
+        EXPECT_FALSE(sheet->Spec().sideMm);
+        sheet->SideBox()->setValue(25);
+        EXPECT_EQ(sheet->Spec().sideMm, 25.0);
+        // access keys of the added labels are their own in the dialog
+        QStringList keys;
+        for (QWidget* w : dialog.findChildren<QWidget*>()) {
+            QString text;
+            if (auto* label = qobject_cast<QLabel*>(w)) text = label->text();
+            if (auto* button = qobject_cast<QAbstractButton*>(w)) text = button->text();
+            const int amp = text.indexOf(QLatin1Char('&'));
+            if (amp >= 0 && amp + 1 < text.size()) keys << text.mid(amp + 1, 1).toUpper();
+        }
+        EXPECT_EQ(keys.size(), QSet<QString>(keys.begin(), keys.end()).size())
+            << keys.join(QLatin1Char(' ')).toStdString();
+        const char* shots = std::getenv("MOSAIKON_SHOTS_DIR");
+        if (shots && *shots)
+            dialog.grab().save(QString::fromUtf8(shots) + QStringLiteral("/mosaikon_manual_sheet1.png"));
+    });
+}
+
+TEST_F(BatchDialogTest, LabelSheetRunWritesOnePdfAndLogsSkippedLines) {
+    // A UTF-8 file: an address, an empty line (logged), kanji.
+    WriteBytes(m_textFile.toStdString(), "https://example.com/a\n\n東京都千代田区\nB\n");
+    Start();
+    m_desktop.QueueAnswer(false);
+    WithDialog([&](CBatchDialog& dialog) {
+        Fill(dialog, m_textFile, m_folder);
+        CLabelSheetOptions* sheet = dialog.SheetOptions();
+        QTest::mouseClick(sheet->PdfButton(), Qt::LeftButton);
+        sheet->PaperBox()->setCurrentIndex(2); // B5
+        sheet->ColumnsBox()->setValue(2);
+        sheet->RowsBox()->setValue(1);
+        ClickOk(dialog);
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    EXPECT_TRUE(BmpFiles(m_folder).isEmpty());
+    const std::string pdf = (m_folder + QStringLiteral("/labels.pdf")).toStdString();
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(pdf)));
+    EXPECT_NE(ReadBytes(LogPath()).find("------\r\n000002\r\n"), std::string::npos);
+    ASSERT_EQ(m_desktop.Questions().size(), 1u);
+    // B5, 2 x 1: cells of 80 x 237 mm; two pages, the symbols in reading order.
+    const std::string expected[] = {"https://example.com/a", Sjis("東京都千代田区"), "B"};
+    constexpr int dpi = 200;
+    const auto px = [](double mm) { return static_cast<int>(std::lround(mm / 25.4 * dpi)); };
+    for (int label = 0; label < 3; ++label) {
+        SCOPED_TRACE(label);
+        const double x = 10 + (label % 2) * 82;
+        ExpectBothReaders(qroracle::RenderPdfPage(pdf, label / 2 + 1, dpi, {px(x), px(10), px(80), px(237)}),
+                          expected[label]);
+    }
+    EXPECT_FALSE(qroracle::RenderPdfPage(pdf, 3, dpi)) << "two pages only";
+    EXPECT_FALSE(SaveEnabled());
+}
+
+TEST_F(BatchDialogTest, LabelSheetThatDoesNotFitIsRefusedAndTheDialogStaysOpen) {
+    WriteBytes(m_textFile.toStdString(), "A\n");
+    Start();
+    WithDialog([&](CBatchDialog& dialog) {
+        Fill(dialog, m_textFile, m_folder);
+        CLabelSheetOptions* sheet = dialog.SheetOptions();
+        QTest::mouseClick(sheet->PdfButton(), Qt::LeftButton);
+        sheet->SideBox()->setValue(100); // A4 4 x 10 has cells of 46 x 25.9 mm
+        ClickOk(dialog);
+        EXPECT_TRUE(dialog.isVisible());
+    });
+    ASSERT_EQ(m_desktop.Messages().size(), 1u);
+    EXPECT_EQ(m_desktop.Messages()[0].text, SHEET_DOES_NOT_FIT);
+    EXPECT_TRUE(QDir(m_folder).isEmpty());
 }
 
 } // namespace

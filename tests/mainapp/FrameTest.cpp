@@ -379,9 +379,10 @@ TEST_F(FrameTest, MenusAcceleratorsAndToolbar) {
         std::vector<std::string> items;
     };
     const Menu menus[] = {
-        // the export command is our addition after the original items
+        // printing (before Exit) and the export command are our additions
         {"ファイル(&F)",
-         {"名前を付けて保存(&A)...\tCtrl+S", "-", "終了(&X)", "-", "画像として書き出す(&X)..."}},
+         {"名前を付けて保存(&A)...\tCtrl+S", "-", "印刷(&P)...\tCtrl+P", "-", "終了(&X)", "-",
+          "画像として書き出す(&X)..."}},
         // the first item is the original one; typing a text and copying the symbol are our additions after it
         {"編集(&E)",
          {"貼り付け(&P)\tCtrl+V", "テキストを入力(&I)...\tCtrl+I", "QRコードをコピー(&C)\tCtrl+C"}},
@@ -405,7 +406,8 @@ TEST_F(FrameTest, MenusAcceleratorsAndToolbar) {
                                            {ID_WIZARD, QKeySequence(QStringLiteral("Ctrl+W"))},
                                            {ID_EDIT_PASTE, QKeySequence(QStringLiteral("Ctrl+V"))},
                                            {ID_EDIT_INPUT, QKeySequence(QStringLiteral("Ctrl+I"))},
-                                           {ID_EDIT_COPY_SYMBOL, QKeySequence(QStringLiteral("Ctrl+C"))}}));
+                                           {ID_EDIT_COPY_SYMBOL, QKeySequence(QStringLiteral("Ctrl+C"))},
+                                           {ID_FILE_PRINT, QKeySequence(QStringLiteral("Ctrl+P"))}}));
 
     QToolBar* toolbar = frame.findChild<QToolBar*>();
     std::vector<std::string> buttons;

@@ -54,8 +54,9 @@ TEST_F(SymbolExportTest, MenuItemsFollowThoseOfTheParts) {
         return list;
     };
     const QStringList file = texts(menus[0]->menu());
-    ASSERT_GE(file.size(), 5);
-    EXPECT_EQ(file.mid(0, 3), (QStringList{QStringLiteral("名前を付けて保存(&A)...\tCtrl+S"),
+    ASSERT_GE(file.size(), 7);
+    EXPECT_EQ(file.mid(0, 5), (QStringList{QStringLiteral("名前を付けて保存(&A)...\tCtrl+S"),
+                                           QStringLiteral("-"), QStringLiteral("印刷(&P)...\tCtrl+P"),
                                            QStringLiteral("-"), QStringLiteral("終了(&X)")}));
     EXPECT_EQ(file.last(), QStringLiteral("画像として書き出す(&X)..."));
     const QStringList edit = texts(menus[1]->menu());

@@ -75,6 +75,18 @@ std::optional<GrayImage> RenderEps(const std::string& epsPath, int dpi) {
                     png);
 }
 
+std::optional<GrayImage> RenderPdfPage(const std::string& pdfPath, int page, int dpi, const PixelRect& part) {
+    const std::string prefix = pdfPath + ".page" + std::to_string(page);
+    std::string crop;
+    if (part.width > 0 && part.height > 0)
+        crop = " -x " + std::to_string(part.x) + " -y " + std::to_string(part.y) + " -W " +
+               std::to_string(part.width) + " -H " + std::to_string(part.height);
+    return RunToPng("pdftoppm -png -gray -singlefile -r " + std::to_string(dpi) + crop + " -f " +
+                        std::to_string(page) + " -l " + std::to_string(page) + " " + Quoted(pdfPath) + " " +
+                        Quoted(prefix),
+                    prefix + ".png");
+}
+
 GrayImage RenderTerminalText(const std::string& text, uint8_t ink, uint8_t paper, int cellWidth,
                              int cellHeight) {
     struct Cell {

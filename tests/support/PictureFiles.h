@@ -20,6 +20,15 @@ std::optional<GrayImage> RenderSvg(const std::string& svgPath);
 // An EPS file rendered by Ghostscript at dpi, cropped to its bounding box.
 std::optional<GrayImage> RenderEps(const std::string& epsPath, int dpi = 72);
 
+// A page (from 1) of a PDF file rendered by poppler's pdftoppm at dpi, gray;
+// with a part given, only those pixels of it (a whole page at a high
+// resolution is hundreds of megabytes).
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+std::optional<GrayImage> RenderPdfPage(const std::string& pdfPath, int page, int dpi,
+                                       const PixelRect& part = {});
+
 // A terminal's picture of text: every character cell cellWidth x
 // 2 * cellHeight pixels; half blocks light their half; ANSI background
 // colours 40 (black), 47 and 107 (white) paint the cell; other characters
