@@ -14,8 +14,10 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QMenuBar>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
 
@@ -208,6 +210,43 @@ TEST_F(SymbolPrintTest, SideTooLargeForThePaperOrAFileThatCannotBeWrittenSaySo) 
     AnswerPrintDialog(30, true, false);
     Frame().CommandAction(ID_FILE_PRINT)->trigger();
     EXPECT_TRUE(m_desktop.Events().empty());
+}
+
+} // namespace
+
+namespace {
+
+// Copies the printer cannot make itself are pages of their own.
+TEST_F(SymbolPrintTest, CopiesThePrinterCannotMakeArePages) {
+    Start("A");
+    TempFolder folder;
+    CPrintSymbolDialog dialog(Frame().SymbolState(), "A", m_desktop, &Frame());
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(folder / "copies.pdf"));
+    printer.setCopyCount(3);
+    ASSERT_TRUE(dialog.PaintOn(printer));
+    const std::string info = Shell("pdfinfo '" + (folder / "copies.pdf") + "'");
+    // Qt's PDF output makes no copies of its own.
+    ASSERT_FALSE(printer.supportsMultipleCopies());
+    EXPECT_NE(info.find("Pages:           3"), std::string::npos) << info;
+}
+
+// "印刷" opens the system's print dialog; closing it prints nothing.
+TEST_F(SymbolPrintTest, PrintOpensTheSystemsPrintDialog) {
+    Start("A");
+    CPrintSymbolDialog dialog(Frame().SymbolState(), "A", m_desktop, &Frame());
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto* system = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+        seen = system && system->isVisible();
+        if (system) system->reject();
+    });
+    dialog.PrintButton()->click();
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(dialog.isVisible());
 }
 
 } // namespace
