@@ -209,8 +209,8 @@ private:
                                       SymbolCharset(keptAsUtf8, m_options.m_bMarkCp932)) != 1)
             return;
         if (m_options.m_pSink) {
-            if (!m_options.m_pSink->Accepts(worker.m_state.m_symbolImage.Side())) return;
-            job.m_symbol = worker.m_state.m_symbolImage;
+            if (!m_options.m_pSink->Accepts(worker.m_state.SymbolImage().Side())) return;
+            job.m_symbol = worker.m_state.SymbolImage();
             job.m_status = LineStatus::Written;
             return;
         }
@@ -219,8 +219,8 @@ private:
         if (bmp && !worker.m_state.IsReadableAt(m_nPixelSize)) return;
         // The bytes the save command would write for this text, or the other format's.
         const std::vector<uint8_t> file =
-            bmp ? image::BuildMonochromeBmp(worker.m_state.m_symbolImage, m_nPixelSize)
-                : image::BuildModuleFile(m_options.m_format, worker.m_state.m_symbolImage, m_options.m_style);
+            bmp ? image::BuildMonochromeBmp(worker.m_state.SymbolImage(), m_nPixelSize)
+                : image::BuildModuleFile(m_options.m_format, worker.m_state.SymbolImage(), m_options.m_style);
         job.m_status = !file.empty() && platform::WriteFileAtomically(
                                             BatchPath(m_options.m_strFolder, FileName(job.m_nNumber)),
                                             file.data(), file.size(), nullptr, platform::Durability::Deferred)

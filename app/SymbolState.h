@@ -59,10 +59,22 @@ public:
     // Whether an n x n picture of the current symbol can be read.
     bool IsReadableAt(int n) const { return m_bHasSymbol && n >= SmallestReadableSide(); }
 
+    // The last text was not empty; the save command is enabled while it is.
+    bool HasText() const { return m_bHasText; }
+    // The last encoding succeeded: the image shows that text's symbol.
+    bool HasSymbol() const { return m_bHasSymbol; }
+    // Side of the image in pixels: modules per side + 8; 0 without a symbol.
+    int ImageSize() const { return m_nImageSize; }
+    // Version of the last successful encoding, else 0.
+    int Version() const { return m_nVersion; }
+    // One pixel per module, black on white, with the 4-module quiet zone.
+    const image::MonoImage& SymbolImage() const { return m_symbolImage; }
+
+private:
     bool m_bHasText = false;
     bool m_bHasSymbol = false;
     int m_nImageSize = 0;
-    int m_nVersion = 0; // version of the last successful encoding, else 0
+    int m_nVersion = 0;
     image::MonoImage m_symbolImage;
 };
 

@@ -7,6 +7,7 @@
 // "kanji" (1/0) says whether our first segment is a kanji segment.
 // run_encoder_bench.sh builds this, runs it and prints the comparison table.
 #include "encoder/QRcodeEncoder.h"
+#include "tests/encoder/EncoderSteps.h"
 
 #include <benchmark/benchmark.h>
 #include <qrcodegen/qrcodegen.hpp>
@@ -81,7 +82,7 @@ const std::vector<Input>& Inputs() {
 // --- ours ---
 
 void BM_Ours(benchmark::State& state, const Input* in) {
-    auto enc = std::make_unique<CQRcodeEncoder>();
+    auto enc = std::make_unique<CQRcodeEncoderSteps>();
     const auto* text = reinterpret_cast<const uint8_t*>(in->bytes.data());
     const int length = static_cast<int>(in->bytes.size());
     if (!enc->Encode(CQRcodeEncoder::LEVEL_L, 0, 1, -1, text, length)) {

@@ -201,8 +201,14 @@ MOSAIKON_INLINE void TransposeBlock(uint64_t* a) {
 // before masking (dark function modules and 1 data bits), and the modules that
 // a mask may invert (the non-function ones). m_modules is stored by column, so
 // eight modules of a column are one 64-bit load.
+// The flag matrix and its side, as the scoring reads them.
+struct FlagMatrix {
+    const uint8_t (*m_modules)[CQRcodeEncoder::MAX_SIZE];
+    int m_size;
+};
+
 template <int W>
-MOSAIKON_INLINE void PackColumns(const CQRcodeEncoder& enc, Bits<W>* dark, Bits<W>* free) {
+MOSAIKON_INLINE void PackColumns(const FlagMatrix& enc, Bits<W>* dark, Bits<W>* free) {
     const int s = enc.m_size;
     for (int x = 0; x < s; ++x) {
         const uint8_t* column = enc.m_modules[x];
@@ -250,7 +256,7 @@ MOSAIKON_INLINE void TransposeLines(const Bits<W>* columns, Bits<W>* rows, int s
 }
 
 template <int W>
-MOSAIKON_INLINE void ScoreAllMasks(const CQRcodeEncoder& enc, int scores[8]) {
+MOSAIKON_INLINE void ScoreAllMasks(const FlagMatrix& enc, int scores[8]) {
     const int s = enc.m_size;
     using B = Bits<W>;
     B colDark[CQRcodeEncoder::MAX_SIZE], colFree[CQRcodeEncoder::MAX_SIZE];
@@ -291,7 +297,7 @@ constexpr uint64_t kLowLane = 0xFFFFFFFF;
 
 MOSAIKON_INLINE uint64_t PairLanes(uint64_t low, uint64_t high) { return low | high << 32; }
 
-MOSAIKON_INLINE void ScoreAllMasksTwoLanes(const CQRcodeEncoder& enc, int scores[8]) {
+MOSAIKON_INLINE void ScoreAllMasksTwoLanes(const FlagMatrix& enc, int scores[8]) {
     const int s = enc.m_size;
     using B = Bits<1>;
     B colDark[kTwoLaneMaxSize], colFree[kTwoLaneMaxSize], rowDark[kTwoLaneMaxSize], rowFree[kTwoLaneMaxSize];
@@ -340,18 +346,18 @@ MOSAIKON_INLINE void ScoreAllMasksTwoLanes(const CQRcodeEncoder& enc, int scores
     }
 }
 
-MOSAIKON_SCORING_CLONES void ScoreAllMasksTwoLanesPerWord(const CQRcodeEncoder& e, int* scores) {
+MOSAIKON_SCORING_CLONES void ScoreAllMasksTwoLanesPerWord(const FlagMatrix& e, int* scores) {
     ScoreAllMasksTwoLanes(e, scores);
 }
 
 // One word per line up to version 11, two up to version 27, three beyond.
-MOSAIKON_SCORING_CLONES void ScoreAllMasksOneWord(const CQRcodeEncoder& e, int* scores) {
+MOSAIKON_SCORING_CLONES void ScoreAllMasksOneWord(const FlagMatrix& e, int* scores) {
     ScoreAllMasks<1>(e, scores);
 }
-MOSAIKON_SCORING_CLONES void ScoreAllMasksTwoWords(const CQRcodeEncoder& e, int* scores) {
+MOSAIKON_SCORING_CLONES void ScoreAllMasksTwoWords(const FlagMatrix& e, int* scores) {
     ScoreAllMasks<2>(e, scores);
 }
-MOSAIKON_SCORING_CLONES void ScoreAllMasksThreeWords(const CQRcodeEncoder& e, int* scores) {
+MOSAIKON_SCORING_CLONES void ScoreAllMasksThreeWords(const FlagMatrix& e, int* scores) {
     ScoreAllMasks<3>(e, scores);
 }
 
@@ -420,14 +426,15 @@ int CQRcodeEncoder::Penalty() const {
 }
 
 void CQRcodeEncoder::MaskPenalties(int scores[8]) const {
+    const FlagMatrix matrix{m_modules, m_size};
     if (m_size <= kTwoLaneMaxSize)
-        ScoreAllMasksTwoLanesPerWord(*this, scores);
+        ScoreAllMasksTwoLanesPerWord(matrix, scores);
     else if (m_size <= 64)
-        ScoreAllMasksOneWord(*this, scores);
+        ScoreAllMasksOneWord(matrix, scores);
     else if (m_size <= 128)
-        ScoreAllMasksTwoWords(*this, scores);
+        ScoreAllMasksTwoWords(matrix, scores);
     else
-        ScoreAllMasksThreeWords(*this, scores);
+        ScoreAllMasksThreeWords(matrix, scores);
 }
 
 int CQRcodeEncoder::ChooseMask() const {

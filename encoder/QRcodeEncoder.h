@@ -17,6 +17,9 @@ public:
     static constexpr int MAX_DATA_CODEWORDS = 2956; // version 40-L
     static constexpr int MAX_CODEWORDS = 3706; // version 40
     static constexpr int MAX_DATA_BITS = MAX_DATA_CODEWORDS * 8;
+    // The scratch block of one Reed-Solomon division: the data codewords of
+    // the longest block (123, the second group of versions 27 and up at level
+    // L) and one more, which the division's shifting reads past the data.
     static constexpr int WORK_SIZE = 124;
 
     // Flags carried by each byte of m_modules while the matrix is built.
@@ -64,10 +67,20 @@ public:
     int Module(int x, int y) const { return m_modules[x][y]; }
 
     // --- state, in this order ---
+    // The order is the one the encoder's object was laid out in from the
+    // start (results first, then the matrix, the bit stream, the codewords and
+    // the scratch block); nothing depends on it but the object's size, which
+    // the allocation test keeps in view. What Encode leaves to be read:
     int32_t m_level;
     int32_t m_version;
     int32_t m_mask;
     int32_t m_size;
+
+private:
+    // The rest is the pipeline's own; its tests reach it through
+    // CQRcodeEncoderSteps (tests/encoder/EncoderSteps.h).
+    friend struct CQRcodeEncoderSteps;
+
     uint8_t m_modules[MAX_SIZE][MAX_SIZE]; // [x][y]: column x, row y
     int32_t m_bitCount;
     uint8_t m_data[MAX_DATA_CODEWORDS];
@@ -79,7 +92,7 @@ public:
     int32_t m_eci = 0;
     bool m_bKanjiMode = true;
 
-    // --- the steps, public so that tests can check each one ---
+    // --- the steps ---
     // Bit stream (data analysis and segmentation).
     void AppendBits(unsigned value, int count);
     int CountRun(const uint8_t* text, int position, int remaining, Mode kind) const;

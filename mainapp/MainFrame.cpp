@@ -238,7 +238,7 @@ int CMainFrame::ShowSymbol(std::string_view text, bool keptAsUtf8) {
     // a symbol that holds UTF-8 says so, naming the characters that made it
     text = text.substr(0, text.find('\0'));
     m_strShownText = platform::TextToShow(text, keptAsUtf8);
-    m_strUtf8Notice = m_symbolState.m_bHasSymbol ? platform::Utf8SymbolNotice(text, keptAsUtf8) : "";
+    m_strUtf8Notice = m_symbolState.HasSymbol() ? platform::Utf8SymbolNotice(text, keptAsUtf8) : "";
     m_pSymbolPane->SymbolChanged();
     UpdateSymbolNotice();
     UpdateCommandUI();
@@ -286,18 +286,18 @@ void CMainFrame::UpdateSymbolNotice() {
 }
 
 void CMainFrame::UpdateCommandUI() {
-    m_commands[ID_FILE_SAVE_AS]->setEnabled(m_symbolState.m_bHasText);
+    m_commands[ID_FILE_SAVE_AS]->setEnabled(m_symbolState.HasText());
     m_commands[ID_EDIT_PASTE]->setEnabled(platform::ClipboardHasText());
-    m_commands[ID_EDIT_COPY_SYMBOL]->setEnabled(m_symbolState.m_bHasSymbol);
-    m_commands[ID_FILE_EXPORT_IMAGE]->setEnabled(m_symbolState.m_bHasSymbol);
-    m_commands[ID_FILE_PRINT]->setEnabled(m_symbolState.m_bHasSymbol);
+    m_commands[ID_EDIT_COPY_SYMBOL]->setEnabled(m_symbolState.HasSymbol());
+    m_commands[ID_FILE_EXPORT_IMAGE]->setEnabled(m_symbolState.HasSymbol());
+    m_commands[ID_FILE_PRINT]->setEnabled(m_symbolState.HasSymbol());
 }
 
 void CMainFrame::OnFileSaveAs() {
-    if (!m_symbolState.m_bHasText) return;
+    if (!m_symbolState.HasText()) return;
     // A text too long for any symbol has no image of its own; saving must not
     // write the previous text's symbol under its name, so say why instead.
-    if (!m_symbolState.m_bHasSymbol) {
+    if (!m_symbolState.HasSymbol()) {
         m_desktop.ShowMessage(TEXT_TOO_LONG_MESSAGE, platform::MessageIcon::Information);
         return;
     }

@@ -200,13 +200,13 @@ void CRightView::SymbolChanged() {
 }
 
 QString CRightView::Notice() const {
-    if (!m_state.m_bHasText) return QString::fromUtf8(EMPTY_VIEW_HINT);
-    if (!m_state.m_bHasSymbol) return QString::fromUtf8(TEXT_TOO_LONG_MESSAGE);
+    if (!m_state.HasText()) return QString::fromUtf8(EMPTY_VIEW_HINT);
+    if (!m_state.HasSymbol()) return QString::fromUtf8(TEXT_TOO_LONG_MESSAGE);
     return {};
 }
 
 void CRightView::paintEvent(QPaintEvent*) {
-    if (!m_state.m_bHasSymbol || m_state.m_symbolImage.Empty()) {
+    if (!m_state.HasSymbol() || m_state.SymbolImage().Empty()) {
         // light text on the window background, never mistaken for a symbol
         QPainter painter(this);
         painter.setPen(palette().color(QPalette::PlaceholderText));
@@ -218,7 +218,7 @@ void CRightView::paintEvent(QPaintEvent*) {
     if (!m_bScaledValid || m_scaled.width() != side) {
         // the shared nearest-neighbour scaling, so the screen shows the pixels a
         // saved bitmap of this size would hold (black wins when shrinking)
-        const image::MonoImage scaled = image::ScaleNearest(m_state.m_symbolImage, side);
+        const image::MonoImage scaled = image::ScaleNearest(m_state.SymbolImage(), side);
         m_scaled = QImage(side, side, QImage::Format_Grayscale8);
         for (int y = 0; y < side; ++y) {
             uchar* line = m_scaled.scanLine(y);
@@ -254,7 +254,7 @@ void CSymbolPane::resizeEvent(QResizeEvent* event) {
 }
 
 void CSymbolPane::UpdateLayout() {
-    const int enlargedSide = m_state.m_bHasSymbol ? PIXELS_PER_MODULE * m_state.m_symbolImage.Side() : 0;
+    const int enlargedSide = m_state.HasSymbol() ? PIXELS_PER_MODULE * m_state.SymbolImage().Side() : 0;
     // The pane's own square, scroll bars or not, decides.
     const bool enlarged = enlargedSide > 0 && std::min(width(), height()) < enlargedSide;
     if (enlarged) {

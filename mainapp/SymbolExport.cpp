@@ -27,11 +27,11 @@ QByteArray Bytes(const std::vector<uint8_t>& data) {
 } // namespace
 
 bool CopySymbolToClipboard(const app::CSymbolState& state) {
-    if (!state.m_bHasSymbol) return false;
+    if (!state.HasSymbol()) return false;
     image::PictureStyle style;
     style.moduleSize = CLIPBOARD_MODULE_SIZE;
-    const QByteArray png = Bytes(image::BuildModuleFile(image::FileFormat::Png, state.m_symbolImage, style));
-    const QByteArray svg = Bytes(image::BuildModuleFile(image::FileFormat::Svg, state.m_symbolImage, style));
+    const QByteArray png = Bytes(image::BuildModuleFile(image::FileFormat::Png, state.SymbolImage(), style));
+    const QByteArray svg = Bytes(image::BuildModuleFile(image::FileFormat::Svg, state.SymbolImage(), style));
     if (png.isEmpty()) return false;
     auto* data = new QMimeData;
     data->setImageData(QImage::fromData(png, "PNG"));
@@ -67,7 +67,7 @@ int CExportImageDialog::ModuleSize() const { return m_pModuleSize->value(); }
 
 void ExportSymbolImage(QWidget* parent, const app::CSymbolState& state,
                        platform::DesktopServices& desktop) {
-    if (!state.m_bHasSymbol) return;
+    if (!state.HasSymbol()) return;
     CExportImageDialog dialog(parent);
     if (dialog.exec() != QDialog::Accepted) return;
     const image::FileFormat format = dialog.Format();
@@ -77,7 +77,7 @@ void ExportSymbolImage(QWidget* parent, const app::CSymbolState& state,
     if (!path || path->empty()) return;
     image::PictureStyle style;
     style.moduleSize = dialog.ModuleSize();
-    const std::vector<uint8_t> file = image::BuildModuleFile(format, state.m_symbolImage, style);
+    const std::vector<uint8_t> file = image::BuildModuleFile(format, state.SymbolImage(), style);
     if (file.empty() || !platform::WriteFileAtomically(*path, file.data(), file.size()))
         desktop.ShowMessage(app::FILE_OPEN_ERROR_TEXT);
 }

@@ -122,7 +122,7 @@ bool CPrintSymbolDialog::PaintOn(QPrinter& printer) {
     const int copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
     for (int copy = 0; copy < copies; ++copy) {
         if (copy > 0) printer.newPage();
-        PaintSymbolPage(painter, printer, *layout, m_state.m_symbolImage, m_strText);
+        PaintSymbolPage(painter, printer, *layout, m_state.SymbolImage(), m_strText);
     }
     return painter.end();
 }
@@ -133,7 +133,7 @@ std::unique_ptr<QPrintPreviewDialog> CPrintSymbolDialog::MakePreview() {
         const auto layout = PrintLayout(*printer, SideMm(), PrintsCaption());
         if (!layout) return; // a blank page: the side does not fit this paper
         QPainter painter(printer);
-        PaintSymbolPage(painter, *printer, *layout, m_state.m_symbolImage, m_strText);
+        PaintSymbolPage(painter, *printer, *layout, m_state.SymbolImage(), m_strText);
     });
     return preview;
 }
@@ -188,7 +188,7 @@ void CPrintSymbolDialog::OnPdf() {
 
 void PrintSymbol(QWidget* parent, const app::CSymbolState& state, const std::string& text,
                  platform::DesktopServices& desktop) {
-    if (!state.m_bHasSymbol) return;
+    if (!state.HasSymbol()) return;
     CPrintSymbolDialog dialog(state, text, desktop, parent);
     dialog.exec();
 }

@@ -50,7 +50,7 @@ void CSaveView::SetSize(std::string_view text) {
         return;
     }
     m_pFrame->ShowSymbol(m_pFrame->m_strPayload);
-    if (!m_pFrame->m_symbol.m_bHasSymbol) {
+    if (!m_pFrame->m_symbol.HasSymbol()) {
         // Too long for any symbol: no picture to write, not even an earlier one.
         desktop.ShowMessage(wizard::MSG_TOO_LONG);
         return;

@@ -78,7 +78,7 @@ struct Batch {
 std::string BmpOf(const std::string& text, int n = 150) {
     app::CSymbolState state;
     state.ShowSymbol(text);
-    const auto bytes = image::BuildMonochromeBmp(state.m_symbolImage, n);
+    const auto bytes = image::BuildMonochromeBmp(state.SymbolImage(), n);
     return std::string(bytes.begin(), bytes.end());
 }
 
@@ -365,8 +365,8 @@ TEST(Batch, FrameEndsWithoutASymbol) {
     frame.ShowSymbol("shown before");
     b.options.m_pFrameState = &frame;
     b.Run();
-    EXPECT_FALSE(frame.m_bHasText);
-    EXPECT_FALSE(frame.m_bHasSymbol);
+    EXPECT_FALSE(frame.HasText());
+    EXPECT_FALSE(frame.HasSymbol());
 }
 
 TEST(Batch, PixelSizeApplies) {

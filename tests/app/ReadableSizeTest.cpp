@@ -26,7 +26,7 @@ TEST(ReadableSize, SmallestSideIsOnePixelPerModule) {
     for (int v : {1, 7, 40}) {
         SCOPED_TRACE("version " + std::to_string(v));
         state.ShowSymbol(qroracle::TextOfVersion(v));
-        ASSERT_EQ(state.m_nVersion, v);
+        ASSERT_EQ(state.Version(), v);
         const int w = qroracle::SideOfVersion(v);
         EXPECT_EQ(state.SmallestReadableSide(), w);
         EXPECT_FALSE(state.IsReadableAt(w - 1));
@@ -48,7 +48,7 @@ TEST(ReadableSize, WriterStillWritesEverySize) {
     app::CSymbolState state;
     state.ShowSymbol("A");
     for (int n : {0, 1, 28})
-        EXPECT_EQ(image::BuildMonochromeBmp(state.m_symbolImage, n).size(), 62u + image::BmpStride(n) * n)
+        EXPECT_EQ(image::BuildMonochromeBmp(state.SymbolImage(), n).size(), 62u + image::BmpStride(n) * n)
             << "pixel size " << n;
 }
 
@@ -74,15 +74,15 @@ TEST(ReadableSize, EveryDrawnSideIsRead) {
         SCOPED_TRACE(testing::Message() << "version " << v << ", side " << n);
         const std::string text = qroracle::TextOfVersion(v);
         ASSERT_EQ(state.ShowSymbol(text), v <= app::MAX_USABLE_VERSION ? 1 : 0);
-        const std::vector<uint8_t> file = image::BuildMonochromeBmp(state.m_symbolImage, n);
+        const std::vector<uint8_t> file = image::BuildMonochromeBmp(state.SymbolImage(), n);
         const auto picture = qroracle::MonochromeBmpImage(std::string(file.begin(), file.end()));
         ASSERT_TRUE(picture.has_value());
-        const int w = state.m_nImageSize;
+        const int w = state.ImageSize();
         if (image::PlanDrawing(w, n).proportional) {
             ++proportional;
             for (int y = 0; y < n; ++y)
                 for (int x = 0; x < n; ++x)
-                    ASSERT_EQ(picture->at(x, y) == 0, state.m_symbolImage.IsBlack(x * w / n, y * w / n))
+                    ASSERT_EQ(picture->at(x, y) == 0, state.SymbolImage().IsBlack(x * w / n, y * w / n))
                         << "pixel " << x << "," << y;
         } else {
             ++wholePixels;

@@ -39,12 +39,12 @@ TEST(ShowSymbol, ResultAndState) {
         SCOPED_TRACE(c.name);
         CSymbolState state;
         EXPECT_EQ(state.ShowSymbol(c.text), c.result);
-        EXPECT_EQ(state.m_bHasText, !c.text.empty() && c.text[0] != '\0');
-        EXPECT_EQ(state.m_bHasSymbol, c.hasSymbol);
-        EXPECT_EQ(state.m_nImageSize, c.imageSize);
-        EXPECT_EQ(state.m_symbolImage.Side(), c.imageSize);
+        EXPECT_EQ(state.HasText(), !c.text.empty() && c.text[0] != '\0');
+        EXPECT_EQ(state.HasSymbol(), c.hasSymbol);
+        EXPECT_EQ(state.ImageSize(), c.imageSize);
+        EXPECT_EQ(state.SymbolImage().Side(), c.imageSize);
         if (c.hasSymbol) {
-            EXPECT_EQ(state.m_nVersion, (c.imageSize - 25) / 4);
+            EXPECT_EQ(state.Version(), (c.imageSize - 25) / 4);
         }
     }
 }
@@ -54,7 +54,7 @@ TEST(ShowSymbol, ResultAndState) {
 TEST(ShowSymbol, ImageHasQuietZoneAndFinders) {
     CSymbolState state;
     ASSERT_EQ(state.ShowSymbol("http://example.jp/"), 1);
-    const auto& img = state.m_symbolImage;
+    const auto& img = state.SymbolImage();
     const int w = img.Side();
     for (int i = 0; i < w; ++i)
         for (int q = 0; q < 4; ++q) {
@@ -86,9 +86,9 @@ TEST(SaveSymbolBitmap, RefusesAfterAFailedEncoding) {
     const auto before = ReadFile(path);
 
     EXPECT_EQ(state.ShowSymbol(std::string(8000, '9')), 0);
-    EXPECT_TRUE(state.m_bHasText);
-    EXPECT_FALSE(state.m_bHasSymbol);
-    EXPECT_TRUE(state.m_symbolImage.Empty());
+    EXPECT_TRUE(state.HasText());
+    EXPECT_FALSE(state.HasSymbol());
+    EXPECT_TRUE(state.SymbolImage().Empty());
     EXPECT_EQ(state.SaveSymbolBitmap(path, 150, desktop), 0);
     EXPECT_EQ(state.SaveSymbolBitmap(dir / "new.bmp", 150, desktop), 0);
     EXPECT_EQ(ReadFile(path), before);
@@ -104,7 +104,7 @@ TEST(SaveSymbolBitmap, WritesTheScaledImageAndReplacesAFile) {
     const std::string path = dir / "symbol.bmp";
     WriteFile(path, "an older file");
     ASSERT_EQ(state.SaveSymbolBitmap(path, 150, desktop), 1);
-    const auto bytes = image::BuildMonochromeBmp(state.m_symbolImage, 150);
+    const auto bytes = image::BuildMonochromeBmp(state.SymbolImage(), 150);
     EXPECT_EQ(ReadFile(path), std::string(bytes.begin(), bytes.end()));
     EXPECT_EQ(DecodeBmp(path), "Mosaikon");
     EXPECT_TRUE(desktop.Messages().empty());

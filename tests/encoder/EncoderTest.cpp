@@ -2,6 +2,7 @@
 // Whole symbols are checked by the independent readers in RoundtripTest.cpp.
 #include "encoder/QRTables.h"
 #include "encoder/QRcodeEncoder.h"
+#include "tests/encoder/EncoderSteps.h"
 #include "tests/encoder/SegmentReader.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@ using namespace segment_reader;
 
 namespace {
 
-std::unique_ptr<CQRcodeEncoder> NewEncoder() { return std::make_unique<CQRcodeEncoder>(); }
+std::unique_ptr<CQRcodeEncoderSteps> NewEncoder() { return std::make_unique<CQRcodeEncoderSteps>(); }
 
 // Codewords as a failure shows them: two hex digits each, eight to a group.
 std::string Hex(const uint8_t* bytes, size_t count) {
@@ -147,7 +148,7 @@ TEST(ErrorCorrection, RemainderOfEveryBlockShape) {
             std::vector<uint8_t> block(data);
             for (auto& b : block) b = trial == 0 ? 0 : trial == 1 ? (rng() % 2 ? 0 : 1) : rng() & 0xFF;
             std::copy(block.begin(), block.end(), work);
-            CQRcodeEncoder::ComputeEcc(work, data, ecc);
+            CQRcodeEncoderSteps::ComputeEcc(work, data, ecc);
             block.insert(block.end(), work, work + ecc);
             if (trial == 0) {
                 EXPECT_TRUE(std::all_of(work, work + ecc, [](uint8_t b) { return b == 0; }));
@@ -178,7 +179,7 @@ TEST(ErrorCorrection, InterleavingOfVersion5Q) {
         uint8_t work[CQRcodeEncoder::WORK_SIZE] = {};
         const int count = j < 2 ? 15 : 16;
         for (int i = 0; i < count; ++i) work[i] = static_cast<uint8_t>(start[j] + i);
-        CQRcodeEncoder::ComputeEcc(work, count, 18);
+        CQRcodeEncoderSteps::ComputeEcc(work, count, 18);
         for (int i = 0; i < 18; ++i)
             EXPECT_EQ(e->m_codewords[62 + 4 * i + j], work[i])
                 << "block " << j << ", error correction codeword " << i;

@@ -5,6 +5,7 @@
 // four rules. Readers decode a symbol under any mask, so only this shows a
 // changed weight.
 #include "encoder/QRcodeEncoder.h"
+#include "tests/encoder/EncoderSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,7 @@ class MaskScores : public testing::TestWithParam<ScoredSymbol> {};
 
 TEST_P(MaskScores, EveryMaskScoresAsTheRulesCount) {
     const ScoredSymbol& c = GetParam();
-    auto e = std::make_unique<CQRcodeEncoder>();
+    auto e = std::make_unique<CQRcodeEncoderSteps>();
     ASSERT_EQ(e->Encode(c.level, 0, 1, -1, c.text.data(), static_cast<int>(c.text.size())), 1);
     EXPECT_EQ(e->m_version, c.version);
     EXPECT_EQ(e->m_mask, c.chosenMask);

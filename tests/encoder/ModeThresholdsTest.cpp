@@ -2,6 +2,7 @@
 // the readers cannot see where one segment ends and the next begins, so each
 // rule is pinned here with a text one short of its threshold and one at it.
 #include "encoder/QRcodeEncoder.h"
+#include "tests/encoder/EncoderSteps.h"
 #include "tests/encoder/SegmentReader.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ void PrintTo(const BoundaryCase& c, std::ostream* os) {
 }
 
 std::vector<Segment> Segments(const std::string& text, int group) {
-    auto e = std::make_unique<CQRcodeEncoder>();
+    auto e = std::make_unique<CQRcodeEncoderSteps>();
     e->m_level = CQRcodeEncoder::LEVEL_L;
     EXPECT_EQ(e->EncodeBitStream(reinterpret_cast<const uint8_t*>(text.data()), static_cast<int>(text.size()),
                                  group),

@@ -2,7 +2,7 @@
 // segmentation: each segment as its mode indicator and character count.
 #pragma once
 
-#include "encoder/QRcodeEncoder.h"
+#include "tests/encoder/EncoderSteps.h"
 
 #include <ostream>
 #include <vector>
@@ -29,7 +29,7 @@ inline void PrintTo(const Segment& s, std::ostream* os) {
 
 // The count widths of the version groups are written out here, apart from the
 // encoder's table, so that a changed table shows.
-inline std::vector<Segment> ParseSegments(const CQRcodeEncoder& e, int group) {
+inline std::vector<Segment> ParseSegments(const CQRcodeEncoderSteps& e, int group) {
     int pos = 0;
     auto read = [&](int n) {
         int v = 0;

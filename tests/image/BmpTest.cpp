@@ -20,7 +20,7 @@ std::string Bmp(const MonoImage& picture, int n) {
 MonoImage SymbolOf(const std::string& text) {
     app::CSymbolState state;
     state.ShowSymbol(text);
-    return state.m_symbolImage;
+    return state.SymbolImage();
 }
 
 // Pixel x of the stored row r (0 = the bottom row of the picture): true when black.
@@ -141,7 +141,7 @@ TEST(MonochromeBmp, ZbarDecodesTheFile) {
         app::CSymbolState state;
         ASSERT_EQ(state.ShowSymbol(c.text), 1) << c.name;
         for (int n : {29, 57, 150, 300}) {
-            if (n < state.m_nImageSize) continue;
+            if (n < state.ImageSize()) continue;
             SCOPED_TRACE(std::string(c.name) + " n=" + std::to_string(n));
             const std::string path = dir / (std::string(c.name) + std::to_string(n) + ".bmp");
             ASSERT_TRUE(state.WriteSymbolBitmap(path, n));

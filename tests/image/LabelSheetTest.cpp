@@ -148,7 +148,7 @@ TEST(LabelSheet, CaptionsLongerThanTheCellAreCutWithAnEllipsis) {
 TEST(LabelSheet, RectanglesCoverTheDarkRunsAtTheSideAsked) {
     app::CSymbolState state;
     ASSERT_EQ(state.ShowSymbol("A"), 1);
-    const image::MonoImage& picture = state.m_symbolImage; // 29 modules with the quiet zone
+    const image::MonoImage& picture = state.SymbolImage(); // 29 modules with the quiet zone
     const auto rectangles = image::SymbolRectangles(picture, {5, 7, 29, 29});
     ASSERT_FALSE(rectangles.empty());
     int dark = 0;

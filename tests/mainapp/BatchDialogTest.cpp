@@ -231,7 +231,7 @@ TEST_F(BatchDialogTest, MissingFileOrFolderIsReportedAndTheDialogStaysOpen) {
         EXPECT_TRUE(m_desktop.Questions().empty());
         EXPECT_TRUE(BmpFiles(m_folder).isEmpty());
         // nothing ran: the window keeps its symbol
-        EXPECT_TRUE(Frame().SymbolState().m_bHasSymbol);
+        EXPECT_TRUE(Frame().SymbolState().HasSymbol());
         EXPECT_TRUE(SaveEnabled());
     }
 }
@@ -246,7 +246,7 @@ TEST_F(BatchDialogTest, CancelDoesNothing) {
     });
     EXPECT_TRUE(m_desktop.Events().empty());
     EXPECT_TRUE(BmpFiles(m_folder).isEmpty());
-    EXPECT_TRUE(Frame().SymbolState().m_bHasSymbol);
+    EXPECT_TRUE(Frame().SymbolState().HasSymbol());
 }
 
 TEST_F(BatchDialogTest, RunWritesOneFilePerLineLogsTheRestAndAsks) {
@@ -374,8 +374,8 @@ TEST_F(BatchDialogTest, RunWritesOneFilePerLineLogsTheRestAndAsks) {
         EXPECT_EQ(m_desktop.PendingAnswers(), 0u);
 
         // the main window ends without a symbol, and save is disabled
-        EXPECT_FALSE(Frame().SymbolState().m_bHasText);
-        EXPECT_FALSE(Frame().SymbolState().m_bHasSymbol);
+        EXPECT_FALSE(Frame().SymbolState().HasText());
+        EXPECT_FALSE(Frame().SymbolState().HasSymbol());
         EXPECT_FALSE(SaveEnabled());
     }
 }
@@ -409,7 +409,7 @@ TEST_F(BatchDialogTest, EmptyFileEndsWithTheCompletionMessage) {
     });
     EXPECT_EQ(m_desktop.Messages(), (std::vector<Shown>{{FINISHED, MessageIcon::Information}}));
     EXPECT_TRUE(BmpFiles(m_folder).isEmpty());
-    EXPECT_FALSE(Frame().SymbolState().m_bHasSymbol);
+    EXPECT_FALSE(Frame().SymbolState().HasSymbol());
     EXPECT_FALSE(SaveEnabled());
 }
 

@@ -136,7 +136,7 @@ TEST_F(FrameDesktopTest, TypedTextBecomesAHistoryItemAsAPasteWould) {
     }
     EXPECT_EQ(HistoryTexts(frame), std::vector<std::string>{Sjis("こんにちは\n世界")});
     EXPECT_EQ(ListTexts(frame), std::vector<std::string>{Sjis("こんにちは\n世界")});
-    EXPECT_TRUE(frame.SymbolState().m_bHasSymbol);
+    EXPECT_TRUE(frame.SymbolState().HasSymbol());
 }
 
 TEST_F(FrameDesktopTest, DroppedTextOrTextFileBecomesAHistoryItem) {

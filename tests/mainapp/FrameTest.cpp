@@ -47,10 +47,10 @@ protected:
                            SourceLocation caller = SourceLocation::current()) {
         const CallerTrace trace(caller);
         const app::CSymbolState& state = Frame().SymbolState();
-        ASSERT_TRUE(state.m_bHasSymbol);
+        ASSERT_TRUE(state.HasSymbol());
         const QImage grab = GrabSymbolView();
         const int side = std::min(grab.width(), grab.height());
-        const image::MonoImage expected = image::ScaleNearest(state.m_symbolImage, side);
+        const image::MonoImage expected = image::ScaleNearest(state.SymbolImage(), side);
         const QRgb background = Frame().SymbolView()->palette().color(QPalette::Window).rgb();
         int wrong = 0;
         for (int y = 0; y < grab.height(); ++y)
@@ -94,7 +94,7 @@ TEST_F(FrameTest, StartWithoutTextShowsOnlyTheRoot) {
               rootIcon.pixmap(16, 16, QIcon::Normal).toImage());
     EXPECT_EQ(frame.ListView()->topLevelItemCount(), 0);
     EXPECT_FALSE(SaveEnabled());
-    EXPECT_FALSE(frame.SymbolState().m_bHasText);
+    EXPECT_FALSE(frame.SymbolState().HasText());
     ExpectBlankView(mosaikon::EMPTY_VIEW_HINT);
     const QImage header = frame.ViewHeader()->grab().toImage();
     EXPECT_EQ(header.height(), 20);
@@ -233,7 +233,7 @@ TEST_F(FrameTest, SymbolIsTheLargestSquareAtTheTopLeft) {
     // pixels per module, the pane scrolls and the status bar says so.
     frame.resize(200, 130);
     QApplication::processEvents();
-    const int w = frame.SymbolState().m_nImageSize;
+    const int w = frame.SymbolState().ImageSize();
     CSymbolPane* pane = frame.SymbolPane();
     ASSERT_LT(std::min(pane->width(), pane->height()), 2 * w);
     EXPECT_TRUE(pane->IsEnlarged());
@@ -261,7 +261,7 @@ TEST_F(FrameTest, LargestSymbolInTheDefaultWindowCanBeRead) {
     const std::string text = std::string(7089, '8');
     CMainFrame& frame = Start(text);
     QApplication::processEvents();
-    ASSERT_EQ(frame.SymbolState().m_nVersion, 40);
+    ASSERT_EQ(frame.SymbolState().Version(), 40);
     EXPECT_EQ(frame.size(), QSize(360, 300));
     EXPECT_TRUE(frame.SymbolPane()->IsEnlarged());
     EXPECT_TRUE(frame.SymbolNotice()->isVisible());
@@ -358,7 +358,7 @@ TEST_F(FrameTest, OverlongTextKeepsSaveEnabledButRefusesToSave) {
     frame.ShowText(tooLong);
     EXPECT_EQ(HistoryTexts(frame).size(), 2u);
     EXPECT_EQ(ListTexts(frame), std::vector<std::string>{tooLong});
-    EXPECT_FALSE(frame.SymbolState().m_bHasSymbol);
+    EXPECT_FALSE(frame.SymbolState().HasSymbol());
     EXPECT_TRUE(SaveEnabled());
     ExpectBlankView(mosaikon::TEXT_TOO_LONG_MESSAGE);
     EXPECT_EQ(QColor(frame.ViewHeader()->grab().toImage().pixel(5, 5)), QColor(212, 208, 200));

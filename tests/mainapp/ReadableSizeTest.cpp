@@ -23,7 +23,7 @@ TEST_F(ReadableSizeTest, SaveCommandWritesOnlyReadableSizes) {
         const std::string text = qroracle::TextOfVersion(cell.version);
         const int w = qroracle::SideOfVersion(cell.version);
         frame.ShowText(text);
-        ASSERT_EQ(frame.SymbolState().m_nVersion, cell.version);
+        ASSERT_EQ(frame.SymbolState().Version(), cell.version);
         WriteIni("[Setting]\nBmpSize=" + std::to_string(cell.size) + "\n");
         const QString path = m_dir.filePath(QStringLiteral("cell.bmp"));
         QFile::remove(path);

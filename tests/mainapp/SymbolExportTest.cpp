@@ -88,7 +88,7 @@ TEST_F(SymbolExportTest, CopyPutsAPictureAndSvgTextOnTheClipboard) {
     ASSERT_TRUE(data);
     ASSERT_TRUE(data->hasImage());
     const QImage picture = qvariant_cast<QImage>(data->imageData());
-    const int side = Frame().SymbolState().m_nImageSize * CLIPBOARD_MODULE_SIZE;
+    const int side = Frame().SymbolState().ImageSize() * CLIPBOARD_MODULE_SIZE;
     EXPECT_EQ(picture.width(), side);
     EXPECT_EQ(picture.height(), side);
     ExpectBothReaders(ToGray(picture), text);
@@ -104,7 +104,7 @@ TEST_F(SymbolExportTest, ExportWritesPngOrSvgAtTheModuleSizeChosen) {
     const std::string text = Sjis("書き出し export");
     Start(text);
     TempFolder folder;
-    const int modules = Frame().SymbolState().m_nImageSize; // quiet zone included
+    const int modules = Frame().SymbolState().ImageSize(); // quiet zone included
 
     AnswerExportDialog(0, 5);
     m_desktop.QueueSaveFileName(folder / "out.png");

@@ -126,7 +126,7 @@ TEST_F(SymbolPrintTest, PdfHasTheSymbolAtTheSideAskedAndItsText) {
     const std::string text = Sjis("印刷テスト 123");
     Start(text);
     TempFolder folder;
-    const int modules = Frame().SymbolState().m_nImageSize; // quiet zone included
+    const int modules = Frame().SymbolState().ImageSize(); // quiet zone included
     struct Case {
         double side;
         bool caption;

@@ -295,7 +295,7 @@ TEST_F(WizardTest, SizePageNamesTheCharactersThatMakeTheSymbolUtf8) {
     // the symbol says its bytes are UTF-8, so a reader shows the text as typed
     EXPECT_TRUE(m_frame->m_bPayloadKeptAsUtf8);
     m_frame->ShowSymbol(m_frame->m_strPayload);
-    const std::vector<uint8_t> bmp = image::BuildMonochromeBmp(m_frame->m_symbol.m_symbolImage, 150);
+    const std::vector<uint8_t> bmp = image::BuildMonochromeBmp(m_frame->m_symbol.SymbolImage(), 150);
     const auto read =
         qroracle::DecodeWithZxing(*qroracle::MonochromeBmpImage(std::string(bmp.begin(), bmp.end())));
     ASSERT_TRUE(read.has_value());
@@ -329,7 +329,7 @@ TEST_F(WizardTest, ALargeSymbolIsWrittenLikeAnyOther) {
     RunScript(*PageView(), QStringLiteral("document.getElementById('text').value = '7'.repeat(700);"));
     ASSERT_TRUE(NextToSizeStep());
     ASSERT_TRUE(EnterSize("300", wizard::PAGE_PREVIEW));
-    EXPECT_EQ(m_frame->m_symbol.m_nVersion, 11);
+    EXPECT_EQ(m_frame->m_symbol.Version(), 11);
     const std::optional<qroracle::GrayImage> image = ReadMonochromeBmp(m_frame->m_strTempBitmap);
     ASSERT_TRUE(image);
     const std::optional<qroracle::DecodedSymbol> decoded = qroracle::DecodeWithZxing(*image);
