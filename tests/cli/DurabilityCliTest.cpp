@@ -23,7 +23,9 @@ struct Trace {
 // the one linked (from /proc/self/fd/N) or renamed (from its path) to target.
 Trace TraceWrite(const std::string& target) {
     clitest::TempFile out;
-    const std::string command = "MOSAIKON_INI=/nonexistent strace -f -qq -o " + clitest::Quote(out.path) +
+    // (LeakSanitizer cannot run under a tracer.)
+    const std::string command = "MOSAIKON_INI=/nonexistent ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o " +
+                                clitest::Quote(out.path) +
                                 " -e trace=openat,open,creat,fsync,fdatasync,close,link,linkat,rename,renameat,"
                                 "renameat2 " +
                                 clitest::Quote(clitest::CliPath()) + " encode -o " + clitest::Quote(target) +
