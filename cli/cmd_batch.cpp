@@ -92,6 +92,10 @@ public:
                      static_cast<unsigned long long>(total));
         std::fflush(stderr);
     }
+    void NotWritten(const std::string&, const std::string& reason) override {
+        Break();
+        std::fprintf(stderr, "mosaikon-cli batch: %s\n", reason.c_str());
+    }
     // Ends the progress line before other output.
     void Break() {
         if (!m_bShown) return;
@@ -205,7 +209,10 @@ int cli::RunBatch(int argc, char** argv) {
     case image::BatchOutcome::AllWritten: return EXIT_OK;
     case image::BatchOutcome::LinesLogged: return EXIT_SKIPPED;
     case image::BatchOutcome::LogNotWritten:
-        std::fprintf(stderr, "mosaikon-cli batch: cannot write %s\n", result.m_strLogPath.c_str());
+        if (result.m_strLogError.empty())
+            std::fprintf(stderr, "mosaikon-cli batch: cannot write %s\n", result.m_strLogPath.c_str());
+        else
+            std::fprintf(stderr, "mosaikon-cli batch: %s\n", result.m_strLogError.c_str());
         return EXIT_FAILURE_;
     case image::BatchOutcome::TextFileUnreadable:
         std::fprintf(stderr, "mosaikon-cli batch: cannot read %s\n", options.m_strTextFile.c_str());

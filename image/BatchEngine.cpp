@@ -161,6 +161,7 @@ struct Job {
     std::string m_strText;
     bool m_bOverLong = false; // too long for any symbol: skipped, not kept
     LineStatus m_status = LineStatus::Skipped;
+    std::string m_strWriteError; // why the file could not be written
     bool m_bDone = false;
 };
 
@@ -233,9 +234,13 @@ private:
         const std::vector<uint8_t> file =
             bmp ? BuildMonochromeBmp(worker.m_state.m_symbolImage, m_nPixelSize)
                 : BuildModuleFile(m_options.m_format, worker.m_state.m_symbolImage, m_options.m_style);
+        // Regular files only: whatever else is at the name (a FIFO, a device)
+        // is a line not generated, never a wait.
+        job.m_strWriteError.clear();
         job.m_status = !file.empty() && platform::WriteFileAtomically(
                                             BatchPath(m_options.m_strFolder, FileName(job.m_nNumber)),
-                                            file.data(), file.size(), nullptr, platform::Durability::Deferred)
+                                            file.data(), file.size(), &job.m_strWriteError,
+                                            platform::Durability::Deferred, platform::Targets::RegularOnly)
                            ? LineStatus::Written
                            : LineStatus::WriteFailed;
     }
@@ -255,6 +260,7 @@ private:
             ++m_result.m_nWriteFailures;
             if (m_options.m_fileErrors == FileErrorMessages::EveryLine || m_result.m_nWriteFailures == 1)
                 m_desktop.ShowMessage(FILE_OPEN_ERROR_TEXT);
+            if (m_pFeedback) m_pFeedback->NotWritten(FileName(job.m_nNumber), job.m_strWriteError);
             m_logged.push_back(job.m_nNumber);
             break;
         case LineStatus::Skipped: m_logged.push_back(job.m_nNumber); break;
@@ -405,8 +411,12 @@ public:
             ::unlink(named.c_str());
             if (m_nFd < 0) return false;
         }
+        // A FIFO waits here for its writer; a stop request ends the wait.
         const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-        if (in < 0) return false;
+        if (in < 0) {
+            m_bStopped = errno == EINTR && StopRequested(options);
+            return false;
+        }
         std::vector<char> chunk(READ_CHUNK);
         std::string kept;
         size_t lineLength = 0;
@@ -508,6 +518,14 @@ std::string BuildBatchLog(const std::vector<uint64_t>& numbers) {
     return log;
 }
 
+namespace {
+// A FIFO or device at the log's name is refused like one at a file's name.
+bool WriteLog(BatchResult& result, const std::vector<uint64_t>& logged) {
+    return platform::WriteFileAtomically(result.m_strLogPath, BuildBatchLog(logged), &result.m_strLogError,
+                                         platform::Durability::Flush, platform::Targets::RegularOnly);
+}
+} // namespace
+
 std::string StoppedMessage(uint64_t lines, uint64_t written) {
     return STOPPED_TEXT + std::to_string(lines) + STOPPED_LINES + std::to_string(written) + STOPPED_FILES;
 }
@@ -518,7 +536,7 @@ BatchResult CBatchEngine::Stopped(const BatchOptions& options, BatchResult& resu
     result.m_bStopped = true;
     std::string message = StoppedMessage(result.m_nLines, result.m_nWritten);
     result.m_strLogPath = BatchPath(options.m_strFolder, BATCH_LOG_NAME);
-    if (!logged.empty() && platform::WriteFileAtomically(result.m_strLogPath, BuildBatchLog(logged)))
+    if (!logged.empty() && WriteLog(result, logged))
         message += "\n" + result.m_strLogPath + LOG_SAVED_TEXT;
     m_desktop.ShowMessage(message, platform::MessageIcon::Information);
     return result;
@@ -577,7 +595,7 @@ BatchResult CBatchEngine::Run(const BatchOptions& options) {
         m_desktop.ShowMessage(FINISHED_TEXT, platform::MessageIcon::Information);
         return result;
     }
-    if (!platform::WriteFileAtomically(result.m_strLogPath, BuildBatchLog(run.Logged()))) {
+    if (!WriteLog(result, run.Logged())) {
         result.m_outcome = BatchOutcome::LogNotWritten;
         return result;
     }

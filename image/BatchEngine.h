@@ -34,6 +34,8 @@ public:
     // An input that can be read only once (a pipe, a FIFO, a device) is
     // first copied aside; bytesRead so far, the total unknown.
     virtual void Spooling(uint64_t bytesRead) { (void)bytesRead; }
+    // A line's file could not be written (after its message): why, naming the file.
+    virtual void NotWritten(const std::string& fileName, const std::string& reason) { (void)fileName, (void)reason; }
 };
 
 // How "ファイルオープンエラー" is shown for lines whose BMP could not be
@@ -94,6 +96,7 @@ struct BatchResult {
     bool m_bUtf8Input = false; // the file was read as UTF-8 and converted
     bool m_bStopped = false; // the run ended on a stop request
     std::string m_strLogPath;
+    std::string m_strLogError; // why the log could not be written, naming it
 };
 
 class CBatchEngine {
