@@ -536,8 +536,7 @@ BatchResult CBatchEngine::Stopped(const BatchOptions& options, BatchResult& resu
     result.m_bStopped = true;
     std::string message = StoppedMessage(result.m_nLines, result.m_nWritten);
     result.m_strLogPath = BatchPath(options.m_strFolder, BATCH_LOG_NAME);
-    if (!logged.empty() && WriteLog(result, logged))
-        message += "\n" + result.m_strLogPath + LOG_SAVED_TEXT;
+    if (!logged.empty() && WriteLog(result, logged)) message += "\n" + result.m_strLogPath + LOG_SAVED_TEXT;
     m_desktop.ShowMessage(message, platform::MessageIcon::Information);
     return result;
 }

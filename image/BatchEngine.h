@@ -35,7 +35,9 @@ public:
     // first copied aside; bytesRead so far, the total unknown.
     virtual void Spooling(uint64_t bytesRead) { (void)bytesRead; }
     // A line's file could not be written (after its message): why, naming the file.
-    virtual void NotWritten(const std::string& fileName, const std::string& reason) { (void)fileName, (void)reason; }
+    virtual void NotWritten(const std::string& fileName, const std::string& reason) {
+        (void)fileName, (void)reason;
+    }
 };
 
 // How "ファイルオープンエラー" is shown for lines whose BMP could not be

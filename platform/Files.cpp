@@ -1,8 +1,8 @@
 #include "Files.h"
 
 #include <cctype>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdint>
@@ -145,10 +145,11 @@ bool PlantedInSharedFolder(const std::string& node, uid_t owner) {
     return owner != ::geteuid() && owner != folder.st_uid;
 }
 
-void SetPlantedError(std::string* errorText, const std::string& shown, const std::string& node, const char* what) {
+void SetPlantedError(std::string* errorText, const std::string& shown, const std::string& node,
+                     const char* what) {
     if (errorText)
-        *errorText = "cannot write " + shown + ": " + node + " is " + what + " of another user in the shared folder " +
-                     ParentOf(node);
+        *errorText = "cannot write " + shown + ": " + (node == shown ? std::string("it") : node) + " is " +
+                     what + " of another user in the shared folder " + ParentOf(node);
     errno = EACCES;
 }
 
@@ -183,8 +184,8 @@ bool ResolveLinks(const std::string& path, std::string* resolved, std::string* e
 // destroy the node (and hide the device's errors). It is opened without
 // waiting (a FIFO nobody reads would hold us forever) and without following a
 // link that has taken its place meanwhile; what was opened is checked again.
-bool WriteThrough(const std::string& shown, const std::string& path, const struct stat& seen, const Fill& fill,
-                  std::string* errorText) {
+bool WriteThrough(const std::string& shown, const std::string& path, const struct stat& seen,
+                  const Fill& fill, std::string* errorText) {
     const auto kind = [](const struct stat& node) { return S_ISFIFO(node.st_mode) ? "a FIFO" : "a device"; };
     if (PlantedInSharedFolder(path, seen.st_uid)) {
         SetPlantedError(errorText, shown, path, kind(seen));
@@ -194,7 +195,8 @@ bool WriteThrough(const std::string& shown, const std::string& path, const struc
     // A reader started together with us (a shell's "cat fifo &") gets a moment to open its end.
     for (int waited = 0;; waited += FIFO_READER_POLL_MS) {
         fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        if (fd >= 0 || (errno != EINTR && errno != ENXIO) || (errno == ENXIO && waited >= FIFO_READER_WAIT_MS))
+        if (fd >= 0 || (errno != EINTR && errno != ENXIO) ||
+            (errno == ENXIO && waited >= FIFO_READER_WAIT_MS))
             break;
         if (errno == ENXIO) std::this_thread::sleep_for(std::chrono::milliseconds(FIFO_READER_POLL_MS));
     }
@@ -292,13 +294,15 @@ bool WriteUnnamedAndLink(const std::string& shown, const std::string& path, cons
 // The hidden temporary name for a file called name, by a writer with this
 // pid: the name is cut (at a character) so that the whole fits nameMax bytes,
 // or a name near the limit could never be replaced.
-std::string HiddenTempName(const std::string& name, long pid, const std::string& random, std::size_t nameMax) {
+std::string HiddenTempName(const std::string& name, long pid, const std::string& random,
+                           std::size_t nameMax) {
     const std::string tail = "." + std::to_string(pid) + "." + random + TEMP_SUFFIX;
     std::string kept = name;
     if (1 + kept.size() + tail.size() > nameMax) {
         kept.resize(nameMax > 1 + tail.size() ? nameMax - 1 - tail.size() : 0);
         // Not in the middle of a UTF-8 character.
-        while (!kept.empty() && (static_cast<unsigned char>(name[kept.size()]) & 0xC0) == 0x80) kept.pop_back();
+        while (!kept.empty() && (static_cast<unsigned char>(name[kept.size()]) & 0xC0) == 0x80)
+            kept.pop_back();
     }
     if (kept.empty()) kept = "_";
     return "." + kept + tail;
@@ -384,7 +388,8 @@ bool WriteAtomically(const std::string& path, const Fill& fill, std::string* err
             errno = EINVAL;
             return false;
         }
-        if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode)) return WriteThrough(path, target, info, fill, errorText);
+        if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode))
+            return WriteThrough(path, target, info, fill, errorText);
         if (!S_ISREG(info.st_mode)) { // a block device or a socket: neither replaced nor written
             SetError(errorText, "cannot replace " + path, EINVAL);
             return false;
@@ -424,7 +429,8 @@ bool WriteFileAtomically(const std::string& path, const void* data, std::size_t 
     // bytes in memory are written again the full way.
     if (!path.empty() && path.back() != PATH_SEPARATOR) {
         bool fallBack = false;
-        if (WriteUnnamedAndLink(path, path, ParentOf(path), fill, nullptr, durability, &fallBack)) return true;
+        if (WriteUnnamedAndLink(path, path, ParentOf(path), fill, nullptr, durability, &fallBack))
+            return true;
     }
     return WriteAtomically(path, fill, errorText, durability, targets);
 }

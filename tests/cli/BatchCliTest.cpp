@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -269,6 +270,77 @@ TEST_F(BatchCli, InterruptStopsTheRunAndLeavesNoTemporaryFile) {
         << Read(Path("stderr"));
     EXPECT_NE(Read(Path("stdout")).find("0 files written"), std::string::npos) << Read(Path("stdout"));
     EXPECT_TRUE(TempFilesIn(Out()).empty());
+    EXPECT_TRUE(fs::is_empty(Out()));
+}
+
+// Waits for child for up to seconds; false when it is still running.
+bool EndedWithin(pid_t child, int seconds, int* status) {
+    for (int i = 0; i < seconds * 20; ++i) {
+        if (::waitpid(child, status, WNOHANG) == child) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+// Starts "mosaikon-cli batch TEXT OUT" with its output kept in stdout and stderr.
+pid_t StartBatch(const std::string& cli, const std::string& text, const std::string& out,
+                 const std::string& stdoutPath, const std::string& stderrPath, const std::string& ini) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int o = ::open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int e = ::open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(o, 1);
+        ::dup2(e, 2);
+        ::setenv("MOSAIKON_INI", ini.c_str(), 1);
+        ::signal(SIGTERM, SIG_DFL);
+        ::execl(cli.c_str(), cli.c_str(), "batch", text.c_str(), out.c_str(), nullptr);
+        ::_exit(127);
+    }
+    return child;
+}
+
+// A FIFO at a numbered name is a line not generated, never a wait: the run
+// has ended by itself when SIGTERM would come after a second.
+TEST_F(BatchCli, FifoAtAFileNameIsLoggedNotWaitedFor) {
+    Write("in.txt", "A\nB\nC\n");
+    ASSERT_EQ(::mkfifo((Out() + "/000002.bmp").c_str(), 0600), 0);
+    const pid_t child =
+        StartBatch(kCli, Path("in.txt"), Out(), Path("stdout"), Path("stderr"), Path("Mosaikon.ini"));
+    ASSERT_GT(child, 0);
+    int status = 0;
+    const bool ended = EndedWithin(child, 1, &status);
+    if (!ended) {
+        ::kill(child, SIGTERM);
+        if (!EndedWithin(child, 10, &status)) ::kill(child, SIGKILL), ::waitpid(child, &status, 0);
+    }
+    EXPECT_TRUE(ended) << "still running after a second";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+    EXPECT_NE(Read(Path("stderr"))
+                  .find("mosaikon-cli batch: cannot write " + Out() + "/000002.bmp: not a regular file\n"),
+              std::string::npos)
+        << Read(Path("stderr"));
+    EXPECT_EQ(Read(Out() + "/mosaikon.log").substr(Read(Out() + "/mosaikon.log").size() - 16),
+              "------\r\n000002\r\n");
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(Out() + "/000002.bmp")));
+    EXPECT_TRUE(fs::exists(Out() + "/000003.bmp"));
+}
+
+// A FIFO as the text file that nobody writes: SIGTERM ends the wait, the run
+// says it stopped, and the process ends by the signal.
+TEST_F(BatchCli, TermEndsTheWaitForAFifoWriter) {
+    ASSERT_EQ(::mkfifo(Path("silent").c_str(), 0600), 0);
+    const pid_t child =
+        StartBatch(kCli, Path("silent"), Out(), Path("stdout"), Path("stderr"), Path("Mosaikon.ini"));
+    ASSERT_GT(child, 0);
+    int status = 0;
+    EXPECT_FALSE(EndedWithin(child, 1, &status)) << "it waits for a writer";
+    ASSERT_EQ(::kill(child, SIGTERM), 0);
+    const bool ended = EndedWithin(child, 10, &status);
+    if (!ended) ::kill(child, SIGKILL), ::waitpid(child, &status, 0);
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_NE(Read(Path("stderr")).find("QRｺｰﾄﾞの生成を中止しました。"), std::string::npos)
+        << Read(Path("stderr"));
     EXPECT_TRUE(fs::is_empty(Out()));
 }
 

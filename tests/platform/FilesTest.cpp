@@ -435,8 +435,8 @@ TEST(WriteFileAtomically, InASharedFolderOnlyOurOwnOrTheOwnersLinksAndFifosAreUs
         EXPECT_EQ(WriteFileAtomically(node, "BM log", &error), c.used) << error;
         EXPECT_EQ(ReadFile(target), c.used ? "BM log" : "victim's");
         if (!c.used) {
-            EXPECT_NE(error.find("cannot write " + node + ": "), std::string::npos) << error;
-            EXPECT_NE(error.find("another user"), std::string::npos) << error;
+            EXPECT_EQ(error, "cannot write " + node + ": it is a " + (c.fifo ? "FIFO" : "link") +
+                                 " of another user in the shared folder " + shared);
         }
         struct stat info;
         ASSERT_EQ(::lstat(node.c_str(), &info), 0);
@@ -472,11 +472,14 @@ TEST(WriteFileAtomically, RegularOnlyRefusesEveryOtherNodeAndTouchesNone) {
     for (const char* name : {"fifo", "null", "link-to-fifo"}) {
         SCOPED_TRACE(name);
         std::string error;
-        EXPECT_FALSE(WriteFileAtomically(folder / name, "BM", &error, Durability::Deferred, Targets::RegularOnly));
+        EXPECT_FALSE(
+            WriteFileAtomically(folder / name, "BM", &error, Durability::Deferred, Targets::RegularOnly));
         EXPECT_EQ(error, "cannot write " + (folder / name) + ": not a regular file");
     }
-    EXPECT_TRUE(WriteFileAtomically(folder / "plain", "new", nullptr, Durability::Deferred, Targets::RegularOnly));
-    EXPECT_TRUE(WriteFileAtomically(folder / "fresh", "new", nullptr, Durability::Deferred, Targets::RegularOnly));
+    EXPECT_TRUE(
+        WriteFileAtomically(folder / "plain", "new", nullptr, Durability::Deferred, Targets::RegularOnly));
+    EXPECT_TRUE(
+        WriteFileAtomically(folder / "fresh", "new", nullptr, Durability::Deferred, Targets::RegularOnly));
     EXPECT_EQ(ReadFile(folder / "plain"), "new");
     struct stat info;
     ASSERT_EQ(::lstat((folder / "fifo").c_str(), &info), 0);
