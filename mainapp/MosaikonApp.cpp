@@ -2,6 +2,7 @@
 
 #include "InstanceChannel.h"
 #include "MainFrame.h"
+#include "MosaikonTexts.h"
 #include "ProgramIcon.h"
 #include "QtDesktopServices.h"
 #include "TerminationSignals.h"
@@ -39,7 +40,8 @@ QString CMosaikonApp::InstanceName() { return QString::fromStdString(platform::i
 
 platform::SingleInstance::Role CMosaikonApp::AcquireInstance(const std::string& text) {
     if (!m_pInstance) m_pInstance = std::make_unique<platform::SingleInstance>(InstanceName());
-    return m_pInstance->Acquire(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+    return m_instanceRole =
+               m_pInstance->Acquire(QByteArray(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 CMainFrame* CMosaikonApp::InitInstance(const std::string& text) {
@@ -67,6 +69,11 @@ CMainFrame* CMosaikonApp::InitInstance(const std::string& text) {
     frame->ShowText(text); // nothing for the empty text
     frame->ShowSymbol(text); // defines the symbol state in every case
     frame->showNormal();
+    if (m_instanceRole == platform::SingleInstance::Role::Unavailable)
+        m_pDesktop->ShowMessage(
+            platform::instance::SharedTemporaryDirectory(platform::instance::InstanceName()) +
+                INSTANCE_UNAVAILABLE_TEXT,
+            platform::MessageIcon::Warning);
     return frame;
 }
 
@@ -87,7 +94,9 @@ void CMosaikonApp::OnAppAbout() {
 
 int CMosaikonApp::Run(int argc, char** argv) {
     const std::string text = CommandLineText(argc, argv);
-    if (AcquireInstance(text) != platform::SingleInstance::Role::Primary)
+    const auto role = AcquireInstance(text);
+    if (role != platform::SingleInstance::Role::Primary &&
+        role != platform::SingleInstance::Role::Unavailable)
         return 0; // handed over, or no instance to be had: end without a window
 
     QApplication::setQuitOnLastWindowClosed(false);

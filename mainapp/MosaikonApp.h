@@ -34,10 +34,12 @@ public:
     int Run(int argc, char** argv);
 
     // Start-up in steps, as Run takes them.
-    // 1. Become the running instance, or hand the text to it.
+    // 1. Become the running instance, or hand the text to it (Unavailable:
+    //    there is no safe place for the channel; this start runs on its own).
     platform::SingleInstance::Role AcquireInstance(const std::string& text);
     // 2. Build and show the main window with the command-line text. The frame
-    //    is destroyed when it is closed (its settings are written then).
+    //    is destroyed when it is closed (its settings are written then). A
+    //    start without a channel says so once the window is there.
     CMainFrame* InitInstance(const std::string& text);
     // 3. Take texts from later starts (queued ones first).
     void StartDelivering();
@@ -60,6 +62,7 @@ private:
     platform::DesktopServices* m_pDesktop = nullptr;
     platform::ProfileSettings m_settings;
     std::unique_ptr<platform::SingleInstance> m_pInstance;
+    platform::SingleInstance::Role m_instanceRole = platform::SingleInstance::Role::Failed;
     QPointer<CMainFrame> m_pMainFrame;
 };
 

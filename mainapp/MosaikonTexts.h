@@ -144,6 +144,10 @@ inline constexpr char EXPORT_FORMAT[] = "形式(&F):";
 inline constexpr char EXPORT_MODULE_SIZE[] = "1モジュールの大きさ(&M):";
 
 inline constexpr char TEXT_INPUT_TITLE[] = "テキストの入力";
+// After the folder that another user holds: this start runs on its own.
+inline constexpr char INSTANCE_UNAVAILABLE_TEXT[] =
+    "\nこのフォルダは他のユーザーのものか安全でないため使用できません。\n"
+    "後から起動したMosaikonのテキストは、このウィンドウには渡されません。";
 inline constexpr char VERSION_TITLE[] = "ﾊﾞｰｼﾞｮﾝ情報";
 
 } // namespace mosaikon

@@ -1,8 +1,8 @@
 // mosaikon-cli in a folder shared with another local user (like /tmp): two
 // users made for the test, one planting links and FIFOs, the other writing.
-// Needs root (useradd, setpriv), as CI runs; the users are removed whatever
-// the outcome.
+// Needs root (useradd, setpriv), as CI runs.
 #include "CliRun.h"
+#include "TestUsers.h"
 
 #include <gtest/gtest.h>
 
@@ -19,52 +19,42 @@ namespace fs = std::filesystem;
 class SharedFolderCli : public testing::Test {
 protected:
     void SetUp() override {
-        if (::geteuid() != 0) GTEST_SKIP() << "needs root to make users";
+        if (!TestUsers::CanMakeUsers()) GTEST_SKIP() << "needs root to make users";
         std::string pattern = (fs::temp_directory_path() / "mosaikon-shared-XXXXXX").string();
         ASSERT_TRUE(::mkdtemp(pattern.data()));
         m_base = pattern;
         ASSERT_EQ(::chmod(m_base.c_str(), 0755), 0);
-        const std::string tag = std::to_string(::getpid());
-        m_victim = AddUser("mknv" + tag);
-        m_attacker = AddUser("mkna" + tag);
+        m_victim = m_users.Add("mknv");
+        m_attacker = m_users.Add("mkna");
         ASSERT_FALSE(m_victim.empty());
         ASSERT_FALSE(m_attacker.empty());
         // The shared folder: root's, everybody may write, only owners delete.
         fs::create_directory(Shared());
         ASSERT_EQ(::chmod(Shared().c_str(), 01777), 0);
         fs::create_directory(Home());
-        ASSERT_EQ(Run("root", "chown " + m_victim + ": " + clitest::Quote(Home())), 0);
+        ASSERT_EQ(TestUsers::Shell("chown " + m_victim + ": " + clitest::Quote(Home())), 0);
         WriteAs(m_victim, Home() + "/.bashrc", "alias ls='ls -F'\n");
         WriteAs(m_victim, Home() + "/.profile", "PATH=$HOME/bin:$PATH\n");
     }
     void TearDown() override {
-        for (const std::string& user : m_users) Run("root", "userdel " + user + " 2>/dev/null");
         std::error_code ignored;
         if (!m_base.empty()) fs::remove_all(m_base, ignored);
     }
 
-    std::string AddUser(const std::string& name) {
-        if (Run("root", "useradd -M -d /nonexistent -s /usr/sbin/nologin " + name) != 0) return {};
-        m_users.push_back(name);
-        return name;
-    }
-    // Runs a shell command as user (root: as we are); standard error goes to m_stderr.
+    // Runs a shell command as user; its standard error goes to m_stderr.
     int Run(const std::string& user, const std::string& command) {
-        const std::string errPath = m_base.empty() ? "/dev/null" : m_base + "/stderr";
-        std::string line = command;
-        if (user != "root")
-            line = "setpriv --reuid=" + user + " --regid=" + user +
-                   " --clear-groups env HOME=" + clitest::Quote(Home()) +
-                   " MOSAIKON_INI=/nonexistent/Mosaikon.ini sh -c " + clitest::Quote(command);
+        const std::string errPath = m_base + "/stderr";
+        const std::string line = TestUsers::As(
+            user, "HOME=" + clitest::Quote(Home()) + " MOSAIKON_INI=/nonexistent/Mosaikon.ini", command);
         // A run that waits forever is ended, so the test reports it instead of hanging.
-        const int status = std::system(
-            ("timeout -s KILL 60 " + line + " </dev/null >/dev/null 2>" + clitest::Quote(errPath)).c_str());
+        const int status = TestUsers::Shell("timeout -s KILL 60 " + line + " </dev/null >/dev/null 2>" +
+                                            clitest::Quote(errPath));
         m_stderr = clitest::Slurp(errPath);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return status;
     }
     void WriteAs(const std::string& user, const std::string& path, const std::string& content) {
         std::ofstream(path, std::ios::binary) << content;
-        Run("root", "chown " + user + ": " + clitest::Quote(path));
+        TestUsers::Shell("chown " + user + ": " + clitest::Quote(path));
     }
     std::string Cli(const std::string& args) const { return clitest::Quote(clitest::CliPath()) + " " + args; }
     std::string Shared() const { return m_base + "/shared"; }
@@ -72,8 +62,8 @@ protected:
     static bool IsLink(const std::string& path) { return fs::is_symlink(fs::symlink_status(path)); }
     static bool IsFifo(const std::string& path) { return fs::is_fifo(fs::symlink_status(path)); }
 
+    TestUsers m_users;
     std::string m_base, m_victim, m_attacker, m_stderr;
-    std::vector<std::string> m_users;
 };
 
 TEST_F(SharedFolderCli, EncodeFollowsOnlyItsOwnLink) {
