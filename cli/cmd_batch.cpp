@@ -115,7 +115,8 @@ void PrintSummary(const image::BatchResult& result) {
     case image::BatchOutcome::AllWritten:
     case image::BatchOutcome::LinesLogged:
     case image::BatchOutcome::LogNotWritten:
-    case image::BatchOutcome::Stopped: break;
+    case image::BatchOutcome::Stopped:
+    case image::BatchOutcome::FolderGone: break;
     default: return; // the file was not read
     }
     std::printf("%llu lines read as %s: %llu files written, %llu lines not generated\n",
@@ -218,6 +219,7 @@ int cli::RunBatch(int argc, char** argv) {
         std::fprintf(stderr, "mosaikon-cli batch: cannot read %s\n", options.m_strTextFile.c_str());
         return EXIT_FAILURE_;
     case image::BatchOutcome::Stopped:
+    case image::BatchOutcome::FolderGone:
     case image::BatchOutcome::TextFileMissing:
     case image::BatchOutcome::FolderMissing: break;
     }

@@ -71,6 +71,7 @@ public:
             if (m_pos == m_end) {
                 m_pos = 0;
                 m_end = std::fread(m_buffer.data(), 1, m_buffer.size(), m_file);
+                m_nBytesRead += m_end;
                 if (m_end == 0) {
                     endedByLf = false;
                     return any;
@@ -93,17 +94,21 @@ public:
         }
     }
 
+    uint64_t BytesRead() const { return m_nBytesRead; }
+
 private:
     std::FILE* m_file;
     std::vector<char> m_buffer;
     size_t m_pos = 0;
     size_t m_end = 0;
+    uint64_t m_nBytesRead = 0;
 };
 
 // First pass: the number of lines, and whether the file is to be read as
 // UTF-8 (see InputEncoding).
 struct FileSurvey {
     uint64_t m_nLines = 0;
+    uint64_t m_nBytes = 0;
     bool m_bUtf8 = false;
     bool m_bBom = false;
 };
@@ -122,6 +127,7 @@ bool SurveyFile(const std::string& path, InputEncoding encoding, FileSurvey& sur
             first = false;
         }
         survey.m_nLines += std::count(bytes.begin(), bytes.end(), '\n');
+        survey.m_nBytes += got;
         lastWasLf = bytes.back() == '\n';
         if (!valid) continue;
         const bool high = std::any_of(bytes.begin(), bytes.end(),
@@ -187,6 +193,7 @@ public:
     }
 
     const std::vector<uint64_t>& Logged() const { return m_logged; }
+    bool FolderGone() const { return m_bFolderGone; }
 
 private:
     // Reads the next line into the job: CR before LF dropped, cut at the
@@ -197,11 +204,17 @@ private:
             m_result.m_bStopped = true;
             return false;
         }
+        if (m_bFolderGone) return false;
         bool endedByLf = false;
-        if (!reader.Next(job.m_strText, endedByLf, job.m_bOverLong)) return false;
+        const bool got = reader.Next(job.m_strText, endedByLf, job.m_bOverLong);
+        // Fewer bytes than the survey counted: the file was cut while we read
+        // it, and a last line without its end is only part of a line.
+        const bool cut = !endedByLf && reader.BytesRead() < m_survey.m_nBytes;
+        m_result.m_bInputCut = m_result.m_bInputCut || cut;
+        if (!got) return false;
         std::string& text = job.m_strText;
         job.m_nNumber = ++m_nRead;
-        if (job.m_bOverLong) {
+        if (job.m_bOverLong || cut) {
             text.clear(); // logged as not generated, like an empty line
             return true;
         }
@@ -258,10 +271,13 @@ private:
         case LineStatus::Written: ++m_result.m_nWritten; break;
         case LineStatus::WriteFailed:
             ++m_result.m_nWriteFailures;
+            m_logged.push_back(job.m_nNumber);
+            // A folder that has gone is said once, at the end, not once per line.
+            m_bFolderGone = m_bFolderGone || !platform::DirectoryExists(m_options.m_strFolder);
+            if (m_bFolderGone) break;
             if (m_options.m_fileErrors == FileErrorMessages::EveryLine || m_result.m_nWriteFailures == 1)
                 m_desktop.ShowMessage(FILE_OPEN_ERROR_TEXT);
             if (m_pFeedback) m_pFeedback->NotWritten(FileName(job.m_nNumber), job.m_strWriteError);
-            m_logged.push_back(job.m_nNumber);
             break;
         case LineStatus::Skipped: m_logged.push_back(job.m_nNumber); break;
         }
@@ -371,6 +387,7 @@ private:
     BatchResult& m_result;
     const int m_nPixelSize;
     uint64_t m_nRead = 0;
+    bool m_bFolderGone = false; // a write failed and the output folder is no longer there
     std::vector<uint64_t> m_logged; // skipped and unwritten lines, in input order
 };
 
@@ -588,6 +605,14 @@ BatchResult CBatchEngine::Run(const BatchOptions& options) {
 
     result.m_strLogPath = BatchPath(options.m_strFolder, BATCH_LOG_NAME);
     result.m_nSkipped = run.Logged().size();
+    if (run.FolderGone()) {
+        // Nothing more can be written there, the log neither.
+        result.m_outcome = BatchOutcome::FolderGone;
+        m_desktop.ShowMessage(options.m_strFolder + FOLDER_NOT_FOUND_TEXT + "\n" +
+                              StoppedMessage(result.m_nLines, result.m_nWritten));
+        return result;
+    }
+    if (result.m_bInputCut) m_desktop.ShowMessage(options.m_strTextFile + INPUT_CUT_TEXT);
     if (result.m_bStopped) return Stopped(options, result, run.Logged());
     if (run.Logged().empty()) {
         result.m_outcome = BatchOutcome::AllWritten;

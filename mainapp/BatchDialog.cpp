@@ -196,7 +196,8 @@ void CBatchDialog::accept() {
     case image::BatchOutcome::AllWritten:
     case image::BatchOutcome::LinesLogged:
     case image::BatchOutcome::LogNotWritten:
-    case image::BatchOutcome::Stopped: break;
+    case image::BatchOutcome::Stopped:
+    case image::BatchOutcome::FolderGone: break;
     }
     // the state is already empty; this repaints the view and disables save
     m_frame.ShowSymbol("");

@@ -344,6 +344,43 @@ TEST_F(BatchCli, TermEndsTheWaitForAFifoWriter) {
     EXPECT_TRUE(fs::is_empty(Out()));
 }
 
+// The output folder goes away during a 100,000-line run: one message naming
+// it and what was written, then the run ends; no line after line of errors.
+TEST_F(BatchCli, OutputFolderRemovedDuringTheRunEndsItWithOneMessage) {
+    std::string content;
+    for (int i = 1; i <= 100000; ++i) content += "line " + std::to_string(i) + "\n";
+    Write("in.txt", content);
+    Write("Mosaikon.ini", "[Setting]\r\nBmpSize=58\r\n");
+    const pid_t child =
+        StartBatch(kCli, Path("in.txt"), Out(), Path("stdout"), Path("stderr"), Path("Mosaikon.ini"));
+    ASSERT_GT(child, 0);
+    for (int i = 0; i < 600 && !fs::exists(Out() + "/000100.bmp"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Renamed away at once, then gone: the run can write nothing more there.
+    fs::rename(Out(), Path("moved"));
+    int status = 0;
+    const bool ended = EndedWithin(child, 60, &status);
+    if (!ended) ::kill(child, SIGKILL), ::waitpid(child, &status, 0);
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    std::size_t written = 0;
+    for (const auto& entry : fs::directory_iterator(Path("moved")))
+        written += entry.path().extension() == ".bmp";
+    const std::string err = Read(Path("stderr"));
+    const std::string head =
+        Out() + "\nディレクトリが見つかりません。\n指定したディレクトリ名が正しいかどうか確認してください。\n"
+                "QRｺｰﾄﾞの生成を中止しました。\n";
+    EXPECT_EQ(err.rfind(head, 0), 0u) << err.substr(0, 2000);
+    EXPECT_NE(err.find("個のファイルを出力しました。"), std::string::npos) << err.substr(0, 2000);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 5) << err.substr(0, 2000);
+    EXPECT_NE(err.find("行を処理し、" + std::to_string(written) + "個のファイル"), std::string::npos)
+        << written << " files\n"
+        << err;
+    EXPECT_NE(Read(Path("stdout")).find(": " + std::to_string(written) + " files written"), std::string::npos)
+        << Read(Path("stdout"));
+    EXPECT_FALSE(fs::exists(Out()));
+}
+
 // After a run that was killed mid-write, the next run removes its temporary
 // files, and only those: a running writer's, and foreign names, stay.
 TEST_F(BatchCli, StaleTemporaryFilesOfAKilledRunAreRemoved) {
