@@ -92,6 +92,9 @@ inline constexpr char DOWNLOAD_SERVER_STATUS[] = "サーバーの応答: ";
 inline constexpr char DOWNLOAD_REDIRECT_LOOP[] = "転送が繰り返されました: ";
 inline constexpr char DOWNLOAD_REDIRECT_REFUSED[] = "転送先のアドレスには接続しません: ";
 inline constexpr char DOWNLOAD_CERTIFICATE[] = "サーバーの証明書: ";
+// Around the limit in MiB, then the address.
+inline constexpr char DOWNLOAD_TOO_LARGE[] = "ファイルが上限の ";
+inline constexpr char DOWNLOAD_TOO_LARGE_END[] = " MiB を超えるため受信を中止しました: ";
 
 // The settings sheet.
 inline constexpr char SETUP_TITLE[] = "設定";
