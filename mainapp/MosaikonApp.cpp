@@ -87,6 +87,11 @@ void CMosaikonApp::StartDelivering() {
     m_pInstance->StartDelivering();
 }
 
+void CMosaikonApp::SayUnsavedSettings() {
+    if (const std::string notice = m_settings.TakeRefusalNotice(); !notice.empty())
+        m_pDesktop->ShowMessage(notice, platform::MessageIcon::Warning);
+}
+
 void CMosaikonApp::OnAppAbout() {
     CVersionDialog dialog(*m_pDesktop, m_pMainFrame);
     dialog.exec();
@@ -106,6 +111,7 @@ int CMosaikonApp::Run(int argc, char** argv) {
     StartDelivering();
     const int code = QApplication::exec();
     if (m_pInstance) m_pInstance->StopListening();
+    SayUnsavedSettings();
     return code;
 }
 

@@ -43,6 +43,9 @@ public:
     CMainFrame* InitInstance(const std::string& text);
     // 3. Take texts from later starts (queued ones first).
     void StartDelivering();
+    // 4. Once the window has gone (and written its settings): a settings file
+    //    that was refused (too large, or not readable) is said, once.
+    void SayUnsavedSettings();
 
     CMainFrame* MainFrame() const;
     platform::DesktopServices& Desktop() const { return *m_pDesktop; }

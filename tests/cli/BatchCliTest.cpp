@@ -116,6 +116,17 @@ TEST_F(BatchCli, UnwritableFileIsReportedAndLogged) {
     EXPECT_NE(Read(Out() + "/mosaikon.log").find("\r\n000002\r\n"), std::string::npos);
 }
 
+// A settings file saved as UTF-16LE with its mark (Notepad's "Unicode") is read.
+TEST_F(BatchCli, Utf16SettingsFileIsRead) {
+    Write("in.txt", "A\n");
+    std::string ini = "\xFF\xFE";
+    for (char c : std::string("; \r\n[Setting]\r\nBmpSize=57\r\n")) ini += std::string{c, '\0'};
+    Write("Mosaikon.ini", ini);
+    EXPECT_EQ(Batch(Quoted("in.txt") + " " + Quoted("out")), 0) << m_stderr;
+    EXPECT_EQ(fs::file_size(Out() + "/000001.bmp"), 62u + 8 * 57);
+    EXPECT_EQ(Read(Path("Mosaikon.ini")), ini);
+}
+
 // The pixel size: -s, else BmpSize of the settings file, else 150.
 TEST_F(BatchCli, PixelSize) {
     Write("in.txt", "A\n");
