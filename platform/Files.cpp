@@ -234,6 +234,8 @@ bool WriteThrough(const std::string& shown, const std::string& path, const struc
     return true;
 }
 
+// Whether an existing file may be replaced: a file nobody may write (or that
+// we may not write) is refused, even for root, who could.
 bool MayReplace(const std::string& path, const struct stat& info) {
     if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
     return ::access(path.c_str(), W_OK) == 0;
