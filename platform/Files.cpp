@@ -202,7 +202,9 @@ bool WriteThrough(const std::string& shown, const std::string& path, const struc
     }
     if (fd < 0) {
         if (errno == ENXIO) {
-            if (errorText) *errorText = "cannot write " + shown + ": no process reads the FIFO " + path;
+            if (errorText)
+                *errorText = "cannot write " + shown + ": no process reads " +
+                             (path == shown ? std::string("this FIFO") : "the FIFO " + path);
             errno = ENXIO;
         } else {
             SetError(errorText, "cannot open " + shown, errno);

@@ -164,8 +164,7 @@ TEST(EncodeCli, OutputToAFifoNeedsAReader) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const auto alone = RunCli({"encode", "-o", fifo, "abc"});
     EXPECT_EQ(alone.status, 1);
-    EXPECT_EQ(alone.err,
-              "mosaikon-cli encode: cannot write " + fifo + ": no process reads the FIFO " + fifo + "\n");
+    EXPECT_EQ(alone.err, "mosaikon-cli encode: cannot write " + fifo + ": no process reads this FIFO\n");
 
     std::string received;
     std::thread reader([&] { received = ReadFile(fifo); });

@@ -457,7 +457,11 @@ TEST(WriteFileAtomically, FifoWithoutAReaderIsAnErrorNotAWait) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::string error;
     EXPECT_FALSE(WriteFileAtomically(fifo, "data", &error));
-    EXPECT_EQ(error, "cannot write " + fifo + ": no process reads the FIFO " + fifo);
+    EXPECT_EQ(error, "cannot write " + fifo + ": no process reads this FIFO");
+    // Reached through a link, the FIFO is named too.
+    std::filesystem::create_symlink("fifo", folder / "link");
+    EXPECT_FALSE(WriteFileAtomically(folder / "link", "data", &error));
+    EXPECT_EQ(error, "cannot write " + (folder / "link") + ": no process reads the FIFO " + fifo);
     struct stat info;
     ASSERT_EQ(::lstat(fifo.c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
