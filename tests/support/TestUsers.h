@@ -16,7 +16,7 @@ class TestUsers {
 public:
     TestUsers() = default;
     ~TestUsers() {
-        for (const std::string& user : m_users) Shell("userdel " + user + " >/dev/null 2>&1");
+        for (const std::string& user : m_users) Retried("userdel " + user);
     }
     TestUsers(const TestUsers&) = delete;
     TestUsers& operator=(const TestUsers&) = delete;
@@ -26,8 +26,7 @@ public:
     // A new user without a home of its own; its name, or "" when it could not be made.
     std::string Add(const std::string& prefix) {
         const std::string name = prefix + std::to_string(::getpid()) + "x" + std::to_string(m_users.size());
-        if (Shell("useradd -M -d /nonexistent -s /usr/sbin/nologin " + name + " >/dev/null 2>&1") != 0)
-            return {};
+        if (!Retried("useradd -M -d /nonexistent -s /usr/sbin/nologin " + name)) return {};
         m_users.push_back(name);
         return name;
     }
@@ -53,5 +52,14 @@ public:
     }
 
 private:
+    // Tests running side by side may hold the password file's lock a moment.
+    static bool Retried(const std::string& command) {
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            if (Shell(command + " >/dev/null 2>&1") == 0) return true;
+            ::usleep(100 * 1000);
+        }
+        return false;
+    }
+
     std::vector<std::string> m_users;
 };
