@@ -367,4 +367,22 @@ TEST_F(WizardTest, FreeTextTooLongForAnySymbolIsRefusedOnItsPage) {
     EXPECT_EQ(m_frame->m_strPayload, std::string(7089, '7'));
 }
 
+// Any input page: a field far too long for any symbol (pasted, say) never
+// blanks the page; the size step says it is too long.
+TEST_F(WizardTest, AFieldFarTooLongStillGetsTheTooLongAnswer) {
+    ASSERT_TRUE(GoToInput("kind_address", "carrier_docomo", wizard::PAGE_ADDRESS_CARRIER,
+                          wizard::PAGE_ADDRESS_INPUT));
+    RunScript(*PageView(), QStringLiteral("document.getElementById('name').value = 'あ'.repeat(300000);"));
+    ASSERT_TRUE(NextToSizeStep());
+    EXPECT_GT(m_frame->m_strPayload.size(), 7089u);
+    Fill("size", "150");
+    ASSERT_TRUE(ClickCommand(QStringLiteral("#next")));
+    EXPECT_EQ(m_desktop.Messages(), Messages({wizard::MSG_TOO_LONG}));
+    EXPECT_EQ(SaveView()->GetLocationName(), QString::fromLatin1(wizard::PAGE_SIZE));
+    // Back on the input page, the typed text is still there.
+    ASSERT_TRUE(ClickCommand(QStringLiteral("#back")));
+    EXPECT_EQ(RunScript(*PageView(), QStringLiteral("document.getElementById('name').value.length")).toInt(),
+              300000);
+}
+
 } // namespace
