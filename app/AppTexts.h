@@ -29,6 +29,10 @@ inline constexpr char SHOW_LOG_QUESTION[] = "ログファイルを表示しま�
 inline constexpr char BATCH_CAPTION_BEGIN[] = "QRｺｰﾄﾞ一括生成【";
 inline constexpr char BATCH_CAPTION_END[] = "】出力中";
 
+// After the text file's name: it became shorter while it was read.
+inline constexpr char INPUT_CUT_TEXT[] =
+    "\nテキストファイルが読み込み中に短くなりました。\n途中で切れた最後の行は生成しませんでした。";
+
 // A stopped batch: the text, then the lines read and the files written.
 inline constexpr char STOPPED_TEXT[] = "QRｺｰﾄﾞの生成を中止しました。\n";
 inline constexpr char STOPPED_LINES[] = "行を処理し、";

@@ -73,6 +73,7 @@ public:
             if (m_pos == m_end) {
                 m_pos = 0;
                 m_end = std::fread(m_buffer.data(), 1, m_buffer.size(), m_file);
+                m_nBytesRead += m_end;
                 if (m_end == 0) {
                     endedByLf = false;
                     return any;
@@ -95,17 +96,21 @@ public:
         }
     }
 
+    uint64_t BytesRead() const { return m_nBytesRead; }
+
 private:
     std::FILE* m_file;
     std::vector<char> m_buffer;
     size_t m_pos = 0;
     size_t m_end = 0;
+    uint64_t m_nBytesRead = 0;
 };
 
 // First pass: the number of lines, and whether the file is to be read as
 // UTF-8 (see InputEncoding).
 struct FileSurvey {
     uint64_t m_nLines = 0;
+    uint64_t m_nBytes = 0;
     bool m_bUtf8 = false;
     bool m_bBom = false;
 };
@@ -120,6 +125,7 @@ bool SurveyFile(const std::string& path, InputEncoding encoding, FileSurvey& sur
     while ((got = std::fread(chunk.data(), 1, chunk.size(), file.get())) > 0) {
         const std::string_view bytes(chunk.data(), got);
         survey.m_nLines += std::count(bytes.begin(), bytes.end(), '\n');
+        survey.m_nBytes += got;
         lastWasLf = bytes.back() == '\n';
         // An encoding given needs only the byte-order mark of the first chunk.
         if (encoding == InputEncoding::Auto || first) utf8.Feed(bytes);
@@ -139,6 +145,7 @@ struct Job {
     std::string m_strText;
     bool m_bOverLong = false; // too long for any symbol: skipped, not kept
     LineStatus m_status = LineStatus::Skipped;
+    std::string m_strWriteError; // why the file could not be written
     bool m_bDone = false;
     // For a sink: the symbol, and the line as the user wrote it.
     image::MonoImage m_symbol;
@@ -168,6 +175,7 @@ public:
 
     const std::vector<uint64_t>& Logged() const { return m_logged; }
     const std::vector<uint64_t>& Placed() const { return m_placed; }
+    bool FolderGone() const { return m_bFolderGone; }
 
 private:
     // Reads the next line into the job: CR before LF dropped, cut at the
@@ -178,11 +186,17 @@ private:
             m_result.m_bStopped = true;
             return false;
         }
+        if (m_bFolderGone) return false;
         bool endedByLf = false;
-        if (!reader.Next(job.m_strText, endedByLf, job.m_bOverLong)) return false;
+        const bool got = reader.Next(job.m_strText, endedByLf, job.m_bOverLong);
+        // Fewer bytes than the survey counted: the file was cut while we read
+        // it, and a last line without its end is only part of a line.
+        const bool cut = !endedByLf && reader.BytesRead() < m_survey.m_nBytes;
+        m_result.m_bInputCut = m_result.m_bInputCut || cut;
+        if (!got) return false;
         std::string& text = job.m_strText;
         job.m_nNumber = ++m_nRead;
-        if (job.m_bOverLong) {
+        if (job.m_bOverLong || cut) {
             text.clear(); // logged as not generated, like an empty line
             return true;
         }
@@ -221,9 +235,13 @@ private:
         const std::vector<uint8_t> file =
             bmp ? image::BuildMonochromeBmp(worker.m_state.SymbolImage(), m_nPixelSize)
                 : image::BuildModuleFile(m_options.m_format, worker.m_state.SymbolImage(), m_options.m_style);
+        // Regular files only: whatever else is at the name (a FIFO, a device)
+        // is a line not generated, never a wait.
+        job.m_strWriteError.clear();
         job.m_status = !file.empty() && platform::WriteFileAtomically(
                                             BatchPath(m_options.m_strFolder, FileName(job.m_nNumber)),
-                                            file.data(), file.size(), nullptr, platform::Durability::Deferred)
+                                            file.data(), file.size(), &job.m_strWriteError,
+                                            platform::Durability::Deferred, platform::Targets::RegularOnly)
                            ? LineStatus::Written
                            : LineStatus::WriteFailed;
     }
@@ -247,9 +265,13 @@ private:
             break;
         case LineStatus::WriteFailed:
             ++m_result.m_nWriteFailures;
+            m_logged.push_back(job.m_nNumber);
+            // A folder that has gone is said once, at the end, not once per line.
+            m_bFolderGone = m_bFolderGone || !platform::DirectoryExists(m_options.m_strFolder);
+            if (m_bFolderGone) break;
             if (m_options.m_fileErrors == FileErrorMessages::EveryLine || m_result.m_nWriteFailures == 1)
                 m_desktop.ShowMessage(FILE_OPEN_ERROR_TEXT);
-            m_logged.push_back(job.m_nNumber);
+            if (m_pFeedback) m_pFeedback->NotWritten(FileName(job.m_nNumber), job.m_strWriteError);
             break;
         case LineStatus::Skipped: m_logged.push_back(job.m_nNumber); break;
         }
@@ -359,6 +381,7 @@ private:
     BatchResult& m_result;
     const int m_nPixelSize;
     uint64_t m_nRead = 0;
+    bool m_bFolderGone = false; // a write failed and the output folder is no longer there
     std::vector<uint64_t> m_logged; // skipped and unwritten lines, in input order
     std::vector<uint64_t> m_placed; // lines given to the sink
 };
@@ -400,8 +423,12 @@ public:
             ::unlink(named.c_str());
             if (m_nFd < 0) return false;
         }
+        // A FIFO waits here for its writer; a stop request ends the wait.
         const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-        if (in < 0) return false;
+        if (in < 0) {
+            m_bStopped = errno == EINTR && StopRequested(options);
+            return false;
+        }
         std::vector<char> chunk(READ_CHUNK);
         std::string kept;
         size_t lineLength = 0;
@@ -503,6 +530,14 @@ std::string BuildBatchLog(const std::vector<uint64_t>& numbers) {
     return log;
 }
 
+namespace {
+// A FIFO or device at the log's name is refused like one at a file's name.
+bool WriteLog(BatchResult& result, const std::vector<uint64_t>& logged) {
+    return platform::WriteFileAtomically(result.m_strLogPath, BuildBatchLog(logged), &result.m_strLogError,
+                                         platform::Durability::Flush, platform::Targets::RegularOnly);
+}
+} // namespace
+
 std::string StoppedMessage(uint64_t lines, uint64_t written) {
     return STOPPED_TEXT + std::to_string(lines) + STOPPED_LINES + std::to_string(written) + STOPPED_FILES;
 }
@@ -513,8 +548,7 @@ BatchResult CBatchEngine::Stopped(const BatchOptions& options, BatchResult& resu
     result.m_bStopped = true;
     std::string message = StoppedMessage(result.m_nLines, result.m_nWritten);
     result.m_strLogPath = BatchPath(options.m_strFolder, BATCH_LOG_NAME);
-    if (!logged.empty() && platform::WriteFileAtomically(result.m_strLogPath, BuildBatchLog(logged)))
-        message += "\n" + result.m_strLogPath + LOG_SAVED_TEXT;
+    if (!logged.empty() && WriteLog(result, logged)) message += "\n" + result.m_strLogPath + LOG_SAVED_TEXT;
     m_desktop.ShowMessage(message, platform::MessageIcon::Information);
     return result;
 }
@@ -577,13 +611,21 @@ BatchResult CBatchEngine::Run(const BatchOptions& options) {
     }
     result.m_strLogPath = BatchPath(options.m_strFolder, BATCH_LOG_NAME);
     result.m_nSkipped = logged.size();
+    if (run.FolderGone()) {
+        // Nothing more can be written there, the log neither.
+        result.m_outcome = BatchOutcome::FolderGone;
+        m_desktop.ShowMessage(options.m_strFolder + FOLDER_NOT_FOUND_TEXT + "\n" +
+                              StoppedMessage(result.m_nLines, result.m_nWritten));
+        return result;
+    }
+    if (result.m_bInputCut) m_desktop.ShowMessage(options.m_strTextFile + INPUT_CUT_TEXT);
     if (result.m_bStopped) return Stopped(options, result, logged);
     if (logged.empty()) {
         result.m_outcome = BatchOutcome::AllWritten;
         m_desktop.ShowMessage(FINISHED_TEXT, platform::MessageIcon::Information);
         return result;
     }
-    if (!platform::WriteFileAtomically(result.m_strLogPath, BuildBatchLog(logged))) {
+    if (!WriteLog(result, logged)) {
         result.m_outcome = BatchOutcome::LogNotWritten;
         return result;
     }

@@ -36,6 +36,10 @@ public:
     // An input that can be read only once (a pipe, a FIFO, a device) is
     // first copied aside; bytesRead so far, the total unknown.
     virtual void Spooling(uint64_t bytesRead) { (void)bytesRead; }
+    // A line's file could not be written (after its message): why, naming the file.
+    virtual void NotWritten(const std::string& fileName, const std::string& reason) {
+        (void)fileName, (void)reason;
+    }
 };
 
 // How "ファイルオープンエラー" is shown for lines whose BMP could not be
@@ -88,6 +92,7 @@ enum class BatchOutcome {
     LinesLogged, // some lines gave no file; log written, question asked
     LogNotWritten, // some lines gave no file and the log could not be created; nothing shown
     Stopped, // stopped on request: what was done is said, the log written if lines were skipped
+    FolderGone, // the output folder went away during the run: one message naming it and what was written
 };
 
 struct BatchResult {
@@ -98,7 +103,9 @@ struct BatchResult {
     uint64_t m_nWriteFailures = 0; // lines whose BMP could not be created
     bool m_bUtf8Input = false; // the file was read as UTF-8 and converted
     bool m_bStopped = false; // the run ended on a stop request
+    bool m_bInputCut = false; // the text file became shorter while it was read (its last line not generated)
     std::string m_strLogPath;
+    std::string m_strLogError; // why the log could not be written, naming it
 };
 
 class CBatchEngine {

@@ -93,6 +93,9 @@ inline constexpr char DOWNLOAD_SERVER_STATUS[] = "サーバーの応答: ";
 inline constexpr char DOWNLOAD_REDIRECT_LOOP[] = "転送が繰り返されました: ";
 inline constexpr char DOWNLOAD_REDIRECT_REFUSED[] = "転送先のアドレスには接続しません: ";
 inline constexpr char DOWNLOAD_CERTIFICATE[] = "サーバーの証明書: ";
+// Around the limit in MiB, then the address.
+inline constexpr char DOWNLOAD_TOO_LARGE[] = "ファイルが上限の ";
+inline constexpr char DOWNLOAD_TOO_LARGE_END[] = " MiB を超えるため受信を中止しました: ";
 
 // The settings sheet.
 inline constexpr char SETUP_TITLE[] = "設定";
@@ -120,6 +123,10 @@ inline constexpr char EXPORT_FORMAT[] = "形式(&F):";
 inline constexpr char EXPORT_MODULE_SIZE[] = "1モジュールの大きさ(&M):";
 
 inline constexpr char TEXT_INPUT_TITLE[] = "テキストの入力";
+// After the folder that another user holds: this start runs on its own.
+inline constexpr char INSTANCE_UNAVAILABLE_TEXT[] =
+    "\nこのフォルダは他のユーザーのものか安全でないため使用できません。\n"
+    "後から起動したMosaikonのテキストは、このウィンドウには渡されません。";
 inline constexpr char VERSION_TITLE[] = "ﾊﾞｰｼﾞｮﾝ情報";
 
 } // namespace mosaikon

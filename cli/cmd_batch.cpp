@@ -106,6 +106,10 @@ public:
                      static_cast<unsigned long long>(total));
         std::fflush(stderr);
     }
+    void NotWritten(const std::string&, const std::string& reason) override {
+        Break();
+        std::fprintf(stderr, "mosaikon-cli batch: %s\n", reason.c_str());
+    }
     // Ends the progress line before other output.
     void Break() {
         if (!m_bShown) return;
@@ -125,7 +129,8 @@ void PrintSummary(const app::BatchResult& result, const image::CPdfLabelSheet* s
     case app::BatchOutcome::AllWritten:
     case app::BatchOutcome::LinesLogged:
     case app::BatchOutcome::LogNotWritten:
-    case app::BatchOutcome::Stopped: break;
+    case app::BatchOutcome::Stopped:
+    case app::BatchOutcome::FolderGone: break;
     default: return; // the file was not read
     }
     if (sheet) {
@@ -297,12 +302,16 @@ int cli::RunBatch(int argc, char** argv) {
     case app::BatchOutcome::AllWritten: return EXIT_OK;
     case app::BatchOutcome::LinesLogged: return EXIT_SKIPPED;
     case app::BatchOutcome::LogNotWritten:
-        cli::Printf(stderr, "mosaikon-cli batch: cannot write %s\n", result.m_strLogPath.c_str());
+        if (result.m_strLogError.empty())
+            cli::Printf(stderr, "mosaikon-cli batch: cannot write %s\n", result.m_strLogPath.c_str());
+        else
+            cli::Printf(stderr, "mosaikon-cli batch: %s\n", result.m_strLogError.c_str());
         return EXIT_FAILURE_;
     case app::BatchOutcome::TextFileUnreadable:
         cli::Printf(stderr, "mosaikon-cli batch: cannot read %s\n", options.m_strTextFile.c_str());
         return EXIT_FAILURE_;
     case app::BatchOutcome::Stopped:
+    case app::BatchOutcome::FolderGone:
     case app::BatchOutcome::TextFileMissing:
     case app::BatchOutcome::FolderMissing: break;
     }

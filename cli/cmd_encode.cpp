@@ -323,6 +323,7 @@ int cli::RunEncode(int argc, char** argv) {
         return EXIT_OK;
     }
     std::string why;
-    if (!platform::WriteFileAtomically(output, out, &why)) return Fail("cannot write " + output + ": " + why);
+    // why names the file and the reason.
+    if (!platform::WriteFileAtomically(output, out, &why)) return Fail(why);
     return EXIT_OK;
 }

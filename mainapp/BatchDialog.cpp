@@ -224,7 +224,8 @@ void CBatchDialog::accept() {
     case app::BatchOutcome::AllWritten:
     case app::BatchOutcome::LinesLogged:
     case app::BatchOutcome::LogNotWritten:
-    case app::BatchOutcome::Stopped: break;
+    case app::BatchOutcome::Stopped:
+    case app::BatchOutcome::FolderGone: break;
     }
     // the state is already empty; this repaints the view and disables save
     m_frame.ShowSymbol("");

@@ -37,6 +37,7 @@ constexpr qint64 READ_AHEAD = 4 * PIECE_SIZE;
 // A server that sends nothing for this long has gone away; the limit holds
 // for every hop of a redirected request.
 int g_nStalledTransferMs = 60 * 1000;
+long long g_nDownloadSizeLimit = MAX_DOWNLOAD_BYTES;
 
 // Deletes the temporary file when the command ends, however it ends.
 class TempFileGuard {
@@ -94,6 +95,7 @@ struct FetchResult {
     int status = 0;
     QString reason;
     QString certificateError; // why the server's certificate was not trusted
+    bool tooLarge = false; // over the size limit, announced or received
     std::string redirectError; // the message for a redirect that was not followed
 };
 
@@ -174,9 +176,20 @@ FetchResult FetchToFile(const QUrl& url, const std::string& path, QWidget* owner
             stop();
             return;
         }
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (announced.isValid() && announced.toLongLong() > g_nDownloadSizeLimit) {
+            result.tooLarge = true;
+            stop();
+            return;
+        }
         while (reply->bytesAvailable() > 0) {
             const qint64 n = reply->read(piece.data(), PIECE_SIZE);
             if (n <= 0) break;
+            if (received + n > g_nDownloadSizeLimit) {
+                result.tooLarge = true;
+                stop();
+                return;
+            }
             if (file.write(piece.data(), n) != n) {
                 writeFailed = true;
                 stop();
@@ -207,6 +220,8 @@ FetchResult FetchToFile(const QUrl& url, const std::string& path, QWidget* owner
 
     if (cancelled) {
         result.kind = FetchResult::Cancelled;
+    } else if (result.tooLarge) {
+        result.kind = FetchResult::Failed;
     } else if (!result.redirectError.empty() || result.status != 0) {
         result.kind = FetchResult::HttpError;
     } else if (writeFailed || reply->error() != QNetworkReply::NoError ||
@@ -236,6 +251,13 @@ std::string RefusedRedirectMessage(const std::string& target) {
 
 void SetStalledTransferLimit(int milliseconds) { g_nStalledTransferMs = milliseconds; }
 
+void SetDownloadSizeLimit(long long bytes) { g_nDownloadSizeLimit = bytes; }
+
+std::string TooLargeMessage(const std::string& address, long long limitBytes) {
+    return std::string(DOWNLOAD_FAILED) + DOWNLOAD_TOO_LARGE + std::to_string(limitBytes >> 20) +
+           DOWNLOAD_TOO_LARGE_END + address;
+}
+
 std::string CertificateErrorMessage(const std::string& error) {
     return std::string(DOWNLOAD_FAILED) + DOWNLOAD_CERTIFICATE + error;
 }
@@ -261,6 +283,12 @@ DownloadOutcome DownloadImage(std::string_view address, platform::DesktopService
         return DownloadOutcome::HttpError;
     case FetchResult::Cancelled: return DownloadOutcome::Cancelled;
     case FetchResult::Failed:
+        // The partial file goes with the guard.
+        if (fetched.tooLarge) {
+            desktop.ShowMessage(TooLargeMessage(platform::TextToShow(address), g_nDownloadSizeLimit),
+                                platform::MessageIcon::Warning);
+            return DownloadOutcome::TransferFailed;
+        }
         if (!fetched.certificateError.isEmpty())
             desktop.ShowMessage(CertificateErrorMessage(fetched.certificateError.toStdString()),
                                 platform::MessageIcon::Warning);

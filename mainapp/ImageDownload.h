@@ -18,7 +18,7 @@ enum class DownloadOutcome {
     SaveFailed, // the copy to the chosen file failed (not reported)
     HttpError, // the server answered with an error status (reported)
     TransferFailed, // no temporary file, no connection, a failed read or write (not reported),
-    // or an untrusted certificate (reported)
+    // or an untrusted certificate or a body over MAX_DOWNLOAD_BYTES (reported)
     Cancelled, // the user cancelled the transfer
 };
 
@@ -46,5 +46,13 @@ std::string RefusedRedirectMessage(const std::string& target);
 // How long a transfer may go without a sign of life, on any hop, before it
 // fails (60 s; the tests shorten it).
 void SetStalledTransferLimit(int milliseconds);
+
+// No image is larger: an answer that would exceed it (announced or received)
+// ends the transfer, so that an endless answer cannot fill the disk.
+inline constexpr long long MAX_DOWNLOAD_BYTES = 256LL << 20;
+// The message for such an answer, naming the address and the limit in MiB.
+std::string TooLargeMessage(const std::string& address, long long limitBytes);
+// The limit in effect (MAX_DOWNLOAD_BYTES; the tests lower it).
+void SetDownloadSizeLimit(long long bytes);
 
 } // namespace mosaikon

@@ -7,6 +7,7 @@
 #include "platform/qt/TerminationSignals.h"
 #include "platform/TextCodec.h"
 #include "mainapp/VersionDialog.h"
+#include "app/MosaikonTexts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,7 +40,8 @@ QString CMosaikonApp::InstanceName() { return QString::fromStdString(platform::i
 
 platform::SingleInstance::Role CMosaikonApp::AcquireInstance(const std::string& text, bool keptAsUtf8) {
     if (!m_pInstance) m_pInstance = std::make_unique<platform::SingleInstance>(InstanceName());
-    return m_pInstance->Acquire(QByteArray(text.data(), static_cast<qsizetype>(text.size())), 5000, keptAsUtf8);
+    return m_instanceRole = m_pInstance->Acquire(QByteArray(text.data(), static_cast<qsizetype>(text.size())),
+                                                 5000, keptAsUtf8);
 }
 
 CMainFrame* CMosaikonApp::InitInstance(const std::string& text, bool keptAsUtf8) {
@@ -67,6 +69,11 @@ CMainFrame* CMosaikonApp::InitInstance(const std::string& text, bool keptAsUtf8)
     frame->ShowText(text, keptAsUtf8); // nothing for the empty text
     frame->ShowSymbol(text, keptAsUtf8); // defines the symbol state in every case
     frame->showNormal();
+    if (m_instanceRole == platform::SingleInstance::Role::Unavailable)
+        m_pDesktop->ShowMessage(
+            platform::instance::SharedTemporaryDirectory(platform::instance::InstanceName()) +
+                INSTANCE_UNAVAILABLE_TEXT,
+            platform::MessageIcon::Warning);
     return frame;
 }
 
@@ -80,6 +87,11 @@ void CMosaikonApp::StartDelivering() {
     m_pInstance->StartDelivering();
 }
 
+void CMosaikonApp::SayUnsavedSettings() {
+    if (const std::string notice = m_settings.TakeRefusalNotice(); !notice.empty())
+        m_pDesktop->ShowMessage(notice, platform::MessageIcon::Warning);
+}
+
 void CMosaikonApp::OnAppAbout() {
     CVersionDialog dialog(*m_pDesktop, m_pMainFrame);
     dialog.exec();
@@ -87,7 +99,9 @@ void CMosaikonApp::OnAppAbout() {
 
 int CMosaikonApp::Run(int argc, char** argv) {
     const platform::KeptText text = CommandLineText(argc, argv);
-    if (AcquireInstance(text.bytes, text.keptAsUtf8) != platform::SingleInstance::Role::Primary)
+    const auto role = AcquireInstance(text.bytes, text.keptAsUtf8);
+    if (role != platform::SingleInstance::Role::Primary &&
+        role != platform::SingleInstance::Role::Unavailable)
         return 0; // handed over, or no instance to be had: end without a window
 
     QApplication::setQuitOnLastWindowClosed(false);
@@ -97,6 +111,7 @@ int CMosaikonApp::Run(int argc, char** argv) {
     StartDelivering();
     const int code = QApplication::exec();
     if (m_pInstance) m_pInstance->StopListening();
+    SayUnsavedSettings();
     return code;
 }
 

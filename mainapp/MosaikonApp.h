@@ -35,13 +35,18 @@ public:
     int Run(int argc, char** argv);
 
     // Start-up in steps, as Run takes them.
-    // 1. Become the running instance, or hand the text to it.
+    // 1. Become the running instance, or hand the text to it (Unavailable:
+    //    there is no safe place for the channel; this start runs on its own).
     platform::SingleInstance::Role AcquireInstance(const std::string& text, bool keptAsUtf8 = false);
     // 2. Build and show the main window with the command-line text. The frame
-    //    is destroyed when it is closed (its settings are written then).
+    //    is destroyed when it is closed (its settings are written then). A
+    //    start without a channel says so once the window is there.
     CMainFrame* InitInstance(const std::string& text, bool keptAsUtf8 = false);
     // 3. Take texts from later starts (queued ones first).
     void StartDelivering();
+    // 4. Once the window has gone (and written its settings): a settings file
+    //    that was refused (too large, or not readable) is said, once.
+    void SayUnsavedSettings();
 
     CMainFrame* MainFrame() const;
     platform::DesktopServices& Desktop() const { return *m_pDesktop; }
@@ -61,6 +66,7 @@ private:
     platform::DesktopServices* m_pDesktop = nullptr;
     platform::ProfileSettings m_settings;
     std::unique_ptr<platform::SingleInstance> m_pInstance;
+    platform::SingleInstance::Role m_instanceRole = platform::SingleInstance::Role::Failed;
     QPointer<CMainFrame> m_pMainFrame;
 };
 

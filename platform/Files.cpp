@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <csignal>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <random>
 #include <sys/stat.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -39,6 +41,10 @@ std::string JoinPath(const std::string& folder, std::string_view name) {
 }
 
 namespace {
+
+// How long a FIFO is given to get a reader, and how often it is looked at.
+constexpr int FIFO_READER_WAIT_MS = 2000;
+constexpr int FIFO_READER_POLL_MS = 20;
 
 // Copies move through a buffer of this size.
 constexpr std::size_t PIECE_SIZE = 64 * 1024;
@@ -127,6 +133,26 @@ bool CopyContents(int in, int out) {
     }
 }
 
+// A folder that everybody may write into and only owners may delete from
+// (/tmp): another user's link or FIFO in it is how they would make us write
+// where they choose. Followed or opened only when it is ours or the folder
+// owner's, as the kernel does where fs.protected_symlinks and
+// fs.protected_fifos are on (they may be off, and we then do what they would).
+bool PlantedInSharedFolder(const std::string& node, uid_t owner) {
+    struct stat folder;
+    if (::stat(ParentOf(node).c_str(), &folder) != 0) return false;
+    if ((folder.st_mode & S_ISVTX) == 0 || (folder.st_mode & S_IWOTH) == 0) return false;
+    return owner != ::geteuid() && owner != folder.st_uid;
+}
+
+void SetPlantedError(std::string* errorText, const std::string& shown, const std::string& node,
+                     const char* what) {
+    if (errorText)
+        *errorText = "cannot write " + shown + ": " + (node == shown ? std::string("it") : node) + " is " +
+                     what + " of another user in the shared folder " + ParentOf(node);
+    errno = EACCES;
+}
+
 // Follows symbolic links from path to the name they end at (which may not
 // exist yet), so that the link stays and its target is replaced.
 bool ResolveLinks(const std::string& path, std::string* resolved, std::string* errorText) {
@@ -136,6 +162,10 @@ bool ResolveLinks(const std::string& path, std::string* resolved, std::string* e
         if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
             *resolved = current;
             return true;
+        }
+        if (PlantedInSharedFolder(current, info.st_uid)) {
+            SetPlantedError(errorText, path, current, "a link");
+            return false;
         }
         std::string target(PATH_MAX, '\0');
         const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
@@ -150,24 +180,57 @@ bool ResolveLinks(const std::string& path, std::string* resolved, std::string* e
     return false;
 }
 
-// A device, FIFO or socket is written as it is: replacing it with a regular
-// file would destroy the node (and hide the device's errors).
-bool WriteThrough(const std::string& path, const Fill& fill, std::string* errorText) {
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        SetError(errorText, "cannot open " + path, errno);
+// A device or FIFO is written as it is: replacing it with a regular file would
+// destroy the node (and hide the device's errors). It is opened without
+// waiting (a FIFO nobody reads would hold us forever) and without following a
+// link that has taken its place meanwhile; what was opened is checked again.
+bool WriteThrough(const std::string& shown, const std::string& path, const struct stat& seen,
+                  const Fill& fill, std::string* errorText) {
+    const auto kind = [](const struct stat& node) { return S_ISFIFO(node.st_mode) ? "a FIFO" : "a device"; };
+    if (PlantedInSharedFolder(path, seen.st_uid)) {
+        SetPlantedError(errorText, shown, path, kind(seen));
         return false;
     }
+    int fd;
+    // A reader started together with us (a shell's "cat fifo &") gets a moment to open its end.
+    for (int waited = 0;; waited += FIFO_READER_POLL_MS) {
+        fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd >= 0 || (errno != EINTR && errno != ENXIO) ||
+            (errno == ENXIO && waited >= FIFO_READER_WAIT_MS))
+            break;
+        if (errno == ENXIO) std::this_thread::sleep_for(std::chrono::milliseconds(FIFO_READER_POLL_MS));
+    }
+    if (fd < 0) {
+        if (errno == ENXIO) {
+            if (errorText)
+                *errorText = "cannot write " + shown + ": no process reads " +
+                             (path == shown ? std::string("this FIFO") : "the FIFO " + path);
+            errno = ENXIO;
+        } else {
+            SetError(errorText, "cannot open " + shown, errno);
+        }
+        return false;
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        SetError(errorText, "cannot write " + shown, EAGAIN); // replaced while we looked
+        return false;
+    }
+    if (PlantedInSharedFolder(path, info.st_uid)) {
+        ::close(fd);
+        SetPlantedError(errorText, shown, path, kind(info));
+        return false;
+    }
+    // The writes themselves wait as writes to such a node do.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (!fill(fd)) {
         CloseRetainingErrno(fd);
-        SetError(errorText, "cannot write " + path, errno);
+        SetError(errorText, "cannot write " + shown, errno);
         return false;
     }
     if (::close(fd) != 0 && errno != EINTR) {
-        SetError(errorText, "cannot write " + path, errno);
+        SetError(errorText, "cannot write " + shown, errno);
         return false;
     }
     return true;
@@ -194,8 +257,8 @@ void FlushFolder(const std::string& folder) {
 // under its name once it is whole, so that no temporary name is ever seen
 // and nothing is left if the process dies. false with *fallBack set when the
 // file system cannot do it or the name has appeared meanwhile.
-bool WriteUnnamedAndLink(const std::string& path, const std::string& folder, const Fill& fill,
-                         std::string* errorText, Durability durability, bool* fallBack) {
+bool WriteUnnamedAndLink(const std::string& shown, const std::string& path, const std::string& folder,
+                         const Fill& fill, std::string* errorText, Durability durability, bool* fallBack) {
     *fallBack = true;
 #ifdef O_TMPFILE
     int fd;
@@ -205,13 +268,13 @@ bool WriteUnnamedAndLink(const std::string& path, const std::string& folder, con
     if (fd < 0) {
         // ENOENT, ENOTDIR, EACCES and the like would fail for a named file too.
         *fallBack = errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL;
-        if (!*fallBack) SetError(errorText, "cannot create a file in " + folder, errno);
+        if (!*fallBack) SetError(errorText, "cannot write " + shown, errno);
         return false;
     }
     if (!fill(fd) || !Flush(fd, durability)) {
         CloseRetainingErrno(fd);
         *fallBack = false;
-        SetError(errorText, "cannot write " + path, errno);
+        SetError(errorText, "cannot write " + shown, errno);
         return false;
     }
     const std::string self = "/proc/self/fd/" + std::to_string(fd);
@@ -227,34 +290,56 @@ bool WriteUnnamedAndLink(const std::string& path, const std::string& folder, con
     if (durability == Durability::Flush) FlushFolder(folder);
     return true;
 #else
-    (void)path, (void)folder, (void)fill, (void)errorText, (void)durability;
+    (void)shown, (void)path, (void)folder, (void)fill, (void)errorText, (void)durability;
     return false;
 #endif
+}
+
+// The hidden temporary name for a file called name, by a writer with this
+// pid: the name is cut (at a character) so that the whole fits nameMax bytes,
+// or a name near the limit could never be replaced.
+std::string HiddenTempName(const std::string& name, long pid, const std::string& random,
+                           std::size_t nameMax) {
+    const std::string tail = "." + std::to_string(pid) + "." + random + TEMP_SUFFIX;
+    std::string kept = name;
+    if (1 + kept.size() + tail.size() > nameMax) {
+        kept.resize(nameMax > 1 + tail.size() ? nameMax - 1 - tail.size() : 0);
+        // Not in the middle of a UTF-8 character.
+        while (!kept.empty() && (static_cast<unsigned char>(name[kept.size()]) & 0xC0) == 0x80)
+            kept.pop_back();
+    }
+    if (kept.empty()) kept = "_";
+    return "." + kept + tail;
+}
+
+std::size_t NameMaxOf(const std::string& folder) {
+    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
 }
 
 // The named way: a hidden temporary file beside the target, renamed over it.
 // existing, when given, is the file being replaced, whose mode and owner the
 // new one takes.
-bool WriteTempAndRename(const std::string& path, const std::string& folder, const Fill& fill,
-                        std::string* errorText, Durability durability, const struct stat* existing) {
-    const std::string hiddenBase =
-        folder + PATH_SEPARATOR + "." + NameOf(path) + "." + std::to_string(::getpid()) + ".";
+bool WriteTempAndRename(const std::string& shown, const std::string& path, const std::string& folder,
+                        const Fill& fill, std::string* errorText, Durability durability,
+                        const struct stat* existing) {
+    const std::size_t nameMax = NameMaxOf(folder);
     // The temporary file is created with the ordinary mode (the umask applies),
     // so a new file looks like any newly created file.
     std::string tempPath;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        tempPath = hiddenBase + RandomPart() + TEMP_SUFFIX;
+        tempPath = folder + PATH_SEPARATOR + HiddenTempName(NameOf(path), ::getpid(), RandomPart(), nameMax);
         do {
             fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         } while (fd < 0 && errno == EINTR);
         if (fd < 0 && errno != EEXIST) {
-            SetError(errorText, "cannot create " + tempPath, errno);
+            SetError(errorText, "cannot write " + shown, errno);
             return false;
         }
     }
     if (fd < 0) {
-        SetError(errorText, "cannot create a temporary file in " + folder, EEXIST);
+        SetError(errorText, "cannot write " + shown, EEXIST);
         return false;
     }
 
@@ -272,22 +357,22 @@ bool WriteTempAndRename(const std::string& path, const std::string& folder, cons
     }
     if (!fill(fd)) {
         CloseRetainingErrno(fd);
-        return fail("cannot write " + tempPath);
+        return fail("cannot write " + shown);
     }
     if (!Flush(fd, durability)) {
         CloseRetainingErrno(fd);
-        return fail("cannot flush " + tempPath);
+        return fail("cannot write " + shown);
     }
-    if (::close(fd) != 0) return fail("cannot close " + tempPath);
-    if (::rename(tempPath.c_str(), path.c_str()) != 0) return fail("cannot replace " + path);
+    if (::close(fd) != 0) return fail("cannot write " + shown);
+    if (::rename(tempPath.c_str(), path.c_str()) != 0) return fail("cannot replace " + shown);
 
     // Make the rename itself durable; a failure here no longer risks the data.
     if (durability == Durability::Flush) FlushFolder(folder);
     return true;
 }
 
-bool WriteAtomically(const std::string& path, const Fill& fill, std::string* errorText,
-                     Durability durability) {
+bool WriteAtomically(const std::string& path, const Fill& fill, std::string* errorText, Durability durability,
+                     Targets targets) {
     if (path.empty() || path.back() == PATH_SEPARATOR) {
         SetError(errorText, "no file name", EINVAL);
         return false;
@@ -302,9 +387,14 @@ bool WriteAtomically(const std::string& path, const Fill& fill, std::string* err
             SetError(errorText, "cannot replace " + path, EISDIR);
             return false;
         }
-        if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))
-            return WriteThrough(target, fill, errorText);
-        if (!S_ISREG(info.st_mode)) { // a block device: neither replaced nor overwritten
+        if (!S_ISREG(info.st_mode) && targets == Targets::RegularOnly) {
+            if (errorText) *errorText = "cannot write " + path + ": not a regular file";
+            errno = EINVAL;
+            return false;
+        }
+        if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode))
+            return WriteThrough(path, target, info, fill, errorText);
+        if (!S_ISREG(info.st_mode)) { // a block device or a socket: neither replaced nor written
             SetError(errorText, "cannot replace " + path, EINVAL);
             return false;
         }
@@ -316,24 +406,24 @@ bool WriteAtomically(const std::string& path, const Fill& fill, std::string* err
     const std::string folder = ParentOf(target);
     if (!exists) {
         bool fallBack = false;
-        if (WriteUnnamedAndLink(target, folder, fill, errorText, durability, &fallBack)) return true;
+        if (WriteUnnamedAndLink(path, target, folder, fill, errorText, durability, &fallBack)) return true;
         if (!fallBack && errno != EEXIST) return false;
         // The name has appeared meanwhile: replace it like any existing file.
         if (::stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode))
-            return WriteTempAndRename(target, folder, fill, errorText, durability, &info);
+            return WriteTempAndRename(path, target, folder, fill, errorText, durability, &info);
     }
-    return WriteTempAndRename(target, folder, fill, errorText, durability, exists ? &info : nullptr);
+    return WriteTempAndRename(path, target, folder, fill, errorText, durability, exists ? &info : nullptr);
 }
 
 } // namespace
 
 bool WriteFileAtomically(const std::string& path, std::string_view data, std::string* errorText,
-                         Durability durability) {
-    return WriteFileAtomically(path, data.data(), data.size(), errorText, durability);
+                         Durability durability, Targets targets) {
+    return WriteFileAtomically(path, data.data(), data.size(), errorText, durability, targets);
 }
 
 bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size, std::string* errorText,
-                         Durability durability) {
+                         Durability durability, Targets targets) {
     const char* bytes = static_cast<const char*>(data);
     const Fill fill = [&](int fd) { return WriteAll(fd, bytes, size); };
     // Most names are new (a batch writes thousands into one folder): link the
@@ -343,9 +433,10 @@ bool WriteFileAtomically(const std::string& path, const void* data, std::size_t 
     // bytes in memory are written again the full way.
     if (!path.empty() && path.back() != PATH_SEPARATOR) {
         bool fallBack = false;
-        if (WriteUnnamedAndLink(path, ParentOf(path), fill, nullptr, durability, &fallBack)) return true;
+        if (WriteUnnamedAndLink(path, path, ParentOf(path), fill, nullptr, durability, &fallBack))
+            return true;
     }
-    return WriteAtomically(path, fill, errorText, durability);
+    return WriteAtomically(path, fill, errorText, durability, targets);
 }
 
 // In pieces: an image of any size is never held in memory whole.
@@ -356,7 +447,7 @@ bool CopyFileAtomically(const std::string& source, const std::string& target, st
         return false;
     }
     const bool copied = WriteAtomically(
-        target, [&](int fd) { return CopyContents(in, fd); }, errorText, Durability::Flush);
+        target, [&](int fd) { return CopyContents(in, fd); }, errorText, Durability::Flush, Targets::Any);
     ::close(in);
     return copied;
 }

@@ -46,19 +46,29 @@ std::string LastFileErrorText();
 // Deferred leaves that to the caller, which flushes many files at once with
 // FlushFileSystemOf (a batch of thousands of files would otherwise wait for the
 // disk once per file). Either way no reader ever sees a half-written file.
+// Targets::RegularOnly refuses anything but a regular file at the name (a
+// batch writing thousands of files must never wait on a FIFO a stranger left).
 enum class Durability { Flush, Deferred };
+enum class Targets { Any, RegularOnly };
 bool WriteFileAtomically(const std::string& path, std::string_view data, std::string* errorText = nullptr,
-                         Durability durability = Durability::Flush);
+                         Durability durability = Durability::Flush, Targets targets = Targets::Any);
 bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size,
-                         std::string* errorText = nullptr, Durability durability = Durability::Flush);
+                         std::string* errorText = nullptr, Durability durability = Durability::Flush,
+                         Targets targets = Targets::Any);
 // What is at the path decides how it is written: a symbolic link is followed
-// and its target replaced (the link stays); a character device, FIFO or
-// socket is opened and written as it is, its errors reported; an existing
-// regular file is replaced keeping its mode (and owner where we may), but
-// one that may not be written is refused; a directory is refused. A new file
-// is created without a name and linked under its name once whole; where the
-// name exists or the file system cannot, a hidden temporary file
-// "." + name + "." + pid + "." + 8 random characters + ".tmp" is renamed over it.
+// and its target replaced (the link stays); a character device or FIFO is
+// opened without waiting and written as it is, its errors reported (a FIFO
+// nobody reads is an error); an existing regular file is replaced keeping its
+// mode (and owner where we may), but one that may not be written is refused;
+// a directory or socket is refused. In a folder that everybody may write and
+// only owners may delete from (/tmp), a link, FIFO or device that belongs
+// neither to us nor to the folder's owner is refused: it is how another user
+// would make us write where they choose. A new file is created without a name
+// and linked under its name once whole; where the name exists or the file
+// system cannot, a hidden temporary file
+// "." + name + "." + pid + "." + 8 random characters + ".tmp" is renamed over
+// it, the name shortened so that the whole fits the folder's name limit.
+// errorText names path (never the temporary file) and the reason.
 // On Windows paths are UTF-8 too; the temporary name's copy of name is cut
 // short where the whole would be longer than a name may be, and the names
 // Windows keeps for devices in every folder ("aux.bmp", "COM1", "con.txt")

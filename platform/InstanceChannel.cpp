@@ -16,11 +16,26 @@ namespace platform::instance {
 namespace {
 
 // A directory only this user can enter: a real directory (not a link), ours,
-// no access for group or others.
+// mode 0700.
 bool IsPrivateDirectory(const std::string& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return false;
-    return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 07777) == 0700;
+}
+
+// Makes dir with mode 0700 or finds it; either way it is used only when
+// lstat then shows a private directory of ours (another user may have made
+// the name first, as anything: a folder, a link, a file).
+bool MakePrivateDirectory(const std::string& dir) {
+    if (::mkdir(dir.c_str(), 0700) == 0) {
+        // The umask may have taken bits away from the one we made.
+        struct stat st {};
+        if (::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid())
+            ::chmod(dir.c_str(), 0700);
+    } else if (errno != EEXIST) {
+        return false;
+    }
+    return IsPrivateDirectory(dir);
 }
 
 // The name as one path component.
@@ -132,19 +147,28 @@ std::string InstanceName() {
     return name && *name ? std::string(name) : std::string("Mosaikon");
 }
 
+std::string SharedTemporaryDirectory(const std::string& name) { return "/tmp/" + BaseName(name); }
+
 std::string PrivateDirectory(const std::string& name) {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime && runtime[0] == '/' && IsPrivateDirectory(runtime)) return runtime;
 
-    const std::string dir = "/tmp/" + BaseName(name);
-    if (::mkdir(dir.c_str(), 0700) == 0) {
-        // The umask may have taken bits away; the mode must be exactly ours.
-        ::chmod(dir.c_str(), 0700);
-    } else if (errno != EEXIST) {
-        return {};
+    if (const std::string dir = SharedTemporaryDirectory(name); MakePrivateDirectory(dir)) return dir;
+
+    // The name in /tmp is taken: the user's cache folder, which nobody else can
+    // take from us (every start of this user finds the same one).
+    std::string cache;
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/') {
+        cache = xdg;
+    } else if (const char* home = std::getenv("HOME"); home && home[0] == '/') {
+        cache = std::string(home) + "/.cache";
+        ::mkdir(cache.c_str(), 0700);
     }
-    // An existing one is trusted only when it is ours and private.
-    return IsPrivateDirectory(dir) ? dir : std::string();
+    if (cache.empty()) return {};
+    const std::string dir = cache + '/' + BaseName(name);
+    // The socket's path must fit a socket address.
+    if (dir.size() + 1 + BaseName(name).size() + 7 >= sizeof(sockaddr_un::sun_path)) return {};
+    return MakePrivateDirectory(dir) ? dir : std::string();
 }
 
 std::string LockFilePath(const std::string& name) {

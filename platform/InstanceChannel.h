@@ -3,7 +3,8 @@
 // framed message, and the sending side.
 //
 // The lock and the socket lie in a private per-user directory
-// ($XDG_RUNTIME_DIR, or /tmp/<name>-<uid> made with mode 0700). The running
+// ($XDG_RUNTIME_DIR, or /tmp/<name>-<uid> made with mode 0700, or, when another
+// user has taken that name, the same in the user's cache folder). The running
 // instance listens on the socket and takes messages only from processes of the
 // same user; SingleInstance (platform/qt) is that side.
 #pragma once
@@ -35,6 +36,8 @@ std::string InstanceName();
 // The private directory for the instance name ("" when none can be trusted or
 // made), and the lock file and the socket inside it. Names are native (UTF-8).
 std::string PrivateDirectory(const std::string& name);
+// The private directory's place in the shared /tmp, named for the user.
+std::string SharedTemporaryDirectory(const std::string& name);
 std::string LockFilePath(const std::string& name);
 std::string ServerPath(const std::string& name);
 

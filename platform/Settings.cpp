@@ -10,6 +10,7 @@
 #include "platform/Settings.h"
 
 #include "platform/Files.h"
+#include "platform/TextCodec.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -85,7 +86,18 @@ struct ParsedLine {
     std::size_t valueEnd = 0;
 };
 
-ParsedLine ParseLine(std::string_view content, const Line& line) {
+// Where a section name ends: the first ']' that is a character. In a CP932
+// file the second byte of a double-byte character may be 0x5D ("ゾ" is 83 5D);
+// in UTF-8 no byte of a longer character is.
+std::size_t SectionClose(std::string_view text, bool cp932) {
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        if (text[i] == ']') return i;
+        if (cp932 && IsCp932LeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) ++i;
+    }
+    return std::string_view::npos;
+}
+
+ParsedLine ParseLine(std::string_view content, const Line& line, bool cp932) {
     std::size_t begin = line.begin;
     if (begin == 0 && content.substr(0, UTF8_BOM.size()) == UTF8_BOM)
         begin = std::min(UTF8_BOM.size(), line.textEnd);
@@ -99,7 +111,7 @@ ParsedLine ParseLine(std::string_view content, const Line& line) {
         parsed.kind = LineKind::Comment;
     } else if (text.front() == '[') {
         parsed.kind = LineKind::Section;
-        const auto close = text.find(']');
+        const auto close = SectionClose(text, cp932);
         parsed.name =
             Trim(text.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
     } else if (const auto equals = raw.find('='); equals != std::string_view::npos) {
@@ -128,12 +140,14 @@ struct Lookup {
     std::size_t valueEnd = 0;
 };
 
-Lookup Find(std::string_view content, std::string_view section, std::string_view key) {
+// content is CP932 unless it is UTF-8 (a byte-order mark, or read from UTF-16).
+Lookup Find(std::string_view content, std::string_view section, std::string_view key, bool utf8) {
     Lookup lookup;
     bool inSection = false;
     bool inFirstSection = false;
+    const bool cp932 = !utf8 && content.substr(0, UTF8_BOM.size()) != UTF8_BOM;
     for (const Line& line : SplitLines(content)) {
-        const ParsedLine parsed = ParseLine(content, line);
+        const ParsedLine parsed = ParseLine(content, line, cp932);
         if (parsed.kind == LineKind::Section) {
             inSection = EqualsIgnoringCase(parsed.name, section);
             inFirstSection = inSection && !lookup.sectionFound;
@@ -260,15 +274,109 @@ int ClampToScreenExtent(long long extent) {
 
 namespace {
 
-// Far more than the seven keys need; a bigger file is not ours.
-constexpr std::size_t MAX_SETTINGS_FILE = 1u << 20;
+constexpr std::string_view UTF16LE_BOM = "\xFF\xFE";
+constexpr std::string_view UTF16BE_BOM = "\xFE\xFF";
 
-// The settings file's content when it is a regular file of reasonable size
-// (a FIFO or device named as the file would block or never end); nullopt
-// with errno set otherwise (ENOENT: no file at all).
-std::optional<std::string> ReadSettingsFile(const std::string& path) {
-    if (!IsRegularFile(path)) return std::nullopt;
-    return ReadWholeFile(path, MAX_SETTINGS_FILE);
+// A UTF-16LE text (after its byte-order mark) as UTF-8; nullopt when it is
+// not well-formed (an odd length, a lone surrogate).
+std::optional<std::string> Utf16LeToUtf8(std::string_view bytes) {
+    if (bytes.size() % 2 != 0) return std::nullopt;
+    std::string out;
+    out.reserve(bytes.size());
+    const auto unit = [&](std::size_t i) {
+        return static_cast<char32_t>(static_cast<unsigned char>(bytes[i]) |
+                                     (static_cast<unsigned char>(bytes[i + 1]) << 8));
+    };
+    for (std::size_t i = 0; i < bytes.size(); i += 2) {
+        char32_t c = unit(i);
+        if (c >= 0xDC00 && c <= 0xDFFF) return std::nullopt;
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            if (i + 2 >= bytes.size()) return std::nullopt;
+            const char32_t low = unit(i + 2);
+            if (low < 0xDC00 || low > 0xDFFF) return std::nullopt;
+            c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+            i += 2;
+        }
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// Well-formed UTF-8 (what Utf16LeToUtf8 made, with ASCII edits) as UTF-16LE
+// behind its byte-order mark.
+std::string Utf8ToUtf16Le(std::string_view utf8) {
+    std::string out(UTF16LE_BOM);
+    out.reserve(2 + utf8.size() * 2);
+    const auto put = [&](char32_t u) {
+        out += static_cast<char>(u & 0xFF);
+        out += static_cast<char>(u >> 8);
+    };
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        const int length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        char32_t c = length == 1 ? b : length == 2 ? (b & 0x1F) : length == 3 ? (b & 0x0F) : (b & 0x07);
+        for (int k = 1; k < length && i + k < utf8.size(); ++k)
+            c = (c << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        i += static_cast<std::size_t>(length);
+        if (c >= 0x10000) {
+            put(0xD800 + ((c - 0x10000) >> 10));
+            put(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            put(c);
+        }
+    }
+    return out;
+}
+
+// The settings file as text: a CP932 (or UTF-8) file as it is, a UTF-16LE one
+// (Notepad's "Unicode") converted to UTF-8 and written back as UTF-16LE, as
+// Windows' profile functions do.
+struct SettingsText {
+    std::string content;
+    bool utf16 = false;
+};
+
+// The settings file when it is a regular file of reasonable size (a FIFO or
+// device named as the file would block or never end) that we can parse;
+// nullopt with errno set otherwise: ENOENT no file at all, EFBIG too large,
+// EILSEQ a form we cannot read (UTF-16 that is not well-formed, big-endian
+// UTF-16, zero bytes in a file without a byte-order mark), which is then
+// never written to either.
+std::optional<SettingsText> ReadSettingsFile(const std::string& path) {
+    if (!IsRegularFile(path)) return std::nullopt; // errno says why
+    std::optional<std::string> bytes = ReadWholeFile(path, MAX_SETTINGS_FILE);
+    if (!bytes) return std::nullopt;
+    SettingsText text;
+    if (std::string_view(*bytes).substr(0, 2) == UTF16LE_BOM) {
+        std::optional<std::string> utf8 = Utf16LeToUtf8(std::string_view(*bytes).substr(2));
+        if (!utf8) {
+            errno = EILSEQ;
+            return std::nullopt;
+        }
+        text.content = std::move(*utf8);
+        text.utf16 = true;
+        return text;
+    }
+    if (std::string_view(*bytes).substr(0, 2) == UTF16BE_BOM || bytes->find('\0') != std::string::npos) {
+        errno = EILSEQ;
+        return std::nullopt;
+    }
+    text.content = std::move(*bytes);
+    return text;
 }
 
 } // namespace
@@ -291,12 +399,12 @@ std::optional<int> ReadLeadingInteger(std::string_view text, bool* outOfRange) {
 
 int ProfileSettings::GetProfileInt(const std::string& section, const std::string& key,
                                    int defaultValue) const {
-    const std::optional<std::string> content = ReadSettingsFile(m_strPath);
-    if (!content) return defaultValue;
-    const Lookup lookup = Find(*content, section, key);
+    const std::optional<SettingsText> file = ReadSettingsFile(m_strPath);
+    if (!file) return defaultValue;
+    const Lookup lookup = Find(file->content, section, key, file->utf16);
     if (!lookup.keyFound) return defaultValue;
     const std::string_view value =
-        std::string_view(*content).substr(lookup.valueBegin, lookup.valueEnd - lookup.valueBegin);
+        std::string_view(file->content).substr(lookup.valueBegin, lookup.valueEnd - lookup.valueBegin);
     // Windows-like: the leading digits; none, or a value beyond int, reads the default.
     bool outOfRange = false;
     const std::optional<int> number = ReadLeadingInteger(value, &outOfRange);
@@ -305,11 +413,11 @@ int ProfileSettings::GetProfileInt(const std::string& section, const std::string
 
 std::optional<std::string> ProfileSettings::GetProfileString(const std::string& section,
                                                              const std::string& key) const {
-    const std::optional<std::string> content = ReadSettingsFile(m_strPath);
-    if (!content) return std::nullopt;
-    const Lookup lookup = Find(*content, section, key);
+    const std::optional<SettingsText> file = ReadSettingsFile(m_strPath);
+    if (!file) return std::nullopt;
+    const Lookup lookup = Find(file->content, section, key, file->utf16);
     if (!lookup.keyFound) return std::nullopt;
-    return content->substr(lookup.valueBegin, lookup.valueEnd - lookup.valueBegin);
+    return file->content.substr(lookup.valueBegin, lookup.valueEnd - lookup.valueBegin);
 }
 
 bool ProfileSettings::WriteProfileInt(const std::string& section, const std::string& key, int value) {
@@ -325,11 +433,17 @@ bool ProfileSettings::WriteProfileString(const std::string& section, const std::
         value.find_first_of("\r\n") != std::string::npos)
         return false;
 
-    std::optional<std::string> existing = ReadSettingsFile(m_strPath);
-    if (!existing && errno != ENOENT) return false; // there is a file we cannot read: do not replace it
-    std::string content = existing ? std::move(*existing) : std::string();
+    std::optional<SettingsText> existing = ReadSettingsFile(m_strPath);
+    if (!existing && errno != ENOENT) {
+        // There is a file we cannot read: it is never replaced.
+        if (m_strRefusal.empty() && (errno == EFBIG || errno == EILSEQ))
+            m_strRefusal = m_strPath + (errno == EFBIG ? SETTINGS_TOO_LARGE_TEXT : SETTINGS_UNREADABLE_TEXT);
+        return false;
+    }
+    const bool utf16 = existing && existing->utf16;
+    std::string content = existing ? std::move(existing->content) : std::string();
 
-    const Lookup lookup = Find(content, section, key);
+    const Lookup lookup = Find(content, section, key, utf16);
     const std::string_view eol = LineEndingOf(content);
     const std::string entry = key + "=" + value;
     if (lookup.keyFound) {
@@ -347,7 +461,13 @@ bool ProfileSettings::WriteProfileString(const std::string& section, const std::
     const std::string folder = ParentOf(m_strPath);
     if (!DirectoryExists(folder) && IsWithin(folder, UserSettingsDirectory()) && !CreateDirectories(folder))
         return false;
-    return WriteFileAtomically(m_strPath, content);
+    return WriteFileAtomically(m_strPath, utf16 ? Utf8ToUtf16Le(content) : content);
+}
+
+std::string ProfileSettings::TakeRefusalNotice() {
+    if (m_strRefusal.empty() || m_bRefusalSaid) return {};
+    m_bRefusalSaid = true;
+    return m_strRefusal;
 }
 
 } // namespace platform

@@ -2,6 +2,7 @@
 // semantics of GetProfileInt / WriteProfileInt.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,6 +68,13 @@ constexpr int MAX_SCREEN_COORDINATE = 32767;
 int ClampToScreen(long long coordinate); // a position: -32767 to 32767
 int ClampToScreenExtent(long long extent); // a width or height: 0 to 32767
 
+// Far more than the seven keys need; a bigger file is not ours.
+inline constexpr std::size_t MAX_SETTINGS_FILE = 1u << 20;
+inline constexpr char SETTINGS_TOO_LARGE_TEXT[] =
+    "\n設定ファイルが 1 MiB を超えているため、設定を保存しませんでした。";
+inline constexpr char SETTINGS_UNREADABLE_TEXT[] =
+    "\n設定ファイルを読み取れない形式のため、設定を保存しませんでした。";
+
 class ProfileSettings {
 public:
     explicit ProfileSettings(std::string path) : m_strPath(std::move(path)) {}
@@ -84,8 +92,16 @@ public:
     std::optional<std::string> GetProfileString(const std::string& section, const std::string& key) const;
     const std::string& Path() const { return m_strPath; }
 
+    // A file over MAX_SETTINGS_FILE bytes, or one in a form we cannot read,
+    // is never written to. The first time that happened to this object, the
+    // message that says so (path + SETTINGS_TOO_LARGE_TEXT or
+    // SETTINGS_UNREADABLE_TEXT, UTF-8); empty before and after.
+    std::string TakeRefusalNotice();
+
 private:
     std::string m_strPath;
+    std::string m_strRefusal;
+    bool m_bRefusalSaid = false;
 };
 
 } // namespace platform

@@ -98,6 +98,14 @@ void CMainHtmlView::OnAppCommand(const std::string& command) {
             ShowMessageAndReload(wizard::MSG_EMPTY_FREE_TEXT);
             return;
         }
+        // A free text no symbol can hold is refused on its page, which keeps
+        // what was typed (the size step would only say the same later).
+        m_pFrame->m_bPayloadKeptAsUtf8 = CommandKeptAsUtf8();
+        if (input->kind == payload::PayloadKind::FreeText &&
+            (m_pFrame->ShowSymbol(*text), !m_pFrame->m_symbol.HasSymbol())) {
+            m_pFrame->Desktop().ShowMessage(wizard::MSG_TOO_LONG);
+            return;
+        }
         GoToSizeStep(std::move(*text));
     } else if (TakePrefix(command, "cancel:", argument) || TakePrefix(command, "finish:", argument)) {
         m_pFrame->CloseWizard();

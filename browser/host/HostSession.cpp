@@ -40,6 +40,9 @@ std::string HostSession::TooLongAnswer() { return Error("message too long"); }
 std::string HostSession::Answer(std::string_view body) const {
     if (!m_bTrustedCaller) return Error("not our extension");
     // Strict JSON: well-formed UTF-8, no comments, nothing after the value.
+    // The parser takes a zero byte for the end of the input, so one is
+    // refused first (JSON has none outside strings, and inside only escaped).
+    if (body.find('\0') != std::string_view::npos) return Error("malformed message");
     const json message = json::parse(body, nullptr, false);
     if (message.is_discarded() || !message.is_object()) return Error("malformed message");
     const auto type = message.find("type");
@@ -66,6 +69,8 @@ std::string HostSession::Answer(std::string_view body) const {
             return Error("entry is off");
         const std::string& text = message["text"].get_ref<const std::string&>();
         if (text.empty()) return Error("empty text");
+        // A text ends at its first zero byte: one inside would show something else.
+        if (text.find('\0') != std::string::npos) return Error("malformed message");
         // Texts are CP932 inside; one CP932 cannot hold stays UTF-8.
         if (!m_deliver(platform::TextFromUtf8(text))) return Error("Mosaikon did not answer");
         return json{{"shown", true}}.dump();

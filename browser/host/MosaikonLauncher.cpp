@@ -22,8 +22,10 @@ constexpr auto RETRY_PAUSE = std::chrono::milliseconds(100);
 
 // Starts Mosaikon in a session of its own, so that it outlives us when the
 // browser ends the host, with standard streams on /dev/null: our standard
-// output is the browser's pipe. No text on its command line: the text goes the
-// one road, the channel, whatever it looks like.
+// output is the browser's pipe. Nothing else of ours goes with it: whatever
+// the browser left open in us would stay open as long as Mosaikon runs. No
+// text on its command line: the text goes the one road, the channel, whatever
+// it looks like.
 pid_t StartMosaikon(const std::string& path) {
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
@@ -31,6 +33,7 @@ pid_t StartMosaikon(const std::string& path) {
     posix_spawnattr_init(&attributes);
     for (int fd = 0; fd <= 2; ++fd)
         posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
     char* const argv[] = {const_cast<char*>(path.c_str()), nullptr};
     pid_t pid = -1;

@@ -92,7 +92,7 @@ QByteArray SingleInstance::EncodeMessage(const QByteArray& text, bool keptAsUtf8
 SingleInstance::Role SingleInstance::Acquire(const QByteArray& text, int timeoutMs, bool keptAsUtf8) {
     if (m_bAcquired) return m_role;
     m_bAcquired = true;
-    if (PrivateDirectory(m_strName).isEmpty()) return m_role = Role::Failed;
+    if (PrivateDirectory(m_strName).isEmpty()) return m_role = Role::Unavailable;
 
     // A text the running instance would refuse still raises its window.
     const QByteArray sent =

@@ -36,11 +36,13 @@ public:
     explicit SingleInstance(const QString& name = QStringLiteral("Mosaikon"), QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    enum class Role { Primary, HandedOver, Failed };
+    enum class Role { Primary, HandedOver, Failed, Unavailable };
 
     // Primary: this process holds the lock and listens (queued delivery until StartDelivering()).
     // HandedOver: another instance runs and acknowledged textCp932 (empty: just raise it).
     // Failed: neither within timeoutMs (then the caller ends silently).
+    // Unavailable: no private directory can be trusted or made (another user
+    // holds its names): there is no channel; the caller runs on its own and says so.
     // Call once; later calls return the first answer.
     // keptAsUtf8: the text is UTF-8 that CP932 could not hold (see InstanceChannel.h).
     Role Acquire(const QByteArray& text, int timeoutMs = 5000, bool keptAsUtf8 = false);

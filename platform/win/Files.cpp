@@ -120,12 +120,12 @@ bool IsRunning(DWORD pid) {
 } // namespace
 
 bool WriteFileAtomically(const std::string& path, std::string_view data, std::string* errorText,
-                         Durability durability) {
-    return WriteFileAtomically(path, data.data(), data.size(), errorText, durability);
+                         Durability durability, Targets targets) {
+    return WriteFileAtomically(path, data.data(), data.size(), errorText, durability, targets);
 }
 
 bool WriteFileAtomically(const std::string& path, const void* data, std::size_t size, std::string* errorText,
-                         Durability durability) {
+                         Durability durability, Targets targets) {
     if (path.empty() || NameOf(path).empty()) {
         SetError(errorText, "no file name", ERROR_INVALID_NAME);
         return false;
@@ -144,6 +144,12 @@ bool WriteFileAtomically(const std::string& path, const void* data, std::size_t 
                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         existing != INVALID_HANDLE_VALUE) {
         if (::GetFileType(existing) != FILE_TYPE_DISK) {
+            if (targets == Targets::RegularOnly) {
+                ::CloseHandle(existing);
+                if (errorText) *errorText = "cannot write " + path + ": not a regular file";
+                errno = EINVAL;
+                return false;
+            }
             const bool written = WriteAll(existing, static_cast<const char*>(data), size);
             const DWORD error = ::GetLastError();
             ::CloseHandle(existing);

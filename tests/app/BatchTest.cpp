@@ -456,4 +456,50 @@ TEST(Batch, WorkersChangeNothing) {
     }
 }
 
+// Cuts the text file to a length once the first line is done, as another
+// program truncating it during the run would.
+struct Truncator : Recorder {
+    std::string path;
+    std::uintmax_t length = 0;
+    void Progress(uint64_t done, uint64_t total) override {
+        Recorder::Progress(done, total);
+        if (done == 1) std::filesystem::resize_file(path, length);
+    }
+};
+
+// A file that shrinks while it is read: its last, partial line is not
+// generated but logged, and the run says that the file was cut.
+TEST(Batch, InputCutWhileReadIsReportedAndItsPartialLineLogged) {
+    std::string content;
+    char line[16];
+    for (int i = 1; i <= 20000; ++i) {
+        std::snprintf(line, sizeof line, "L%09d\n", i); // 11 bytes
+        content += line;
+    }
+    Batch b(content);
+    Truncator truncator;
+    truncator.path = b.input;
+    truncator.length = 10000 * 11 + 5; // 10,000 lines and "L0000" of the next
+    b.options.m_nPixelSize = 58; // small files: ten thousand of them
+    const auto& r = app::CBatchEngine(b.desktop, &truncator).Run(b.options);
+    EXPECT_TRUE(r.m_bInputCut);
+    EXPECT_EQ(r.m_outcome, BatchOutcome::LinesLogged);
+    EXPECT_EQ(r.m_nLines, 10001u);
+    EXPECT_EQ(r.m_nWritten, 10000u);
+    EXPECT_EQ(b.Log(), kLogHead + "010001\r\n");
+    EXPECT_FALSE(std::filesystem::exists(b.Bmp(10001)));
+    ASSERT_FALSE(b.desktop.Messages().empty());
+    EXPECT_EQ(b.desktop.Messages().front(), (Shown{b.input + app::INPUT_CUT_TEXT, MessageIcon::None}));
+}
+
+// A file that is read whole is not cut, with or without a last line end.
+TEST(Batch, WholeInputIsNotCut) {
+    for (const char* content : {"A\nB\n", "A\nB"}) {
+        SCOPED_TRACE(content);
+        Batch b(content);
+        EXPECT_FALSE(b.Run().m_bInputCut);
+        EXPECT_EQ(b.result.m_nWritten, 2u);
+    }
+}
+
 } // namespace

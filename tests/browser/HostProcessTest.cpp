@@ -17,7 +17,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace host_test;
 using nlohmann::json;
@@ -48,15 +50,19 @@ protected:
         env.insert(QStringLiteral("MOSAIKON_STAND_IN_LOG"),
                    QString::fromStdString(m_folder / "stand-in.log"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("MOSAIKON_STAND_IN_FDS"),
+                   QString::fromStdString(m_folder / "stand-in.fds"));
         return env;
     }
 
     // Runs the host with these bytes on its standard input; the event loop
     // runs meanwhile, so an instance in this process can answer it.
-    HostRun Run(const std::string& input, QStringList arguments = {}, const QString& host = HostBinary()) {
+    HostRun Run(const std::string& input, QStringList arguments = {}, const QString& host = HostBinary(),
+                std::function<void()> inChild = {}) {
         if (arguments.isEmpty())
             arguments << QString::fromStdString(mosaikon::browsermenu::ChromiumExtensionOrigin());
         QProcess process;
+        if (inChild) process.setChildProcessModifier(inChild);
         process.setProcessEnvironment(Environment());
         process.setProcessChannelMode(QProcess::SeparateChannels);
         process.start(host, arguments);
@@ -155,6 +161,12 @@ TEST_F(HostProcessTest, RefusedMessagesHandNothingOver) {
          0,
          {json{{"error", "malformed message"}}, json{{"error", "entry is off"}}}},
         {"truncated", Show("link", "http://127.0.0.1/").substr(0, 20), {}, 1, {}},
+        {"zero bytes: after the value, and in the text",
+         browserhost::EncodeFrame(std::string("{\"type\":\"entries\"}\0{{{", 22)) +
+             browserhost::EncodeFrame(R"({"type":"show","entry":"link","text":"\u0000abc"})"),
+         {},
+         0,
+         {json{{"error", "malformed message"}}, json{{"error", "malformed message"}}}},
         {"foreign origin",
          Show("link", "http://127.0.0.1/"),
          {QStringLiteral("chrome-extension://aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa/")},
@@ -201,6 +213,25 @@ TEST_F(HostProcessTest, NoMosaikonRunningStartsOne) {
     EXPECT_EQ(run.answers, (std::vector<json>{json{{"shown", true}}}));
     EXPECT_EQ(ReadFile(m_folder / "stand-in.log"),
               QByteArray::fromStdString(platform::Utf8ToCp932(text)).toHex().toStdString() + "\n");
+}
+
+// The browser may leave descriptors open in the host (here a pipe on fd 4):
+// the Mosaikon it starts gets standard input, output and error only.
+TEST_F(HostProcessTest, StartedMosaikonGetsOnlyTheStandardStreams) {
+    namespace fs = std::filesystem;
+    const fs::path bin = m_folder / "bin";
+    fs::create_directories(bin);
+    fs::copy_file(HostBinary().toStdString(), bin / "mosaikon-browser-host");
+    fs::create_symlink(MOSAIKON_BIN_DIR "/mosaikon_stand_in", bin / "Mosaikon");
+    int extra[2];
+    ASSERT_EQ(::pipe(extra), 0); // no close-on-exec, as a browser's might be
+    const HostRun run =
+        Run(Show("link", "http://127.0.0.1/fd"), {},
+            QString::fromStdString((bin / "mosaikon-browser-host").string()), [&] { ::dup2(extra[1], 4); });
+    ::close(extra[0]);
+    ::close(extra[1]);
+    EXPECT_EQ(run.answers, (std::vector<json>{json{{"shown", true}}}));
+    EXPECT_EQ(ReadFile(m_folder / "stand-in.fds"), "0 1 2");
 }
 
 TEST_F(HostProcessTest, NoMosaikonToStartIsAnError) {

@@ -205,6 +205,10 @@ TEST_F(HostSessionTest, AnythingElseIsRefusedAndDoesNothing) {
         {"empty text", R"({"type":"show","entry":"link","text":""})", all},
         {"ill-formed UTF-8", "{\"type\":\"show\",\"entry\":\"link\",\"text\":\"\xFF\xFE\"}", all},
         {"entry switched off", R"({"type":"show","entry":"selection","text":"x"})", {true, false, true}},
+        {"a zero byte after the value", std::string("{\"type\":\"entries\"}\0{{{", 22), all},
+        {"a zero byte inside the value", std::string("{\"type\":\"entries\"\0}", 19), all},
+        {"text holding a zero", R"({"type":"show","entry":"link","text":"\u0000abc"})", all},
+        {"text ending in a zero", R"({"type":"show","entry":"link","text":"abc\u0000"})", all},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,6 +216,17 @@ TEST_F(HostSessionTest, AnythingElseIsRefusedAndDoesNothing) {
         ASSERT_TRUE(answer.is_object());
         EXPECT_EQ(answer.size(), 1u);
         EXPECT_TRUE(answer.contains("error") && answer["error"].is_string());
+    }
+    EXPECT_TRUE(m_delivered.empty());
+}
+
+// The parser would stop at a zero byte, and a text ends at one: both are
+// malformed, and nothing is shown.
+TEST_F(HostSessionTest, ZeroBytesAreMalformed) {
+    for (const std::string& body : {std::string("{\"type\":\"entries\"}\0{{{", 22),
+                                    std::string(R"({"type":"show","entry":"link","text":"\u0000abc"})")}) {
+        SCOPED_TRACE(body);
+        EXPECT_EQ(json::parse(Answer(body)), (json{{"error", "malformed message"}}));
     }
     EXPECT_TRUE(m_delivered.empty());
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -113,6 +114,17 @@ TEST_F(BatchCli, UnwritableFileIsReportedAndLogged) {
     EXPECT_EQ(Batch(Quoted("in.txt") + " " + Quoted("out")), 3);
     EXPECT_EQ(m_stderr.rfind("ファイルオープンエラー\n", 0), 0u) << m_stderr;
     EXPECT_NE(Read(Out() + "/mosaikon.log").find("\r\n000002\r\n"), std::string::npos);
+}
+
+// A settings file saved as UTF-16LE with its mark (Notepad's "Unicode") is read.
+TEST_F(BatchCli, Utf16SettingsFileIsRead) {
+    Write("in.txt", "A\n");
+    std::string ini = "\xFF\xFE";
+    for (char c : std::string("; \r\n[Setting]\r\nBmpSize=57\r\n")) ini += std::string{c, '\0'};
+    Write("Mosaikon.ini", ini);
+    EXPECT_EQ(Batch(Quoted("in.txt") + " " + Quoted("out")), 0) << m_stderr;
+    EXPECT_EQ(fs::file_size(Out() + "/000001.bmp"), 62u + 8 * 57);
+    EXPECT_EQ(Read(Path("Mosaikon.ini")), ini);
 }
 
 // The pixel size: -s, else BmpSize of the settings file, else 150.
@@ -270,6 +282,114 @@ TEST_F(BatchCli, InterruptStopsTheRunAndLeavesNoTemporaryFile) {
     EXPECT_NE(Read(Path("stdout")).find("0 files written"), std::string::npos) << Read(Path("stdout"));
     EXPECT_TRUE(TempFilesIn(Out()).empty());
     EXPECT_TRUE(fs::is_empty(Out()));
+}
+
+// Waits for child for up to seconds; false when it is still running.
+bool EndedWithin(pid_t child, int seconds, int* status) {
+    for (int i = 0; i < seconds * 20; ++i) {
+        if (::waitpid(child, status, WNOHANG) == child) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
+// Starts "mosaikon-cli batch TEXT OUT" with its output kept in stdout and stderr.
+pid_t StartBatch(const std::string& cli, const std::string& text, const std::string& out,
+                 const std::string& stdoutPath, const std::string& stderrPath, const std::string& ini) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int o = ::open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int e = ::open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(o, 1);
+        ::dup2(e, 2);
+        ::setenv("MOSAIKON_INI", ini.c_str(), 1);
+        ::signal(SIGTERM, SIG_DFL);
+        ::execl(cli.c_str(), cli.c_str(), "batch", text.c_str(), out.c_str(), nullptr);
+        ::_exit(127);
+    }
+    return child;
+}
+
+// A FIFO at a numbered name is a line not generated, never a wait: the run
+// has ended by itself when SIGTERM would come after a second.
+TEST_F(BatchCli, FifoAtAFileNameIsLoggedNotWaitedFor) {
+    Write("in.txt", "A\nB\nC\n");
+    ASSERT_EQ(::mkfifo((Out() + "/000002.bmp").c_str(), 0600), 0);
+    const pid_t child =
+        StartBatch(kCli, Path("in.txt"), Out(), Path("stdout"), Path("stderr"), Path("Mosaikon.ini"));
+    ASSERT_GT(child, 0);
+    int status = 0;
+    const bool ended = EndedWithin(child, 1, &status);
+    if (!ended) {
+        ::kill(child, SIGTERM);
+        if (!EndedWithin(child, 10, &status)) ::kill(child, SIGKILL), ::waitpid(child, &status, 0);
+    }
+    EXPECT_TRUE(ended) << "still running after a second";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
+    EXPECT_NE(Read(Path("stderr"))
+                  .find("mosaikon-cli batch: cannot write " + Out() + "/000002.bmp: not a regular file\n"),
+              std::string::npos)
+        << Read(Path("stderr"));
+    EXPECT_EQ(Read(Out() + "/mosaikon.log").substr(Read(Out() + "/mosaikon.log").size() - 16),
+              "------\r\n000002\r\n");
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(Out() + "/000002.bmp")));
+    EXPECT_TRUE(fs::exists(Out() + "/000003.bmp"));
+}
+
+// A FIFO as the text file that nobody writes: SIGTERM ends the wait, the run
+// says it stopped, and the process ends by the signal.
+TEST_F(BatchCli, TermEndsTheWaitForAFifoWriter) {
+    ASSERT_EQ(::mkfifo(Path("silent").c_str(), 0600), 0);
+    const pid_t child =
+        StartBatch(kCli, Path("silent"), Out(), Path("stdout"), Path("stderr"), Path("Mosaikon.ini"));
+    ASSERT_GT(child, 0);
+    int status = 0;
+    EXPECT_FALSE(EndedWithin(child, 1, &status)) << "it waits for a writer";
+    ASSERT_EQ(::kill(child, SIGTERM), 0);
+    const bool ended = EndedWithin(child, 10, &status);
+    if (!ended) ::kill(child, SIGKILL), ::waitpid(child, &status, 0);
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_NE(Read(Path("stderr")).find("QRｺｰﾄﾞの生成を中止しました。"), std::string::npos)
+        << Read(Path("stderr"));
+    EXPECT_TRUE(fs::is_empty(Out()));
+}
+
+// The output folder goes away during a 100,000-line run: one message naming
+// it and what was written, then the run ends; no line after line of errors.
+TEST_F(BatchCli, OutputFolderRemovedDuringTheRunEndsItWithOneMessage) {
+    std::string content;
+    for (int i = 1; i <= 100000; ++i) content += "line " + std::to_string(i) + "\n";
+    Write("in.txt", content);
+    Write("Mosaikon.ini", "[Setting]\r\nBmpSize=58\r\n");
+    const pid_t child =
+        StartBatch(kCli, Path("in.txt"), Out(), Path("stdout"), Path("stderr"), Path("Mosaikon.ini"));
+    ASSERT_GT(child, 0);
+    for (int i = 0; i < 600 && !fs::exists(Out() + "/000100.bmp"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Renamed away at once, then gone: the run can write nothing more there.
+    fs::rename(Out(), Path("moved"));
+    int status = 0;
+    const bool ended = EndedWithin(child, 60, &status);
+    if (!ended) ::kill(child, SIGKILL), ::waitpid(child, &status, 0);
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    std::size_t written = 0;
+    for (const auto& entry : fs::directory_iterator(Path("moved")))
+        written += entry.path().extension() == ".bmp";
+    const std::string err = Read(Path("stderr"));
+    const std::string head =
+        Out() + "\nディレクトリが見つかりません。\n指定したディレクトリ名が正しいかどうか確認してください。\n"
+                "QRｺｰﾄﾞの生成を中止しました。\n";
+    EXPECT_EQ(err.rfind(head, 0), 0u) << err.substr(0, 2000);
+    EXPECT_NE(err.find("個のファイルを出力しました。"), std::string::npos) << err.substr(0, 2000);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 5) << err.substr(0, 2000);
+    EXPECT_NE(err.find("行を処理し、" + std::to_string(written) + "個のファイル"), std::string::npos)
+        << written << " files\n"
+        << err;
+    EXPECT_NE(Read(Path("stdout")).find(": " + std::to_string(written) + " files written"), std::string::npos)
+        << Read(Path("stdout"));
+    EXPECT_FALSE(fs::exists(Out()));
 }
 
 // After a run that was killed mid-write, the next run removes its temporary

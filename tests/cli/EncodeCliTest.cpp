@@ -17,6 +17,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <thread>
 
 namespace {
 
@@ -154,6 +155,40 @@ TEST(EncodeCli, OutputToADeviceIsWrittenThrough) {
         EXPECT_TRUE(S_ISCHR(info.st_mode)) << name << " was replaced";
     }
     EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"full", "null"}));
+}
+
+// -o FIFO: written when someone reads it, an error (not a wait) when nobody does.
+TEST(EncodeCli, OutputToAFifoNeedsAReader) {
+    TempFolder folder;
+    const std::string fifo = folder / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto alone = RunCli({"encode", "-o", fifo, "abc"});
+    EXPECT_EQ(alone.status, 1);
+    EXPECT_EQ(alone.err, "mosaikon-cli encode: cannot write " + fifo + ": no process reads this FIFO\n");
+
+    std::string received;
+    std::thread reader([&] { received = ReadFile(fifo); });
+    const auto read = RunCli({"encode", "-o", fifo, "abc"});
+    reader.join();
+    EXPECT_EQ(read.status, 0) << read.err;
+    EXPECT_EQ(received.substr(0, 2), "BM");
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"fifo"});
+}
+
+// About 80 kana fill a name; such a file can be written and replaced, and the
+// symbol in it reads back.
+TEST(EncodeCli, OutputNameAtTheLimitIsReplaced) {
+    TempFolder folder;
+    std::string name;
+    for (int i = 0; i < 83; ++i) name += "\xE3\x82\xAB"; // カ
+    name += ".bmp"; // 253 bytes
+    const std::string path = folder / name;
+    for (const char* text : {"first", "second"}) {
+        const auto r = RunCli({"encode", "-o", path, text});
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{name});
+    EXPECT_EQ(clitest::Slurp(path).substr(0, 2), "BM");
 }
 
 TEST(EncodeCli, FailuresExitOneWithOneLine) {

@@ -130,6 +130,7 @@ inline void PrintTo(BatchOutcome outcome, std::ostream* os) {
     case BatchOutcome::LinesLogged: *os << "LinesLogged"; return;
     case BatchOutcome::LogNotWritten: *os << "LogNotWritten"; return;
     case BatchOutcome::Stopped: *os << "Stopped"; return;
+    case BatchOutcome::FolderGone: *os << "FolderGone"; return;
     }
     *os << "BatchOutcome(" << static_cast<int>(outcome) << ")";
 }

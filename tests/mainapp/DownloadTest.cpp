@@ -580,4 +580,43 @@ TEST_F(DownloadTest, LargeBodyIsSavedWithMemoryStayingFlat) {
     EXPECT_EQ(actual.result().toHex().toStdString(), expected.result().toHex().toStdString());
 }
 
+// An answer larger than the limit, endless or announced, ends the transfer
+// with one message naming the address and the limit; nothing stays in TMPDIR.
+// The endless one runs against a lowered limit; the announced one against the
+// real one (it ends at the headers).
+TEST_F(DownloadTest, AnswerOverTheSizeLimitIsStoppedAndRemoved) {
+    constexpr long long lowered = 2LL << 20;
+    struct RestoreLimit {
+        ~RestoreLimit() { SetDownloadSizeLimit(MAX_DOWNLOAD_BYTES); }
+    } restore;
+    LocalHttpServer server(4, 60000);
+    ASSERT_TRUE(server.Listen());
+    LocalHttpServer::Route endless;
+    endless.generatedSize = 0;
+    endless.endless = true;
+    server.AddRoute("/endless.png", endless);
+    LocalHttpServer::Route huge;
+    huge.generatedSize = MAX_DOWNLOAD_BYTES + 1;
+    server.AddRoute("/huge.jpg", huge);
+    LocalHttpServer::Route exact;
+    exact.generatedSize = lowered;
+    server.AddRoute("/exact.gif", exact);
+
+    ExpectRefused(server.Base() + "/huge.jpg",
+                  TooLargeMessage(server.Base() + "/huge.jpg", MAX_DOWNLOAD_BYTES));
+    EXPECT_NE(TooLargeMessage("http://h/x.png", MAX_DOWNLOAD_BYTES).find(" 256 MiB "), std::string::npos);
+
+    SetDownloadSizeLimit(lowered);
+    ExpectRefused(server.Base() + "/endless.png", TooLargeMessage(server.Base() + "/endless.png", lowered));
+
+    // Exactly the limit is still an image.
+    const QString target = QDir(OutDir()).filePath(QStringLiteral("exact.gif"));
+    m_desktop.ClearRecord();
+    m_desktop.QueueSaveFileName(target.toStdString());
+    Download(server.Base() + "/exact.gif");
+    EXPECT_EQ(QFileInfo(target).size(), lowered);
+    EXPECT_TRUE(m_desktop.Messages().empty());
+    EXPECT_TRUE(Entries(TempDir()).isEmpty());
+}
+
 } // namespace

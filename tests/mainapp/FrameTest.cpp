@@ -656,4 +656,36 @@ TEST_F(FrameTest, TextOutsideCp932IsShownAsGivenAndNamed) {
     }
 }
 
+// A settings file too large, or in a form we cannot read, is left as it is
+// when the window closes, and the program says so once.
+TEST_F(FrameTest, SettingsFileThatCannotBeWrittenIsKeptAndSaidOnce) {
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* text;
+    } cases[] = {
+        {"over 1 MiB", "[Setting]\r\nBmpSize=33\r\n" + std::string(platform::MAX_SETTINGS_FILE, ';'),
+         platform::SETTINGS_TOO_LARGE_TEXT},
+        {"big-endian UTF-16", std::string("\xFE\xFF\x00[\x00S", 6), platform::SETTINGS_UNREADABLE_TEXT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteIni(c.bytes);
+        m_desktop.ClearRecord();
+        CMainFrame& frame = Start();
+        QSignalSpy destroyed(&frame, &QObject::destroyed);
+        frame.close();
+        ASSERT_TRUE(WaitForDestruction(destroyed));
+        m_app->SayUnsavedSettings();
+        m_app->SayUnsavedSettings();
+        EXPECT_EQ(m_desktop.Messages(),
+                  (std::vector<platform::ScriptedDesktopServices::Shown>{
+                      {m_iniPath.toStdString() + c.text, platform::MessageIcon::Warning}}));
+        QFile file(m_iniPath);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().toStdString() == c.bytes) << "the file was changed";
+        m_app.reset();
+    }
+}
+
 } // namespace

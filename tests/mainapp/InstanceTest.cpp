@@ -5,12 +5,18 @@
 #include "tests/mainapp/MainAppTestSupport.h"
 
 #include "platform/qt/SingleInstance.h"
+#include "platform/InstanceChannel.h"
+#include "app/MosaikonTexts.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/TestUsers.h"
 
 #include <QProcess>
 #include <QSignalSpy>
 
 #include <csignal>
+#include <filesystem>
 #include <set>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 using namespace mainapp_test;
@@ -190,6 +196,95 @@ TEST_F(InstanceTest, ClosingInstanceLeavesTheNextStartItsOwnWindow) {
     }
     EXPECT_TRUE(listening);
     EXPECT_EQ(later->state(), QProcess::Running);
+}
+
+// With no safe folder for the channel (the name in /tmp taken, no cache
+// folder), the program still starts, and says so in one message.
+TEST_F(InstanceTest, WithNoSafeFolderTheWindowStartsAndSaysSoOnce) {
+    const std::string taken = platform::instance::SharedTemporaryDirectory(m_name.toStdString());
+    WriteFile(taken, "someone else's");
+    ScopedEnv noRuntime("XDG_RUNTIME_DIR", nullptr);
+    ScopedEnv noCache("XDG_CACHE_HOME", nullptr);
+    ScopedEnv noHome("HOME", "/nonexistent-home");
+    m_app = std::make_unique<CMosaikonApp>(m_desktop);
+    EXPECT_EQ(m_app->AcquireInstance(Sjis("ひとりで")), platform::SingleInstance::Role::Unavailable);
+    CMainFrame* frame = m_app->InitInstance(Sjis("ひとりで"));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(frame));
+    EXPECT_EQ(m_desktop.Messages(),
+              (std::vector<platform::ScriptedDesktopServices::Shown>{
+                  {taken + INSTANCE_UNAVAILABLE_TEXT, platform::MessageIcon::Warning}}));
+    EXPECT_EQ(HistoryTexts(*frame), std::vector<std::string>{Sjis("ひとりで")});
+    ::unlink(taken.c_str());
+}
+
+// Another local user makes our folder in /tmp first: two real starts of ours
+// still meet, through the cache folder, and nothing goes into theirs.
+TEST_F(InstanceTest, AnotherUserTakingTheTmpNameDoesNotStopUs) {
+    if (!TestUsers::CanMakeUsers()) GTEST_SKIP() << "needs root to make users";
+    TestUsers users;
+    const std::string victim = users.Add("mknv"), attacker = users.Add("mkna");
+    ASSERT_FALSE(victim.empty());
+    ASSERT_FALSE(attacker.empty());
+    // A place the other users can reach (the test's own folders are private).
+    std::string pattern = "/tmp/mosaikon-users-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    const std::string base = pattern;
+    struct RemoveAtEnd {
+        std::string path;
+        ~RemoveAtEnd() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    } removeBase{base};
+    ASSERT_EQ(::chmod(base.c_str(), 0755), 0);
+    const std::string home = base + "/home";
+    ASSERT_EQ(::mkdir(home.c_str(), 0700), 0);
+    ASSERT_EQ(TestUsers::Shell("chown " + victim + ": " + TestUsers::Quote(home)), 0);
+    const std::string baseName = m_name.toStdString() + "-" + std::to_string(TestUsers::UidOf(victim));
+    const std::string squatted = "/tmp/" + baseName;
+    ASSERT_EQ(TestUsers::Shell(TestUsers::As(attacker, "", "mkdir -m 777 " + TestUsers::Quote(squatted))), 0);
+    RemoveAtEnd removeSquatted{squatted};
+    // The users' processes end before the users are removed.
+    struct KillAtEnd {
+        std::vector<QProcess*>& processes;
+        ~KillAtEnd() {
+            for (QProcess* p : processes) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+        }
+    } killAtEnd{m_processes};
+
+    const auto startAsVictim = [&](const QString& text) {
+        auto* process = new QProcess;
+        m_processes.push_back(process);
+        QProcessEnvironment env; // nothing of ours: no XDG_RUNTIME_DIR
+        env.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("HOME"), QString::fromStdString(home));
+        env.insert(QStringLiteral("MOSAIKON_INI"), QString::fromStdString(home + "/Mosaikon.ini"));
+        env.insert(QStringLiteral("MOSAIKON_INSTANCE"), m_name);
+        process->setProcessEnvironment(env);
+        process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process->start(QStringLiteral("setpriv"),
+                       {QStringLiteral("--reuid=") + QString::fromStdString(victim),
+                        QStringLiteral("--regid=") + QString::fromStdString(victim),
+                        QStringLiteral("--clear-groups"), QStringLiteral(MOSAIKON_BIN_DIR "/Mosaikon"),
+                        text});
+        EXPECT_TRUE(process->waitForStarted(5000));
+        return process;
+    };
+    QProcess* first = startAsVictim(QStringLiteral("最初"));
+    const QString socket = QString::fromStdString(home + "/.cache/" + baseName + "/" + baseName + ".socket");
+    for (int i = 0; i < 200 && !QFile::exists(socket) && first->state() == QProcess::Running; ++i)
+        QTest::qWait(50);
+    EXPECT_TRUE(QFile::exists(socket));
+    ASSERT_EQ(first->state(), QProcess::Running) << "the first start ended, exit code " << first->exitCode();
+    QProcess* second = startAsVictim(QStringLiteral("二番目"));
+    EXPECT_EQ(WaitForExit(second), 0);
+    EXPECT_EQ(first->state(), QProcess::Running);
+    EXPECT_TRUE(EntriesOf(squatted).empty());
 }
 
 } // namespace

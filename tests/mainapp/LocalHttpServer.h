@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -37,6 +38,7 @@ public:
         qint64 stallAfter = -1; // send this much of the body, then keep the line open and silent
         qint64 closeAfter = -1; // send this much of the body, then close (short of Content-Length)
         std::string location; // a Location header
+        bool endless = false; // a generated body without Content-Length that never ends
     };
     struct Request {
         std::string method;
@@ -126,17 +128,18 @@ private:
         }
         const Request request = Parse(c.head.left(end));
         m_requests.push_back(request);
-        static const Route notFound{404, "Not Found", "no such route", -1, -1, -1, {}};
+        static const Route notFound{404, "Not Found", "no such route", -1, -1, -1, {}, false};
         const auto route = m_routes.find(request.target);
         c.route = route == m_routes.end() ? &notFound : &route->second;
         c.bodySize =
             c.route->generatedSize >= 0 ? c.route->generatedSize : static_cast<qint64>(c.route->body.size());
         c.limit = c.route->stallAfter >= 0 ? c.route->stallAfter
                                            : (c.route->closeAfter >= 0 ? c.route->closeAfter : c.bodySize);
+        if (c.route->endless) c.limit = std::numeric_limits<qint64>::max();
         std::string head = "HTTP/1.1 " + std::to_string(c.route->status) + " " + c.route->reason + "\r\n";
         head += "Content-Type: " +
                 std::string(c.route->status == 200 ? "application/octet-stream" : "text/html") + "\r\n";
-        head += "Content-Length: " + std::to_string(c.bodySize) + "\r\n";
+        if (!c.route->endless) head += "Content-Length: " + std::to_string(c.bodySize) + "\r\n";
         if (!c.route->location.empty()) head += "Location: " + c.route->location + "\r\n";
         head += "Connection: close\r\n\r\n";
         socket->write(head.data(), static_cast<qint64>(head.size()));

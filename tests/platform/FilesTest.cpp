@@ -390,3 +390,150 @@ TEST(FileQueries, MakeAndRemove) {
 }
 
 } // namespace
+
+namespace {
+
+// A folder like /tmp: everybody may write, only owners may delete.
+constexpr mode_t SHARED_MODE = 01777;
+constexpr uid_t STRANGER = 4321, FOLDER_OWNER = 4322;
+
+// Who made each node decides whether it is followed or opened there; the
+// owners are set with lchown, so this needs root (as CI runs).
+TEST(WriteFileAtomically, InASharedFolderOnlyOurOwnOrTheOwnersLinksAndFifosAreUsed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give nodes to other users";
+    TempFolder folder;
+    const std::string shared = folder / "shared", home = folder / "home";
+    std::filesystem::create_directory(shared);
+    std::filesystem::create_directory(home);
+    ASSERT_EQ(::chown(shared.c_str(), FOLDER_OWNER, FOLDER_OWNER), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), SHARED_MODE), 0);
+    WriteFile(home + "/.bashrc", "victim's");
+
+    struct Case {
+        const char* name;
+        bool fifo;
+        uid_t owner;
+        bool used;
+    };
+    const Case cases[] = {
+        {"stranger-link.bmp", false, STRANGER, false},
+        {"own-link.bmp", false, 0, true},
+        {"owner-link.bmp", false, FOLDER_OWNER, true},
+        {"stranger.fifo", true, STRANGER, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string node = shared + "/" + c.name;
+        const std::string target = home + "/.bashrc";
+        if (c.fifo)
+            ASSERT_EQ(::mkfifo(node.c_str(), 0666), 0);
+        else
+            ASSERT_EQ(::symlink(target.c_str(), node.c_str()), 0);
+        ASSERT_EQ(::lchown(node.c_str(), c.owner, c.owner), 0);
+        WriteFile(target, "victim's");
+        std::string error;
+        EXPECT_EQ(WriteFileAtomically(node, "BM log", &error), c.used) << error;
+        EXPECT_EQ(ReadFile(target), c.used ? "BM log" : "victim's");
+        if (!c.used) {
+            EXPECT_EQ(error, "cannot write " + node + ": it is a " + (c.fifo ? "FIFO" : "link") +
+                                 " of another user in the shared folder " + shared);
+        }
+        struct stat info;
+        ASSERT_EQ(::lstat(node.c_str(), &info), 0);
+        EXPECT_TRUE(c.fifo ? S_ISFIFO(info.st_mode) : S_ISLNK(info.st_mode));
+        ::unlink(node.c_str());
+    }
+    // Outside a shared folder a stranger's link is followed, as the kernel would.
+    const std::string plain = folder / "plain-link.bmp";
+    ASSERT_EQ(::symlink((home + "/.bashrc").c_str(), plain.c_str()), 0);
+    ASSERT_EQ(::lchown(plain.c_str(), STRANGER, STRANGER), 0);
+    EXPECT_TRUE(WriteFileAtomically(plain, "followed"));
+    EXPECT_EQ(ReadFile(home + "/.bashrc"), "followed");
+}
+
+TEST(WriteFileAtomically, FifoWithoutAReaderIsAnErrorNotAWait) {
+    TempFolder folder;
+    const std::string fifo = folder / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string error;
+    EXPECT_FALSE(WriteFileAtomically(fifo, "data", &error));
+    EXPECT_EQ(error, "cannot write " + fifo + ": no process reads this FIFO");
+    // Reached through a link, the FIFO is named too.
+    std::filesystem::create_symlink("fifo", folder / "link");
+    EXPECT_FALSE(WriteFileAtomically(folder / "link", "data", &error));
+    EXPECT_EQ(error, "cannot write " + (folder / "link") + ": no process reads the FIFO " + fifo);
+    struct stat info;
+    ASSERT_EQ(::lstat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+TEST(WriteFileAtomically, RegularOnlyRefusesEveryOtherNodeAndTouchesNone) {
+    TempFolder folder;
+    ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0600), 0);
+    ASSERT_EQ(::mknod((folder / "null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+    std::filesystem::create_symlink("fifo", folder / "link-to-fifo");
+    WriteFile(folder / "plain", "old");
+    for (const char* name : {"fifo", "null", "link-to-fifo"}) {
+        SCOPED_TRACE(name);
+        std::string error;
+        EXPECT_FALSE(
+            WriteFileAtomically(folder / name, "BM", &error, Durability::Deferred, Targets::RegularOnly));
+        EXPECT_EQ(error, "cannot write " + (folder / name) + ": not a regular file");
+    }
+    EXPECT_TRUE(
+        WriteFileAtomically(folder / "plain", "new", nullptr, Durability::Deferred, Targets::RegularOnly));
+    EXPECT_TRUE(
+        WriteFileAtomically(folder / "fresh", "new", nullptr, Durability::Deferred, Targets::RegularOnly));
+    EXPECT_EQ(ReadFile(folder / "plain"), "new");
+    struct stat info;
+    ASSERT_EQ(::lstat((folder / "fifo").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    ASSERT_EQ(::lstat((folder / "null").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+    EXPECT_EQ(folder.Entries(), (std::vector<std::string>{"fifo", "fresh", "link-to-fifo", "null", "plain"}));
+}
+
+// Names up to the limit (a kana is three bytes): replacing one goes through
+// a temporary name, which must fit the limit too.
+TEST(WriteFileAtomically, NamesUpToTheLimitAreCreatedAndReplaced) {
+    TempFolder folder;
+    std::string kana;
+    for (int i = 0; i < 85; ++i) kana += "\xE3\x81\x82"; // あ
+    const std::vector<std::string> names = {kana.substr(0, 236 - 4) + ".bmp", kana.substr(0, 249) + ".bmp",
+                                            kana.substr(0, 252) + ".b", kana, std::string(255, 'x')};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name.size());
+        ASSERT_LE(name.size(), 255u);
+        const std::string path = folder / name;
+        std::string error;
+        ASSERT_TRUE(WriteFileAtomically(path, "first", &error)) << error;
+        ASSERT_TRUE(WriteFileAtomically(path, "second", &error)) << error;
+        EXPECT_EQ(ReadFile(path), "second");
+    }
+    std::vector<std::string> sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(folder.Entries(), sorted); // no temporary file left
+}
+
+// Whatever goes wrong, the message names the file once, never the hidden
+// temporary one (a file-size limit makes the write of the temporary fail).
+TEST(WriteFileAtomically, ErrorsNameTheFileNotTheTemporaryOne) {
+    TempFolder folder;
+    const std::string path = folder / "picture.bmp";
+    WriteFile(path, "old");
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    std::string error;
+    const bool written = WriteFileAtomically(path, std::string(10000, 'x'), &error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error, "cannot write " + path + ": " + std::strerror(EFBIG));
+    EXPECT_EQ(ReadFile(path), "old");
+}
+
+} // namespace

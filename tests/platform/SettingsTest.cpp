@@ -364,6 +364,95 @@ TEST(SettingsFile, OnlyARegularFileOfReasonableSizeIsRead) {
 }
 #endif
 
+// A text as UTF-16LE behind its byte-order mark, as Notepad's "Unicode" saves it.
+std::string Utf16Le(std::u16string_view text) {
+    std::string bytes = "\xFF\xFE";
+    for (char16_t c : text) {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>(c >> 8);
+    }
+    return bytes;
+}
+
+// Read, and written back in UTF-16LE with every other line as it was
+// (a character outside the BMP included).
+TEST(ProfileSettings, Utf16FileIsReadAndWrittenBackAsUtf16) {
+    TempFolder folder;
+    const std::string path = folder / "Mosaikon.ini";
+    WriteFile(path, Utf16Le(u"[Setting]\r\nBmpSize=77\r\n; 設定ファイル 😀\r\n[他]\r\nBmpSize=1\r\n"));
+    ProfileSettings settings(path);
+    EXPECT_EQ(settings.GetProfileInt("Setting", "BmpSize", 150), 77);
+    ASSERT_TRUE(settings.WriteProfileInt("Setting", "WinPosX", 5));
+    ASSERT_TRUE(settings.WriteProfileInt("Setting", "BmpSize", 80));
+    EXPECT_EQ(ReadFile(path),
+              Utf16Le(u"[Setting]\r\nBmpSize=80\r\nWinPosX=5\r\n; 設定ファイル 😀\r\n[他]\r\nBmpSize=1\r\n"));
+    EXPECT_EQ(settings.GetProfileInt("Setting", "WinPosX", 0), 5);
+    EXPECT_TRUE(settings.TakeRefusalNotice().empty());
+}
+
+// What we cannot parse is read as no file and never written to; the refusal
+// is said once.
+TEST(ProfileSettings, FileWeCannotParseIsNeverWritten) {
+    TempFolder folder;
+    const std::string utf16 = Utf16Le(u"[Setting]\r\nBmpSize=77\r\n");
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"odd length", utf16 + "x"},
+        {"lone surrogate", utf16 + std::string("\x00\xD8", 2)},
+        {"big-endian UTF-16", std::string("\xFE\xFF\x00[", 4)},
+        {"zero bytes without a mark", std::string("[Setting]\r\nBmpSize=77\r\n\0\0", 26)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder / (std::string(c.name) + ".ini");
+        WriteFile(path, c.bytes);
+        ProfileSettings settings(path);
+        EXPECT_EQ(settings.GetProfileInt("Setting", "BmpSize", 150), 150);
+        EXPECT_FALSE(settings.WriteProfileInt("Setting", "BmpSize", 40));
+        EXPECT_FALSE(settings.WriteProfileInt("Setting", "WinPosX", 40));
+        EXPECT_EQ(ReadFile(path), c.bytes);
+        EXPECT_EQ(settings.TakeRefusalNotice(), path + SETTINGS_UNREADABLE_TEXT);
+        EXPECT_EQ(settings.TakeRefusalNotice(), "");
+    }
+}
+
+TEST(ProfileSettings, FileOverTheLimitIsNotWrittenAndSaysSoOnce) {
+    TempFolder folder;
+    const std::string path = folder / "Mosaikon.ini";
+    const std::string content = "[Setting]\r\nBmpSize=33\r\n" + std::string(MAX_SETTINGS_FILE, ';');
+    WriteFile(path, content);
+    ProfileSettings settings(path);
+    EXPECT_EQ(settings.TakeRefusalNotice(), "");
+    EXPECT_FALSE(settings.WriteProfileInt("Setting", "WinPosX", 1));
+    EXPECT_FALSE(settings.WriteProfileInt("Setting", "WinPosY", 1));
+    EXPECT_EQ(settings.TakeRefusalNotice(), path + SETTINGS_TOO_LARGE_TEXT);
+    EXPECT_EQ(settings.TakeRefusalNotice(), "");
+    EXPECT_EQ(ReadFile(path), content);
+}
+
+// A section name whose second byte is 0x5D ("ゾ" is 83 5D in CP932) does not
+// end there; in a UTF-8 file the same bytes are read byte-wise.
+TEST(ProfileSettings, DoubleByteSectionNamesAreReadAsCharacters) {
+    TempFolder folder;
+    const std::string path = folder / "Mosaikon.ini";
+    const std::string zo = "\x83\x5D"; // ゾ
+    WriteFile(path, "[" + zo + "]\r\nBmpSize=10\r\n[" + zo +
+                        "\x83\x5D\x96\x5D]\r\nBmpSize=11\r\n[Setting]\r\nBmpSize=20\r\n");
+    ProfileSettings settings(path);
+    EXPECT_EQ(settings.GetProfileInt(zo, "BmpSize", 0), 10);
+    EXPECT_EQ(settings.GetProfileInt(zo + "\x83\x5D\x96\x5D", "BmpSize", 0), 11);
+    EXPECT_EQ(settings.GetProfileInt("\x83", "BmpSize", 0), 0);
+    EXPECT_EQ(settings.GetProfileInt("Setting", "BmpSize", 0), 20);
+    ASSERT_TRUE(settings.WriteProfileInt("Setting", "BmpSize", 21));
+    EXPECT_EQ(settings.GetProfileInt(zo, "BmpSize", 0), 10);
+
+    // UTF-8 with its mark: "[あ]" is 5B E3 81 82 5D, whose 82 5D is no character.
+    WriteFile(path, "\xEF\xBB\xBF[\xE3\x81\x82]\r\nBmpSize=12\r\n");
+    EXPECT_EQ(settings.GetProfileInt("\xE3\x81\x82", "BmpSize", 0), 12);
+}
+
 TEST(ReadLeadingInteger, ReadsLikeAtoi) {
     struct Row {
         const char* text;

@@ -13,6 +13,7 @@ inline void PrintTo(SingleInstance::Role role, std::ostream* os) {
     case SingleInstance::Role::Primary: *os << "Role::Primary"; return;
     case SingleInstance::Role::HandedOver: *os << "Role::HandedOver"; return;
     case SingleInstance::Role::Failed: *os << "Role::Failed"; return;
+    case SingleInstance::Role::Unavailable: *os << "Role::Unavailable"; return;
     }
     *os << "Role(" << static_cast<int>(role) << ")";
 }

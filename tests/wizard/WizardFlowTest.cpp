@@ -311,10 +311,13 @@ TEST_F(WizardTest, SizePageNamesTheCharactersThatMakeTheSymbolUtf8) {
 }
 
 TEST_F(WizardTest, APayloadTooLongForAnySymbolWritesNothing) {
-    ASSERT_TRUE(Choose("kind_free", wizard::PAGE_FREE_INPUT));
-    RunScript(*PageView(), QStringLiteral("document.getElementById('text').value = 'x'.repeat(3000);"));
+    // A free text is refused on its own page (below); an address-book entry
+    // reaches the size step.
+    ASSERT_TRUE(GoToInput("kind_address", "carrier_docomo", wizard::PAGE_ADDRESS_CARRIER,
+                          wizard::PAGE_ADDRESS_INPUT));
+    RunScript(*PageView(), QStringLiteral("document.getElementById('name').value = 'x'.repeat(3000);"));
     ASSERT_TRUE(NextToSizeStep());
-    ASSERT_EQ(m_frame->m_strPayload.size(), 3000u);
+    ASSERT_EQ(m_frame->m_strPayload, "MECARD:N:" + std::string(3000, 'x') + ";;");
     Fill("size", "150");
     ASSERT_TRUE(ClickCommand(QStringLiteral("#next")));
     EXPECT_EQ(m_desktop.Messages(), Messages({wizard::MSG_TOO_LONG}));
@@ -335,6 +338,63 @@ TEST_F(WizardTest, ALargeSymbolIsWrittenLikeAnyOther) {
     const std::optional<qroracle::DecodedSymbol> decoded = qroracle::DecodeWithZxing(*image);
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->bytes, std::string(700, '7'));
+}
+
+// A free text no symbol can hold, of any length (236,000 characters would
+// pass the browser's 2 MiB address limit and blank the page), is refused on
+// its page with the too-long message; the page keeps the text. Just below the
+// limit a text still goes on.
+TEST_F(WizardTest, FreeTextTooLongForAnySymbolIsRefusedOnItsPage) {
+    ASSERT_TRUE(Choose("kind_free", wizard::PAGE_FREE_INPUT));
+    m_frame->m_strPayload = "earlier";
+    const struct {
+        const char* script;
+        int length;
+    } cases[] = {
+        {"'x'.repeat(3000)", 3000},
+        {"'あ'.repeat(236000)", 236000},
+        {"'%20'.repeat(80000)", 240000},
+        {"'7'.repeat(30000) + '\\u{1F600}'.repeat(1000)", 32000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        m_desktop.ClearRecord();
+        RunScript(
+            *PageView(),
+            QStringLiteral("document.getElementById('text').value = %1;").arg(QString::fromUtf8(c.script)));
+        ASSERT_TRUE(ClickCommand(QStringLiteral("#next")));
+        EXPECT_EQ(m_desktop.Messages(), Messages({wizard::MSG_TOO_LONG}));
+        EXPECT_EQ(Shown(), PageView());
+        EXPECT_EQ(PageView()->GetLocationName(), QString::fromLatin1(wizard::PAGE_FREE_INPUT));
+        EXPECT_EQ(
+            RunScript(*PageView(), QStringLiteral("document.getElementById('text').value.length")).toInt(),
+            c.length);
+        EXPECT_EQ(m_frame->m_strPayload, "earlier");
+    }
+    // 7089 digits are the most any symbol holds: still a symbol.
+    m_desktop.ClearRecord();
+    RunScript(*PageView(), QStringLiteral("document.getElementById('text').value = '7'.repeat(7089);"));
+    ASSERT_TRUE(NextToSizeStep());
+    EXPECT_TRUE(m_desktop.Messages().empty());
+    EXPECT_EQ(m_frame->m_strPayload, std::string(7089, '7'));
+}
+
+// Any input page: a field far too long for any symbol (pasted, say) never
+// blanks the page; the size step says it is too long.
+TEST_F(WizardTest, AFieldFarTooLongStillGetsTheTooLongAnswer) {
+    ASSERT_TRUE(GoToInput("kind_address", "carrier_docomo", wizard::PAGE_ADDRESS_CARRIER,
+                          wizard::PAGE_ADDRESS_INPUT));
+    RunScript(*PageView(), QStringLiteral("document.getElementById('name').value = 'あ'.repeat(300000);"));
+    ASSERT_TRUE(NextToSizeStep());
+    EXPECT_GT(m_frame->m_strPayload.size(), 7089u);
+    Fill("size", "150");
+    ASSERT_TRUE(ClickCommand(QStringLiteral("#next")));
+    EXPECT_EQ(m_desktop.Messages(), Messages({wizard::MSG_TOO_LONG}));
+    EXPECT_EQ(SaveView()->GetLocationName(), QString::fromLatin1(wizard::PAGE_SIZE));
+    // Back on the input page, the typed text is still there.
+    ASSERT_TRUE(ClickCommand(QStringLiteral("#back")));
+    EXPECT_EQ(RunScript(*PageView(), QStringLiteral("document.getElementById('name').value.length")).toInt(),
+              300000);
 }
 
 } // namespace

@@ -1,8 +1,15 @@
 // Commands reach the program as navigations to "app:" + command; the program
 // cancels them and the page stays. Typed values are escaped with
 // encodeURIComponent; the program decodes the address once.
+// The browser refuses an address of more than 2 MiB and leaves the page
+// blank. No symbol holds what a command of even a tenth of that carries (at
+// most nine escaped characters make one character of the symbol, and it holds
+// 7089), so a longer one is cut: still too long for any symbol, it gets the
+// program's too-long answer.
+var MOST_SENT = 256 * 1024;
 function send(command) {
-  window.location.href = "app:" + command;
+    if (command.length > MOST_SENT) command = command.slice(0, MOST_SENT);
+    window.location.href = "app:" + command;
 }
 function chosen(name) {
   var radio = document.querySelector('input[name="' + name + '"]:checked');

@@ -106,6 +106,7 @@ int main(int argc, char** argv) {
     switch (instance.Acquire(text, timeoutMs)) {
     case platform::SingleInstance::Role::HandedOver: Print("role handedover"); return 0;
     case platform::SingleInstance::Role::Failed: Print("role failed"); return 3;
+    case platform::SingleInstance::Role::Unavailable: Print("role unavailable"); return 4;
     case platform::SingleInstance::Role::Primary: break;
     }
     Print("role primary");

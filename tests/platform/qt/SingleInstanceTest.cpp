@@ -339,6 +339,9 @@ TEST_F(PrivateDirectoryTest, RuntimeDirOpenToOthersIsNotUsed) {
 
 TEST_F(PrivateDirectoryTest, UntrustedFallbackIsRefused) {
     ScopedEnv env("XDG_RUNTIME_DIR", nullptr);
+    // No cache folder to fall back to either.
+    ScopedEnv noCache("XDG_CACHE_HOME", nullptr);
+    ScopedEnv noHome("HOME", "/nonexistent-home");
     TempFolder target; // private, but reached through a link
     const struct {
         const char* what;
@@ -362,7 +365,46 @@ TEST_F(PrivateDirectoryTest, UntrustedFallbackIsRefused) {
         c.make();
         EXPECT_TRUE(SingleInstance::PrivateDirectory(name).isEmpty());
         SingleInstance instance(name);
-        EXPECT_EQ(instance.Acquire("text", 300), SingleInstance::Role::Failed);
+        EXPECT_EQ(instance.Acquire("text", 300), SingleInstance::Role::Unavailable);
+        TearDown();
+    }
+}
+
+// Whatever another user has put at the name in /tmp (made first, or our name
+// as their link), the user's cache folder serves instead, made private; both
+// sides of the channel find it.
+TEST_F(PrivateDirectoryTest, TakenNameInTmpFallsBackToTheCacheFolder) {
+    ScopedEnv env("XDG_RUNTIME_DIR", nullptr);
+    ScopedEnv noCache("XDG_CACHE_HOME", nullptr);
+    TempFolder home, target;
+    ScopedEnv homeEnv("HOME", home.Path().c_str());
+    const std::string cached = home / (".cache/" + name.toStdString() + "-" + std::to_string(::getuid()));
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"open to others",
+         [&] {
+             ::mkdir(fallback.c_str(), 0700);
+             ::chmod(fallback.c_str(), 01777);
+         }},
+        {"a link", [&] { ASSERT_EQ(::symlink(target.Path().c_str(), fallback.c_str()), 0); }},
+        {"a file", [&] { WriteFile(fallback, "x"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        EXPECT_EQ(SingleInstance::PrivateDirectory(name).toStdString(), cached);
+        struct stat st {};
+        ASSERT_EQ(::lstat(cached.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & 07777, 0700u);
+        EXPECT_EQ(platform::instance::ServerPath(name.toStdString()).rfind(cached + "/", 0), 0u);
+        {
+            SingleInstance instance(name);
+            EXPECT_EQ(instance.Acquire(QByteArray(), 300), SingleInstance::Role::Primary);
+        }
+        EXPECT_TRUE(EntriesOf(target.Path()).empty()) << "nothing made through the link";
         TearDown();
     }
 }
