@@ -56,7 +56,7 @@ public:
         Print(text);
         return false;
     }
-    std::optional<std::string> GetSaveFileName(const std::vector<platform::FileFilter>&,
+    std::optional<std::string> GetSaveFileName(const std::vector<platform::FileFilter>&, const std::string&,
                                                const std::string&) override {
         return std::nullopt;
     }

@@ -2,10 +2,18 @@
 // the batch engine's.
 #pragma once
 
+#include <string>
+
 namespace image {
 
 // Shown when a BMP file cannot be created.
 inline constexpr char FILE_OPEN_ERROR_TEXT[] = "ファイルオープンエラー";
+// The same with the file and the reason (which names what failed) below it.
+inline std::string FileOpenErrorText(const std::string& path, const std::string& reason) {
+    std::string text = std::string(FILE_OPEN_ERROR_TEXT) + "\n" + path;
+    if (!reason.empty()) text += "\n" + reason;
+    return text;
+}
 
 // A size too small for the symbol to be read: the text, the smallest size
 // that works, then the request.

@@ -51,8 +51,9 @@ std::string TooSmallSizeText(int smallestSide) {
 
 int CSymbolState::SaveSymbolBitmap(const std::string& path, int n, platform::DesktopServices& desktop) const {
     if (!m_bHasSymbol) return 0;
-    if (!WriteSymbolBitmap(path, n)) {
-        desktop.ShowMessage(FILE_OPEN_ERROR_TEXT);
+    std::string reason;
+    if (!WriteSymbolBitmap(path, n, &reason)) {
+        desktop.ShowMessage(FileOpenErrorText(path, reason));
         return 0;
     }
     return 1;

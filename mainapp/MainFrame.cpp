@@ -320,13 +320,14 @@ void CMainFrame::OnFileSaveAs() {
     // A size too small to read is refused before a name is asked for, and
     // again after the dialog in case the setting changed meanwhile.
     if (!CheckReadableSize()) return;
-    const std::optional<std::string> path = m_desktop.GetSaveFileName({{FILTER_BITMAP, "*.bmp"}}, "bmp");
+    const std::optional<std::string> path =
+        m_desktop.GetSaveFileName({{FILTER_BITMAP, "*.bmp"}}, "bmp", SUGGESTED_BITMAP_NAME);
     if (!path || path->empty()) return;
     // read now: the settings sheet (or another program) may have changed it
     const int n = m_settings.GetProfileInt(platform::settings::SECTION, platform::settings::BMP_SIZE,
                                            platform::settings::DEFAULT_BMP_SIZE);
     if (!CheckReadableSize(n)) return;
-    SaveSymbolBitmap(*path, n);
+    if (SaveSymbolBitmap(*path, n)) m_desktop.FileWritten(*path);
 }
 
 bool CMainFrame::CheckReadableSize(std::optional<int> size) {

@@ -58,6 +58,12 @@ inline constexpr char EMPTY_VIEW_HINT[] =
     "QRコードにするテキストを貼り付け (Ctrl+V)、入力 (Ctrl+I)、またはここにドロップしてください。";
 
 inline constexpr char FILTER_BITMAP[] = "モノクロ ビットマップ (*.bmp)";
+// The names the save and export dialogs offer.
+inline constexpr char SUGGESTED_BITMAP_NAME[] = "qrcode.bmp";
+inline constexpr char SUGGESTED_PNG_NAME[] = "qrcode.png";
+inline constexpr char SUGGESTED_SVG_NAME[] = "qrcode.svg";
+// The downloaded image's name when its address names none.
+inline constexpr char SUGGESTED_IMAGE_STEM[] = "image";
 
 // The list pane's root item and the tree's header.
 inline constexpr char LIST_ROOT[] = "無題";
@@ -92,6 +98,12 @@ inline constexpr char DOWNLOAD_SERVER_STATUS[] = "サーバーの応答: ";
 inline constexpr char DOWNLOAD_REDIRECT_LOOP[] = "転送が繰り返されました: ";
 inline constexpr char DOWNLOAD_REDIRECT_REFUSED[] = "転送先のアドレスには接続しません: ";
 inline constexpr char DOWNLOAD_CERTIFICATE[] = "サーバーの証明書: ";
+// A transfer that failed before an answer (or during one): the address on the
+// second line, then this label and the reason.
+inline constexpr char DOWNLOAD_TRANSFER_ERROR[] = "通信エラー: ";
+// %1: seconds.
+inline constexpr char DOWNLOAD_STALLED[] = "サーバーから %1 秒間応答がありません";
+inline constexpr char DOWNLOAD_NO_TEMP_FILE[] = "一時ファイルを作成できません";
 
 // The settings sheet.
 inline constexpr char SETUP_TITLE[] = "設定";

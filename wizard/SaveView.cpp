@@ -69,12 +69,15 @@ void CSaveView::SetSize(std::string_view text) {
 
 int CSaveView::SaveBitmapAs() {
     const std::optional<std::string> path =
-        m_pFrame->Desktop().GetSaveFileName({{wizard::FILTER_BITMAP, "*.bmp"}}, "bmp");
+        m_pFrame->Desktop().GetSaveFileName({{wizard::FILTER_BITMAP, "*.bmp"}}, "bmp", wizard::SUGGESTED_BITMAP_NAME);
     if (!path || path->empty()) return 0;
     // The temporary file is the only copy: on failure it stays, and so does
     // the wizard, so that the user can choose another place.
     std::string reason;
-    if (platform::CopyFileAtomically(m_pFrame->m_strTempBitmap, *path, &reason)) return 1;
+    if (platform::CopyFileAtomically(m_pFrame->m_strTempBitmap, *path, &reason)) {
+        m_pFrame->Desktop().FileWritten(*path);
+        return 1;
+    }
     m_pFrame->Desktop().ShowMessage(std::string(wizard::MSG_SAVE_FAILED) + "\n" + reason);
     return 0;
 }

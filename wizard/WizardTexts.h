@@ -22,6 +22,8 @@ inline constexpr char MSG_TOO_LONG[] = "入力された内容が長すぎるた�
 inline constexpr char MSG_SAVE_FAILED[] = "ファイルの保存に失敗しました。";
 
 inline constexpr char FILTER_BITMAP[] = "モノクロ ビットマップ (*.bmp)";
+// The name the save dialog offers.
+inline constexpr char SUGGESTED_BITMAP_NAME[] = "qrcode.bmp";
 
 inline constexpr char PAGE_KIND[] = "i.html";
 inline constexpr char PAGE_ADDRESS_CARRIER[] = "i_a.html";

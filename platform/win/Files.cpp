@@ -301,6 +301,8 @@ bool CreateDirectories(const std::string& folder) {
     return DirectoryExists(folder);
 }
 
+bool IsOnPseudoFileSystem(const std::string&) { return false; } // Windows has none of them
+
 std::string ExecutablePath() {
     std::string path(MAX_PATH, '\0');
     for (;;) {

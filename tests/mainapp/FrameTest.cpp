@@ -11,6 +11,8 @@
 #include "MosaikonTexts.h"
 #include "SymbolState.h"
 
+#include <cstring>
+
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLabel>
@@ -327,6 +329,7 @@ TEST_F(FrameTest, SaveWritesTheWritersBytesAtTheConfiguredSize) {
     EXPECT_EQ(dialog.filters[0].description, "モノクロ ビットマップ (*.bmp)");
     EXPECT_EQ(dialog.filters[0].pattern, "*.bmp");
     EXPECT_EQ(dialog.defaultSuffix, "bmp");
+    EXPECT_EQ(dialog.suggestedName, "qrcode.bmp");
     EXPECT_TRUE(m_desktop.Messages().empty());
 
     // the size is read at each save; cancelling writes nothing
@@ -334,6 +337,7 @@ TEST_F(FrameTest, SaveWritesTheWritersBytesAtTheConfiguredSize) {
     m_desktop.QueueSaveFileName(path.toStdString());
     QTest::keyClick(&frame, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(ReadFile(path).size(), 3062u);
+    EXPECT_EQ(m_desktop.WrittenFiles(), std::vector<std::string>(2, path.toStdString())); // both saves
     m_desktop.QueueSaveCancel();
     QTest::keyClick(&frame, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(m_desktop.Events().size(), 3u);
@@ -346,10 +350,18 @@ TEST_F(FrameTest, SaveReportsAFileThatCannotBeCreated) {
     QFile f(blocker);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
-    m_desktop.QueueSaveFileName((blocker + QStringLiteral("/symbol.bmp")).toStdString());
+    const std::string target = (blocker + QStringLiteral("/symbol.bmp")).toStdString();
+    m_desktop.QueueSaveFileName(target);
     QTest::keyClick(&frame, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(m_desktop.Messages(), (std::vector<platform::ScriptedDesktopServices::Shown>{
-                                        {"ファイルオープンエラー", platform::MessageIcon::None}}));
+    // the text, then the file, then why (the folder is a file)
+    const std::string lines = "ファイルオープンエラー\n" + target + "\n";
+    ASSERT_EQ(m_desktop.Messages().size(), 1u);
+    const std::string shown = m_desktop.Messages()[0].text;
+    EXPECT_EQ(shown.substr(0, lines.size()), lines);
+    EXPECT_TRUE(shown.ends_with(std::strerror(ENOTDIR))) << shown;
+    EXPECT_EQ(m_desktop.Messages()[0].icon, platform::MessageIcon::None);
+    // a folder where saving failed is not remembered for the next dialog
+    EXPECT_TRUE(m_desktop.WrittenFiles().empty());
 }
 
 TEST_F(FrameTest, OverlongTextKeepsSaveEnabledButRefusesToSave) {

@@ -9,6 +9,8 @@
 #include "SymbolExport.h"
 #include "TempFolder.h"
 
+#include <cstring>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -125,6 +127,9 @@ TEST_F(SymbolExportTest, ExportWritesPngOrSvgAtTheModuleSizeChosen) {
     ASSERT_FALSE(events.empty());
     ASSERT_EQ(events.back().filters.size(), 1u);
     EXPECT_EQ(events.back().filters[0].pattern, "*.svg");
+    EXPECT_EQ(events.back().suggestedName, "qrcode.svg");
+    EXPECT_EQ(events[events.size() - 2].suggestedName, "qrcode.png");
+    EXPECT_EQ(m_desktop.WrittenFiles(), (std::vector<std::string>{folder / "out.png", folder / "out.svg"}));
 
     // cancelled dialog: nothing asked, nothing written
     AnswerExportDialog(0, 4, false);
@@ -142,7 +147,10 @@ TEST_F(SymbolExportTest, ExportToAPlaceThatCannotBeWrittenSaysSo) {
     Frame().CommandAction(ID_FILE_EXPORT_IMAGE)->trigger();
     const auto messages = m_desktop.Messages();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, "ファイルオープンエラー");
+    const std::string lines = "ファイルオープンエラー\n" + folder / "file/x.png" + "\n";
+    EXPECT_EQ(messages[0].text.substr(0, lines.size()), lines);
+    EXPECT_TRUE(messages[0].text.ends_with(std::strerror(ENOTDIR))) << messages[0].text;
+    EXPECT_TRUE(m_desktop.WrittenFiles().empty());
 }
 
 } // namespace
