@@ -134,10 +134,9 @@ void CMainFrame::CreateCommands() {
 void CMainFrame::CreateMenus() {
     QMenu* file = menuBar()->addMenu(QString::fromUtf8(MENU_FILE));
     file->addAction(m_commands[ID_FILE_SAVE_AS]);
+    file->addAction(m_commands[ID_FILE_EXPORT_IMAGE]); // ours, before Exit, which stays last
     file->addSeparator();
     file->addAction(m_commands[ID_APP_EXIT]);
-    file->addSeparator();
-    file->addAction(m_commands[ID_FILE_EXPORT_IMAGE]);
     QMenu* edit = menuBar()->addMenu(QString::fromUtf8(MENU_EDIT));
     edit->addAction(m_commands[ID_EDIT_PASTE]);
     edit->addAction(m_commands[ID_EDIT_INPUT]);

@@ -24,7 +24,7 @@ inline constexpr CommandText COMMAND_TEXTS[] = {
     {ID_EDIT_INPUT, "テキストを入力(&I)...\tCtrl+I", "テキストを入力してQRコードを表示", "入力", "Ctrl+I"},
     {ID_EDIT_COPY_SYMBOL, "QRコードをコピー(&C)\tCtrl+C", "表示されているQRコードを画像としてコピー",
      "コピー", "Ctrl+C"},
-    {ID_FILE_EXPORT_IMAGE, "画像として書き出す(&X)...", "表示されているQRコードをPNGまたはSVGで書き出す",
+    {ID_FILE_EXPORT_IMAGE, "画像として書き出す(&E)...", "表示されているQRコードをPNGまたはSVGで書き出す",
      nullptr, nullptr},
     {ID_WIZARD, "ウィザード(&W)...\tCtrl+W", "ウィザードを使用してQRコードを作成", "ウィザード", "Ctrl+W"},
     {ID_BATCH, "QRｺｰﾄﾞ一括生成(&G)", "テキストファイルを一行ずつQRコードに変換", nullptr, nullptr},

@@ -1,6 +1,7 @@
 // RHtmlView on the real engine: pages from the program's resources, "app:"
 // commands as the pages send them, the site's answers (context menu, script
 // message boxes) and option changes.
+#include "AccessKeys.h"
 #include "EchoView.h"
 #include "ResourcePages.h"
 #include "WebTest.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 #include <string>
 
 using namespace webtest;
@@ -145,7 +147,12 @@ TEST_F(RHtmlViewTest, ContextMenuFollowsFlag0x2) {
         EXPECT_EQ(asked.first().at(0).toBool(), c.menuShown);
         QMenu* menu = VisibleMenu();
         EXPECT_EQ(menu != nullptr, c.menuShown);
-        if (menu) menu->close();
+        if (menu) {
+            EXPECT_FALSE(menu->actions().isEmpty());
+            // each access key leads to one item
+            EXPECT_EQ(access_keys::SharedKeys(menu->actions()), std::vector<std::string>{});
+            menu->close();
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 // zxing-cpp), paste, save, the commands and their enable rules.
 #include "MainAppTestSupport.h"
 
+#include "AccessKeys.h"
 #include "CallerTrace.h"
 #include "Commands.h"
 #include "FixedSplitterWnd.h"
@@ -391,9 +392,8 @@ TEST_F(FrameTest, MenusAcceleratorsAndToolbar) {
         std::vector<std::string> items;
     };
     const Menu menus[] = {
-        // the export command is our addition after the original items
-        {"ファイル(&F)",
-         {"名前を付けて保存(&A)...\tCtrl+S", "-", "終了(&X)", "-", "画像として書き出す(&X)..."}},
+        // the export command is our addition, before Exit, which stays last
+        {"ファイル(&F)", {"名前を付けて保存(&A)...\tCtrl+S", "画像として書き出す(&E)...", "-", "終了(&X)"}},
         // the first item is the original one; typing a text and copying the symbol are our additions after it
         {"編集(&E)",
          {"貼り付け(&P)\tCtrl+V", "テキストを入力(&I)...\tCtrl+I", "QRコードをコピー(&C)\tCtrl+C"}},
@@ -433,6 +433,31 @@ TEST_F(FrameTest, MenusAcceleratorsAndToolbar) {
     EXPECT_FALSE(save->isEnabled());
     EXPECT_NE(save->icon().pixmap(24, 24, QIcon::Disabled).toImage(),
               save->icon().pixmap(24, 24, QIcon::Normal).toImage());
+}
+
+// Every access key of the menu bar, of each menu and of the list's context
+// menu leads to one item; so Alt+F, X quits.
+TEST_F(FrameTest, EveryAccessKeyLeadsToOneItem) {
+    CMainFrame& frame = Start(Sjis("http://example.com/a.png"));
+    for (const auto& [menu, shared] : access_keys::SharedKeysOfMenuBar(*frame.menuBar())) {
+        SCOPED_TRACE(menu);
+        EXPECT_EQ(shared, std::vector<std::string>{});
+    }
+    EXPECT_EQ(frame.menuBar()->actions().size(), 4);
+    QMenu* list = frame.ListView()->ContextMenu();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->actions().size(), 2);
+    EXPECT_EQ(access_keys::SharedKeys(list->actions()), std::vector<std::string>{});
+
+    // as the user quits with the keyboard
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    QMenu* file = frame.menuBar()->actions()[0]->menu();
+    QSignalSpy destroyed(&frame, &QObject::destroyed);
+    QTest::keyClick(&frame, Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
+    QTest::keyClick(file, Qt::Key_X);
+    ASSERT_TRUE(WaitForDestruction(destroyed));
 }
 
 TEST_F(FrameTest, HighlightedMenuItemShowsItsPrompt) {

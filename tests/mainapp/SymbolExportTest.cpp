@@ -56,10 +56,10 @@ TEST_F(SymbolExportTest, MenuItemsFollowThoseOfTheParts) {
         return list;
     };
     const QStringList file = texts(menus[0]->menu());
-    ASSERT_GE(file.size(), 5);
-    EXPECT_EQ(file.mid(0, 3), (QStringList{QStringLiteral("名前を付けて保存(&A)...\tCtrl+S"),
-                                           QStringLiteral("-"), QStringLiteral("終了(&X)")}));
-    EXPECT_EQ(file.last(), QStringLiteral("画像として書き出す(&X)..."));
+    // the original items keep their order; ours come before Exit, which stays last
+    EXPECT_EQ(file, (QStringList{QStringLiteral("名前を付けて保存(&A)...\tCtrl+S"),
+                                 QStringLiteral("画像として書き出す(&E)..."), QStringLiteral("-"),
+                                 QStringLiteral("終了(&X)")}));
     const QStringList edit = texts(menus[1]->menu());
     EXPECT_EQ(edit.first(), QStringLiteral("貼り付け(&P)\tCtrl+V"));
     EXPECT_EQ(edit.last(), QStringLiteral("QRコードをコピー(&C)\tCtrl+C"));
