@@ -347,9 +347,14 @@ void CMainFrame::OnEditPaste() {
 }
 
 void CMainFrame::OnEditInput() {
-    const std::optional<QString> typed = CTextInputDialog::Ask(this);
+    // the current text, to be mended rather than typed again
+    const QTreeWidgetItem* current = m_pListView->topLevelItemCount() ? m_pListView->topLevelItem(0) : nullptr;
+    const std::optional<QString> typed =
+        CTextInputDialog::Ask(this, current ? ItemUnicodeText(current) : QString());
     if (!typed) return;
     const platform::KeptText text = platform::TextFromUtf8(typed->toStdString()); // as a paste of that text
+    // the same text again makes no new history item
+    if (current && ItemText(current) == text.bytes && ItemKeptAsUtf8(current) == text.keptAsUtf8) return;
     ShowText(text.bytes, text.keptAsUtf8);
 }
 

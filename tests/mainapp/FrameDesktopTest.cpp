@@ -5,9 +5,11 @@
 
 #include "Commands.h"
 #include "DroppedText.h"
+#include "MosaikonTexts.h"
 #include "TextInputDialog.h"
 
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
@@ -18,6 +20,8 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+
+#include <functional>
 
 using namespace mainapp_test;
 using namespace mosaikon;
@@ -137,6 +141,74 @@ TEST_F(FrameDesktopTest, TypedTextBecomesAHistoryItemAsAPasteWould) {
     EXPECT_EQ(HistoryTexts(frame), std::vector<std::string>{Sjis("こんにちは\n世界")});
     EXPECT_EQ(ListTexts(frame), std::vector<std::string>{Sjis("こんにちは\n世界")});
     EXPECT_TRUE(frame.SymbolState().m_bHasSymbol);
+}
+
+// The dialog opens with the current text selected, shows the symbol of what
+// is typed as it is typed (read back by zxing-cpp), says when a text is too
+// long, confirms on Ctrl+Enter, and makes a history item only for a text
+// that differs.
+TEST_F(FrameDesktopTest, TypedTextStartsFromTheCurrentOneWithItsSymbolLive) {
+    CMainFrame& frame = Start(Sjis("前のテキスト"));
+    // Opens the dialog with Ctrl+I and runs steps in it; cancels it if they leave it open.
+    const auto inDialog = [&](const std::function<void(CTextInputDialog&)>& steps) {
+        frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<CTextInputDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            ran = true;
+            steps(*dialog);
+            if (dialog->isVisible()) dialog->reject();
+        });
+        QTest::keyClick(&frame, Qt::Key_I, Qt::ControlModifier);
+        ASSERT_TRUE(ran);
+    };
+    const auto shownSymbol = [](CTextInputDialog& dialog) -> std::optional<std::string> {
+        if (!dialog.PreviewPane()->isVisible()) return std::nullopt;
+        return DecodeGrab(dialog.PreviewPane()->View()->grab().toImage());
+    };
+
+    inDialog([&](CTextInputDialog& dialog) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_EQ(dialog.Field()->toPlainText(), QStringLiteral("前のテキスト"));
+        EXPECT_EQ(dialog.Field()->textCursor().selectedText(), QStringLiteral("前のテキスト"));
+        EXPECT_TRUE(dialog.Field()->hasFocus());
+        EXPECT_EQ(shownSymbol(dialog), Sjis("前のテキスト"));
+        TypeText(dialog.Field(), QStringLiteral("新しい")); // replaces the selection
+        EXPECT_EQ(shownSymbol(dialog), Sjis("新しい"));
+        QTest::keyClick(dialog.Field(), Qt::Key_Return); // a line break, not OK
+        TypeText(dialog.Field(), QStringLiteral("2行目"));
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(shownSymbol(dialog), Sjis("新しい\n2行目"));
+        EXPECT_FALSE(dialog.Notice()->isVisible());
+        QTest::keyClick(dialog.Field(), Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    EXPECT_EQ(HistoryTexts(frame), (std::vector<std::string>{Sjis("前のテキスト"), Sjis("新しい\n2行目")}));
+    EXPECT_EQ(ListTexts(frame), std::vector<std::string>{Sjis("新しい\n2行目")});
+
+    // confirmed unchanged (with the keypad's Enter): no new item
+    inDialog([&](CTextInputDialog& dialog) {
+        EXPECT_EQ(dialog.Field()->toPlainText(), QStringLiteral("新しい\n2行目"));
+        QTest::keyClick(dialog.Field(), Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    EXPECT_EQ(HistoryTexts(frame).size(), 2u);
+
+    // too long for any symbol: the notice instead of a symbol
+    inDialog([&](CTextInputDialog& dialog) {
+        dialog.Field()->setPlainText(QString(7100, QLatin1Char('7')));
+        EXPECT_FALSE(dialog.PreviewPane()->isVisible());
+        EXPECT_TRUE(dialog.Notice()->isVisible());
+        EXPECT_EQ(dialog.Notice()->text(), QString::fromUtf8(TEXT_TOO_LONG_MESSAGE));
+        dialog.Field()->setPlainText(QStringLiteral("12345"));
+        EXPECT_FALSE(dialog.Notice()->isVisible());
+        EXPECT_EQ(shownSymbol(dialog), std::string("12345"));
+        // cancelled: nothing changes
+    });
+    EXPECT_EQ(HistoryTexts(frame).size(), 2u);
+    EXPECT_EQ(ListTexts(frame), std::vector<std::string>{Sjis("新しい\n2行目")});
 }
 
 TEST_F(FrameDesktopTest, DroppedTextOrTextFileBecomesAHistoryItem) {
