@@ -226,11 +226,16 @@ TEST_F(FrameDesktopTest, DroppedTextOrTextFileBecomesAHistoryItem) {
                                      "abc");
     const QUrl outside = file("outside.txt", "\xE2\x82\xAC 5"); // "€ 5": kept as UTF-8
     const QUrl big = file("big.txt", std::string(platform::MAX_DROPPED_FILE_SIZE + 1, 'a'));
+    // a picture: its bytes before the first zero would make "臼NG" a text
+    const QUrl png = file("image.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20));
+    const QUrl noZero = file("data.bin", "\x80\xA0\xFD\xFF abc"); // no CP932 character, no UTF-8
+    const QUrl badPair = file("half.txt", "\x81"); // a lead byte without its second byte
     const struct {
         const char* name;
         QString text;
         QList<QUrl> urls;
         std::optional<std::string> item;
+        const char* refusal = nullptr; // the status bar's words when refused, if checked
     } cases[] = {
         {"text", QStringLiteral("ドロップ"), {}, Sjis("ドロップ")},
         {"CP932 file", {}, {sjis}, Sjis("ﾎｱ")},
@@ -245,6 +250,9 @@ TEST_F(FrameDesktopTest, DroppedTextOrTextFileBecomesAHistoryItem) {
         {"too large a file", {}, {big}, std::nullopt},
         {"two files", {}, {sjis, utf8}, std::nullopt},
         {"a folder", {}, {QUrl::fromLocalFile(dir)}, std::nullopt},
+        {"a PNG file", {}, {png}, std::nullopt, "image.png はテキストファイルではありません。"},
+        {"bytes of no encoding", {}, {noZero}, std::nullopt, "data.bin はテキストファイルではありません。"},
+        {"a cut CP932 character", {}, {badPair}, std::nullopt, "half.txt はテキストファイルではありません。"},
     };
     std::vector<std::string> expected;
     for (const auto& c : cases) {
@@ -263,6 +271,9 @@ TEST_F(FrameDesktopTest, DroppedTextOrTextFileBecomesAHistoryItem) {
         EXPECT_EQ(HistoryTexts(frame), expected);
         // a refused drop says why
         EXPECT_EQ(frame.statusBar()->currentMessage().isEmpty(), c.item.has_value());
+        if (c.refusal) {
+            EXPECT_EQ(frame.statusBar()->currentMessage(), QString::fromUtf8(c.refusal));
+        }
     }
 }
 
