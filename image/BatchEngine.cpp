@@ -161,6 +161,7 @@ struct Job {
     std::string m_strText;
     bool m_bOverLong = false; // too long for any symbol: skipped, not kept
     LineStatus m_status = LineStatus::Skipped;
+    std::string m_strError; // WriteFailed: why, naming the file
     bool m_bDone = false;
 };
 
@@ -233,9 +234,11 @@ private:
         const std::vector<uint8_t> file =
             bmp ? BuildMonochromeBmp(worker.m_state.m_symbolImage, m_nPixelSize)
                 : BuildModuleFile(m_options.m_format, worker.m_state.m_symbolImage, m_options.m_style);
+        if (file.empty()) job.m_strError = "the picture could not be made";
         job.m_status = !file.empty() && platform::WriteFileAtomically(
                                             BatchPath(m_options.m_strFolder, FileName(job.m_nNumber)),
-                                            file.data(), file.size(), nullptr, platform::Durability::Deferred)
+                                            file.data(), file.size(), &job.m_strError,
+                                            platform::Durability::Deferred)
                            ? LineStatus::Written
                            : LineStatus::WriteFailed;
     }
@@ -254,7 +257,8 @@ private:
         case LineStatus::WriteFailed:
             ++m_result.m_nWriteFailures;
             if (m_options.m_fileErrors == FileErrorMessages::EveryLine || m_result.m_nWriteFailures == 1)
-                m_desktop.ShowMessage(FILE_OPEN_ERROR_TEXT);
+                m_desktop.ShowMessage(FileOpenErrorText(BatchPath(m_options.m_strFolder, FileName(job.m_nNumber)),
+                                                        job.m_strError));
             m_logged.push_back(job.m_nNumber);
             break;
         case LineStatus::Skipped: m_logged.push_back(job.m_nNumber); break;

@@ -383,7 +383,12 @@ TEST_F(BatchDialogTest, UnwritableFilesAreReportedOncePerRun) {
         closed = !dialog.isVisible();
     });
     EXPECT_TRUE(closed);
-    EXPECT_EQ(m_desktop.Messages(), (std::vector<Shown>{{image::FILE_OPEN_ERROR_TEXT, MessageIcon::None}}));
+    // once, naming the first file that failed
+    const std::string first = QDir(m_folder).filePath(QStringLiteral("000001.bmp")).toStdString();
+    ASSERT_EQ(m_desktop.Messages().size(), 1u);
+    const std::string start = std::string(image::FILE_OPEN_ERROR_TEXT) + "\n" + first + "\n";
+    EXPECT_EQ(m_desktop.Messages()[0].text.substr(0, start.size()), start);
+    EXPECT_EQ(m_desktop.Messages()[0].icon, MessageIcon::None);
     EXPECT_EQ(BmpFiles(m_folder), QStringList{QStringLiteral("000003.bmp")});
     EXPECT_EQ(m_desktop.Questions().size(), 1u);
 }
