@@ -16,6 +16,7 @@
 #include "SettingsSchema.h"
 #include "SetupSheet.h"
 #include "SymbolExport.h"
+#include "SymbolFacts.h"
 #include "TextCodec.h"
 #include "TextInputDialog.h"
 #include "TextNotice.h"
@@ -179,6 +180,10 @@ void CMainFrame::CreateToolBar() {
 
 void CMainFrame::CreateStatusBar() {
     QStatusBar* bar = statusBar(); // its message area shows the highlighted item's prompt
+    m_pSymbolFacts = new QLabel(bar);
+    m_pSymbolFacts->setObjectName(QStringLiteral("symbolFacts"));
+    m_pSymbolFacts->hide();
+    bar->addWidget(m_pSymbolFacts);
     // what the user should know about the symbol on screen, while it holds
     m_pSymbolNotice = new QLabel(bar);
     m_pSymbolNotice->setObjectName(QStringLiteral("symbolNotice"));
@@ -256,6 +261,10 @@ int CMainFrame::ShowSymbol(std::string_view text, std::optional<bool> keptAsUtf8
             ? platform::Utf8SymbolNotice(text, keptAsUtf8.value_or(platform::IsKeptAsUtf8(text)))
             : "";
     m_pSymbolPane->SymbolChanged();
+    const std::optional<SymbolFacts> facts =
+        m_symbolState.m_bHasSymbol ? DescribeSymbol(text) : std::nullopt;
+    m_pSymbolFacts->setText(facts ? QString::fromStdString(SymbolFactsText(*facts)) : QString());
+    m_pSymbolFacts->setVisible(facts.has_value());
     UpdateSymbolNotice();
     UpdateCommandUI();
     return result;
@@ -379,6 +388,10 @@ void CMainFrame::dropEvent(QDropEvent* event) {
 void CMainFrame::OnToolBatch() {
     CBatchDialog dialog(*this, m_symbolState, m_desktop, m_settings);
     dialog.exec();
+    // The run ends with no symbol on screen; nothing may look selected as if
+    // its symbol were shown. A click on the row or the history item shows it again.
+    m_pListView->clearSelection();
+    m_pLeftTree->clearSelection();
 }
 
 void CMainFrame::OnToolSetting() {

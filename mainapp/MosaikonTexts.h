@@ -51,6 +51,11 @@ inline constexpr char ENLARGED_SYMBOL_NOTICE[] =
     "で表示しています。スクロールすると全体を見られます。";
 inline constexpr char NOTICE_SEPARATOR[] = "　";
 
+// The status bar's facts of the symbol on screen: "バージョン 5-L・37×37・62/108 バイト".
+inline constexpr char SYMBOL_FACTS_VERSION[] = "バージョン ";
+inline constexpr char SYMBOL_FACTS_SEPARATOR[] = "・";
+inline constexpr char SYMBOL_FACTS_BYTES[] = " バイト";
+
 // Shown instead of the save dialog when the current text has no symbol.
 inline constexpr char TEXT_TOO_LONG_MESSAGE[] = "このテキストは長すぎるため、QRコードを作成できません。";
 // Shown in the empty symbol view: the ways a text comes in.
@@ -84,6 +89,11 @@ inline constexpr char BATCH_FILE_BUTTON[] = "ﾌｧｲﾙ...";
 inline constexpr char BATCH_FOLDER[] = "出力ﾌｫﾙﾀﾞ";
 inline constexpr char BATCH_FOLDER_BUTTON[] = "ﾌｫﾙﾀﾞ...";
 inline constexpr char BATCH_REPLACE_NEWLINE[] = "「\\r\\n」を改行コード(CR/LF)に置き換える。";
+// The window that shows the batch log.
+inline constexpr char LOG_VIEWER_TITLE[] = "ログファイル";
+inline constexpr char LOG_VIEWER_OPEN[] = "エディターで開く(&O)";
+inline constexpr char LOG_VIEWER_CLOSE[] = "閉じる";
+inline constexpr char LOG_VIEWER_UNREADABLE[] = "ログファイルを読み込めません。";
 // %L1: the bytes read so far.
 inline constexpr char BATCH_PROGRESS[] = "%L1 バイト読み込みました";
 

@@ -10,6 +10,7 @@
 #include "LockIndicators.h"
 #include "MonoBitmap.h"
 #include "MosaikonTexts.h"
+#include "QrReference.h"
 #include "SymbolState.h"
 
 #include <cstring>
@@ -458,6 +459,37 @@ TEST_F(FrameTest, EveryAccessKeyLeadsToOneItem) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
     QTest::keyClick(file, Qt::Key_X);
     ASSERT_TRUE(WaitForDestruction(destroyed));
+}
+
+// The status bar says what the symbol on screen is: its version and level,
+// its modules, and how many of its data codewords the text takes. Digits make
+// one numeric segment, so the standard's tables give every figure.
+TEST_F(FrameTest, StatusBarSaysWhatTheSymbolIs) {
+    CMainFrame& frame = Start();
+    EXPECT_FALSE(frame.SymbolFactsLabel()->isVisible());
+    for (const int digits : {1, 41, 42, 77, 300, 1000}) {
+        SCOPED_TRACE(digits);
+        frame.ShowText(std::string(static_cast<std::size_t>(digits), '7'));
+        const int version = qroracle::SmallestVersion(qroracle::Mode::Numeric, digits, qroracle::LEVEL_L);
+        const int capacity = qroracle::DataCodewords(version, qroracle::LEVEL_L);
+        const int bits = std::min(qroracle::SegmentBits(qroracle::Mode::Numeric, digits, version) + 4, capacity * 8);
+        const int side = 17 + 4 * version;
+        const QString expected = QStringLiteral("バージョン %1-L・%2×%2・%3/%4 バイト")
+                                     .arg(version)
+                                     .arg(side)
+                                     .arg((bits + 7) / 8)
+                                     .arg(capacity);
+        EXPECT_TRUE(frame.SymbolFactsLabel()->isVisible());
+        EXPECT_EQ(frame.SymbolFactsLabel()->text(), expected);
+        // what a reader finds agrees
+        EXPECT_EQ(frame.SymbolState().m_nImageSize, side + 8);
+    }
+    const auto decoded = qroracle::DecodeWithZxing(ToGray(frame.SymbolView()->grab().toImage()));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->ecLevel, 'L');
+    // a text too long for any symbol has no facts
+    frame.ShowText(std::string(7100, '7'));
+    EXPECT_FALSE(frame.SymbolFactsLabel()->isVisible());
 }
 
 TEST_F(FrameTest, HighlightedMenuItemShowsItsPrompt) {
