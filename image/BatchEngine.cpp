@@ -588,8 +588,12 @@ BatchResult CBatchEngine::Run(const BatchOptions& options) {
     result.m_outcome = BatchOutcome::LinesLogged;
     const std::string question =
         std::string(FINISHED_TEXT) + "\n" + result.m_strLogPath + LOG_SAVED_TEXT + "\n" + SHOW_LOG_QUESTION;
-    if (m_desktop.AskYesNo(question, platform::MessageIcon::Information))
-        platform::OpenOrSayNoProgram(m_desktop, result.m_strLogPath, true);
+    if (m_desktop.AskYesNo(question, platform::MessageIcon::Information)) {
+        if (options.m_showLog)
+            options.m_showLog(result.m_strLogPath);
+        else
+            platform::OpenOrSayNoProgram(m_desktop, result.m_strLogPath, true);
+    }
     return result;
 }
 

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,9 @@ struct BatchOptions {
     // When given and set (the dialog's キャンセル), the run stops after the lines
     // in hand, as it does on SIGINT or SIGTERM while a StopOnSignals lives.
     const std::atomic<bool>* m_pStop = nullptr;
+    // Shows the log when the user asks to see it; without it the log opens
+    // in the desktop's text editor.
+    std::function<void(const std::string& logPath)> m_showLog;
 };
 
 // A line longer than this cannot become a symbol whatever its encoding

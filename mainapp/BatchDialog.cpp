@@ -3,6 +3,7 @@
 
 #include "BatchEngine.h"
 #include "DesktopServices.h"
+#include "LogViewer.h"
 #include "MainFrame.h"
 #include "Settings.h"
 #include "SettingsSchema.h"
@@ -171,6 +172,7 @@ void CBatchDialog::accept() {
     options.m_fileErrors = image::FileErrorMessages::FirstOnly;
     options.m_pFrameState = &m_frameState;
     options.m_pStop = &m_stopRequested;
+    options.m_showLog = [this](const std::string& path) { CLogViewer::Show(path, m_desktop, this); };
 
     DialogFeedback feedback(*this);
     CloseBlocker blocker;
