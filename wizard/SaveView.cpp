@@ -4,6 +4,7 @@
 #include "Files.h"
 #include "MainFrame.h"
 #include "MainHtmlView.h"
+#include "PreviewWindow.h"
 #include "Settings.h"
 #include "SettingsSchema.h"
 #include "WizardTexts.h"
@@ -28,7 +29,10 @@ void CSaveView::OnStatusTextChange(const QString&) {}
 void CSaveView::OnAppCommand(const std::string& command) {
     const std::string_view text = command;
     if (text.starts_with("preview:")) {
-        platform::OpenOrSayNoProgram(m_pFrame->Desktop(), m_pFrame->m_strTempBitmap);
+        // the desktop's BMP program; where there is none, a window of our own
+        platform::DesktopServices& desktop = m_pFrame->Desktop();
+        const std::string& bitmap = m_pFrame->m_strTempBitmap;
+        if (!desktop.HasProgramFor(bitmap) || !desktop.ShellOpen(bitmap)) CPreviewWindow::Show(bitmap, this);
     } else if (text.starts_with("back:size:")) {
         m_pFrame->ShowPageView();
     } else if (text.starts_with("size:")) {
