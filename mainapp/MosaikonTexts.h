@@ -120,6 +120,9 @@ inline constexpr char SETUP_TITLE[] = "設定";
 inline constexpr char SETUP_MENU_TAB[] = "ｺﾝﾃｷｽﾄﾒﾆｭｰ";
 inline constexpr char SETUP_BITMAP_TAB[] = "ﾋﾞｯﾄﾏｯﾌﾟ";
 inline constexpr char SETUP_MENU_INTRO[] = "IEの標準ｺﾝﾃｷｽﾄﾒﾆｭｰに追加する項目を選択してください。";
+// The same where the entries are the Chromium and Firefox extension's.
+inline constexpr char SETUP_MENU_INTRO_EXTENSION[] =
+    "Chromium・Firefoxのｺﾝﾃｷｽﾄﾒﾆｭｰに\n追加する項目を選択してください。";
 inline constexpr char SETUP_MENU_LINK[] = "MosaikonでURLを表示(&U)";
 inline constexpr char SETUP_MENU_SELECTION[] = "Mosaikonで選択範囲を表示(&Q)";
 inline constexpr char SETUP_MENU_IMAGE[] = "Mosaikonで画像のURLを表示";
