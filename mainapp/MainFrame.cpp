@@ -34,6 +34,7 @@
 #include <QMimeData>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -66,6 +67,48 @@ int WidthOf(const WindowRect& r) {
 int HeightOf(const WindowRect& r) {
     return platform::ClampToScreenExtent(static_cast<long long>(r.bottom) - r.top);
 }
+
+// A notice that wraps onto as many lines as its width needs, so that it is
+// read whole in a small window; the status bar takes the height it asks for.
+// QStatusBar fixes its height when its widgets are added or shown; it is
+// asked again when a notice needs another number of lines.
+class CFrameStatusBar : public QStatusBar {
+public:
+    using QStatusBar::QStatusBar;
+    void Reformat() { reformat(); }
+};
+
+class CWrappingNotice : public QLabel {
+public:
+    using QLabel::QLabel;
+    bool hasHeightForWidth() const override { return false; } // sizeHint says it
+
+    // As high as the text at the width the label has (a wrapping QLabel
+    // would guess a narrower width and ask for more lines).
+    QSize sizeHint() const override { return {QLabel::sizeHint().width(), NeededHeight()}; }
+    QSize minimumSizeHint() const override { return {0, NeededHeight()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        if (NeededHeight() == height()) return;
+        updateGeometry();
+        // after this resize, not inside it
+        for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+            if (auto* bar = dynamic_cast<CFrameStatusBar*>(w)) {
+                QMetaObject::invokeMethod(bar, [bar] { bar->Reformat(); }, Qt::QueuedConnection);
+                break;
+            }
+    }
+
+private:
+    int NeededHeight() const {
+        const QRect area = contentsRect();
+        const QRect lines = fontMetrics().boundingRect(QRect(0, 0, std::max(area.width(), 1), 1 << 20),
+                                                       Qt::TextWordWrap, text());
+        return lines.height() + height() - area.height();
+    }
+};
 
 // Picture i of a 96 x 24 strip, magenta made transparent.
 QPixmap StripPicture(const QString& resource, int index) {
@@ -179,16 +222,24 @@ void CMainFrame::CreateToolBar() {
 }
 
 void CMainFrame::CreateStatusBar() {
+    setStatusBar(new CFrameStatusBar(this));
     QStatusBar* bar = statusBar(); // its message area shows the highlighted item's prompt
-    m_pSymbolFacts = new QLabel(bar);
+    // the facts of the symbol on screen, or instead what the user should know
+    // about it while that holds, on as many lines as it takes
+    auto* about = new QWidget(bar);
+    auto* lines = new QVBoxLayout(about);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(0);
+    m_pSymbolFacts = new QLabel(about);
     m_pSymbolFacts->setObjectName(QStringLiteral("symbolFacts"));
     m_pSymbolFacts->hide();
-    bar->addWidget(m_pSymbolFacts);
-    // what the user should know about the symbol on screen, while it holds
-    m_pSymbolNotice = new QLabel(bar);
+    lines->addWidget(m_pSymbolFacts);
+    m_pSymbolNotice = new CWrappingNotice(about);
     m_pSymbolNotice->setObjectName(QStringLiteral("symbolNotice"));
+    m_pSymbolNotice->setWordWrap(true);
     m_pSymbolNotice->hide();
-    bar->addWidget(m_pSymbolNotice, 1);
+    lines->addWidget(m_pSymbolNotice);
+    bar->addWidget(about, 1);
     m_pLockIndicators = new CLockIndicators(bar);
 }
 
@@ -264,7 +315,6 @@ int CMainFrame::ShowSymbol(std::string_view text, std::optional<bool> keptAsUtf8
     const std::optional<SymbolFacts> facts =
         m_symbolState.m_bHasSymbol ? DescribeSymbol(text) : std::nullopt;
     m_pSymbolFacts->setText(facts ? QString::fromStdString(SymbolFactsText(*facts)) : QString());
-    m_pSymbolFacts->setVisible(facts.has_value());
     UpdateSymbolNotice();
     UpdateCommandUI();
     return result;
@@ -308,6 +358,11 @@ void CMainFrame::UpdateSymbolNotice() {
     m_pSymbolNotice->setText(notice);
     m_pSymbolNotice->setToolTip(notice);
     m_pSymbolNotice->setVisible(!notice.isEmpty());
+    // a notice comes first: the facts give it their line and wait
+    m_pSymbolFacts->setVisible(notice.isEmpty() && !m_pSymbolFacts->text().isEmpty());
+    // the bar takes the lines the new text needs
+    auto* bar = static_cast<CFrameStatusBar*>(statusBar());
+    QMetaObject::invokeMethod(bar, [bar] { bar->Reformat(); }, Qt::QueuedConnection);
 }
 
 void CMainFrame::UpdateCommandUI() {

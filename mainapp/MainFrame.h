@@ -85,7 +85,7 @@ public:
     // The status bar's notice about the symbol on screen; hidden when empty.
     QLabel* SymbolNotice() const { return m_pSymbolNotice; }
     // The status bar's facts of the symbol on screen (version, level,
-    // modules, how full); hidden without a symbol.
+    // modules, how full); hidden without a symbol and while a notice is shown.
     QLabel* SymbolFactsLabel() const { return m_pSymbolFacts; }
     CLockIndicators* LockIndicators() const { return m_pLockIndicators; }
 

@@ -259,6 +259,64 @@ TEST_F(FrameTest, SymbolIsTheLargestSquareAtTheTopLeft) {
     ExpectSymbolDrawn(text);
 }
 
+// Whether the label's text, laid out as the label lays it out, fits in it.
+bool ShowsWholeText(const QLabel* label) {
+    const QRect area = label->contentsRect();
+    const int flags = label->wordWrap() ? Qt::TextWordWrap : Qt::TextSingleLine;
+    const QRect needed =
+        label->fontMetrics().boundingRect(QRect(0, 0, area.width(), 100000), flags, label->text());
+    return needed.width() <= area.width() && needed.height() <= area.height();
+}
+
+// In the default window (360 x 300) every notice of the status bar is read
+// whole: the notices wrap onto the lines they need, the facts keep their
+// width, and blank lock boxes take no room.
+TEST_F(FrameTest, NoticesAreReadWholeInTheDefaultWindow) {
+    // a character CP932 lacks makes a UTF-8 symbol, and its size an enlarged one
+    const std::string text = "€ " + std::string(400, 'x');
+    CMainFrame& frame = Start(text);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    QApplication::processEvents();
+    ASSERT_EQ(frame.size(), QSize(360, 300));
+    ASSERT_TRUE(frame.SymbolPane()->IsEnlarged());
+    QLabel* notice = frame.SymbolNotice();
+    ASSERT_TRUE(notice->isVisible());
+    EXPECT_NE(notice->text().indexOf(QStringLiteral("UTF-8")), -1);
+    EXPECT_NE(notice->text().indexOf(QString::fromUtf8(ENLARGED_SYMBOL_NOTICE)), -1);
+    EXPECT_EQ(notice->toolTip(), notice->text());
+    QStatusBar* bar = frame.statusBar();
+    const auto inBar = [&](QWidget* w) { return QRect(w->mapTo(bar, QPoint(0, 0)), w->size()); };
+    // the whole text is laid out inside the label, and the label inside the bar
+    EXPECT_TRUE(ShowsWholeText(notice)) << notice->width() << "x" << notice->height();
+    EXPECT_TRUE(bar->rect().contains(inBar(notice))) << notice->width() << "x" << notice->height();
+    EXPECT_GE(notice->width(), bar->width() / 2);
+    // the facts give the notice their line
+    EXPECT_FALSE(frame.SymbolFactsLabel()->isVisible());
+    EXPECT_TRUE(frame.rect().contains(QRect(bar->mapTo(&frame, QPoint(0, 0)), bar->size())));
+    for (int i = 0; i < CLockIndicators::LockCount; ++i) {
+        QLabel* lock = frame.LockIndicators()->Label(static_cast<CLockIndicators::Lock>(i));
+        EXPECT_EQ(lock->isVisible(), !lock->text().isEmpty());
+    }
+    // a shorter notice alone takes one line again, and no notice none
+    frame.resize(700, 700);
+    QApplication::processEvents();
+    ASSERT_FALSE(frame.SymbolPane()->IsEnlarged());
+    QApplication::processEvents();
+    EXPECT_TRUE(ShowsWholeText(notice));
+    EXPECT_LT(notice->height(), 2 * notice->fontMetrics().lineSpacing())
+        << notice->text().toStdString() << " " << notice->width() << " " << notice->minimumHeight() << " "
+        << notice->heightForWidth(notice->width());
+    frame.ShowText("A");
+    QApplication::processEvents();
+    EXPECT_FALSE(notice->isVisible());
+    QLabel* facts = frame.SymbolFactsLabel();
+    ASSERT_TRUE(facts->isVisible());
+    frame.resize(360, 300);
+    QApplication::processEvents();
+    EXPECT_TRUE(ShowsWholeText(facts));
+    EXPECT_TRUE(bar->rect().contains(inBar(facts)));
+}
+
 // The default window (360 x 300) and the largest symbol: what the view holds
 // is a picture both readers take.
 TEST_F(FrameTest, LargestSymbolInTheDefaultWindowCanBeRead) {
@@ -466,6 +524,7 @@ TEST_F(FrameTest, EveryAccessKeyLeadsToOneItem) {
 // one numeric segment, so the standard's tables give every figure.
 TEST_F(FrameTest, StatusBarSaysWhatTheSymbolIs) {
     CMainFrame& frame = Start();
+    frame.resize(900, 900); // room for every symbol: no notice takes the facts' place
     EXPECT_FALSE(frame.SymbolFactsLabel()->isVisible());
     for (const int digits : {1, 41, 42, 77, 300, 1000}) {
         SCOPED_TRACE(digits);
@@ -657,6 +716,7 @@ TEST_F(FrameTest, TextOutsideCp932IsShownAsGivenAndNamed) {
         {"日本語のテキスト、ただし一文字€だけ", "「€」"},
     };
     CMainFrame& frame = Start();
+    frame.resize(520, 420); // room for the symbols at any notice's height: no enlarged notice joins in
     for (const auto& c : cases) {
         SCOPED_TRACE(c.given);
         const std::string bytes = platform::Utf8ToCp932(c.given);
