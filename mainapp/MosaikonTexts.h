@@ -170,5 +170,8 @@ inline constexpr char EXPORT_MODULE_SIZE[] = "1モジュールの大きさ(&M):"
 
 inline constexpr char TEXT_INPUT_TITLE[] = "テキストの入力";
 inline constexpr char VERSION_TITLE[] = "ﾊﾞｰｼﾞｮﾝ情報";
+// Before the settings file's path, and the link's tool tip.
+inline constexpr char VERSION_SETTINGS_FILE[] = "設定ファイル: ";
+inline constexpr char VERSION_OPEN_FOLDER[] = "設定ファイルのフォルダを開く";
 
 } // namespace mosaikon
