@@ -2,10 +2,20 @@
 // the batch run's.
 #pragma once
 
+#include <string>
+
 namespace app {
 
 // Shown when a BMP file cannot be created.
 inline constexpr char FILE_OPEN_ERROR_TEXT[] = "ファイルオープンエラー";
+// The same with the file and the reason (which names what failed) below it.
+// The reasons of the file helpers name the file already; it is named once.
+inline std::string FileOpenErrorText(const std::string& path, const std::string& reason) {
+    if (reason.find(path) != std::string::npos) return std::string(FILE_OPEN_ERROR_TEXT) + "\n" + reason;
+    std::string text = std::string(FILE_OPEN_ERROR_TEXT) + "\n" + path;
+    if (!reason.empty()) text += "\n" + reason;
+    return text;
+}
 
 // A size too small for the symbol to be read: the text, the smallest size
 // that works, then the request.

@@ -145,7 +145,7 @@ struct Job {
     std::string m_strText;
     bool m_bOverLong = false; // too long for any symbol: skipped, not kept
     LineStatus m_status = LineStatus::Skipped;
-    std::string m_strWriteError; // why the file could not be written
+    std::string m_strError; // WriteFailed: why, naming the file
     bool m_bDone = false;
     // For a sink: the symbol, and the line as the user wrote it.
     image::MonoImage m_symbol;
@@ -237,10 +237,11 @@ private:
                 : image::BuildModuleFile(m_options.m_format, worker.m_state.SymbolImage(), m_options.m_style);
         // Regular files only: whatever else is at the name (a FIFO, a device)
         // is a line not generated, never a wait.
-        job.m_strWriteError.clear();
+        job.m_strError.clear();
+        if (file.empty()) job.m_strError = "the picture could not be made";
         job.m_status = !file.empty() && platform::WriteFileAtomically(
                                             BatchPath(m_options.m_strFolder, FileName(job.m_nNumber)),
-                                            file.data(), file.size(), &job.m_strWriteError,
+                                            file.data(), file.size(), &job.m_strError,
                                             platform::Durability::Deferred, platform::Targets::RegularOnly)
                            ? LineStatus::Written
                            : LineStatus::WriteFailed;
@@ -270,8 +271,8 @@ private:
             m_bFolderGone = m_bFolderGone || !platform::DirectoryExists(m_options.m_strFolder);
             if (m_bFolderGone) break;
             if (m_options.m_fileErrors == FileErrorMessages::EveryLine || m_result.m_nWriteFailures == 1)
-                m_desktop.ShowMessage(FILE_OPEN_ERROR_TEXT);
-            if (m_pFeedback) m_pFeedback->NotWritten(FileName(job.m_nNumber), job.m_strWriteError);
+                m_desktop.ShowMessage(FileOpenErrorText(BatchPath(m_options.m_strFolder, FileName(job.m_nNumber)),
+                                                        job.m_strError));
             break;
         case LineStatus::Skipped: m_logged.push_back(job.m_nNumber); break;
         }
@@ -632,8 +633,12 @@ BatchResult CBatchEngine::Run(const BatchOptions& options) {
     result.m_outcome = BatchOutcome::LinesLogged;
     const std::string question =
         std::string(FINISHED_TEXT) + "\n" + result.m_strLogPath + LOG_SAVED_TEXT + "\n" + SHOW_LOG_QUESTION;
-    if (m_desktop.AskYesNo(question, platform::MessageIcon::Information))
-        platform::OpenOrSayNoProgram(m_desktop, result.m_strLogPath, true);
+    if (m_desktop.AskYesNo(question, platform::MessageIcon::Information)) {
+        if (options.m_showLog)
+            options.m_showLog(result.m_strLogPath);
+        else
+            platform::OpenOrSayNoProgram(m_desktop, result.m_strLogPath, true);
+    }
     return result;
 }
 

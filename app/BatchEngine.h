@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,10 +37,6 @@ public:
     // An input that can be read only once (a pipe, a FIFO, a device) is
     // first copied aside; bytesRead so far, the total unknown.
     virtual void Spooling(uint64_t bytesRead) { (void)bytesRead; }
-    // A line's file could not be written (after its message): why, naming the file.
-    virtual void NotWritten(const std::string& fileName, const std::string& reason) {
-        (void)fileName, (void)reason;
-    }
 };
 
 // How "ファイルオープンエラー" is shown for lines whose BMP could not be
@@ -77,6 +74,9 @@ struct BatchOptions {
     // it cannot write its output, "ファイルオープンエラー" is shown and all its
     // lines are logged.
     image::SymbolSink* m_pSink = nullptr;
+    // Shows the log when the user asks to see it; without it the log opens
+    // in the desktop's text editor.
+    std::function<void(const std::string& logPath)> m_showLog;
 };
 
 // A line longer than this cannot become a symbol whatever its encoding

@@ -25,7 +25,7 @@ inline constexpr CommandText COMMAND_TEXTS[] = {
     {ID_EDIT_INPUT, "テキストを入力(&I)...\tCtrl+I", "テキストを入力してQRコードを表示", "入力", "Ctrl+I"},
     {ID_EDIT_COPY_SYMBOL, "QRコードをコピー(&C)\tCtrl+C", "表示されているQRコードを画像としてコピー",
      "コピー", "Ctrl+C"},
-    {ID_FILE_EXPORT_IMAGE, "画像として書き出す(&X)...", "表示されているQRコードをPNGまたはSVGで書き出す",
+    {ID_FILE_EXPORT_IMAGE, "画像として書き出す(&E)...", "表示されているQRコードをPNGまたはSVGで書き出す",
      nullptr, nullptr},
     {ID_WIZARD, "ウィザード(&W)...\tCtrl+W", "ウィザードを使用してQRコードを作成", "ウィザード", "Ctrl+W"},
     {ID_BATCH, "QRｺｰﾄﾞ一括生成(&G)", "テキストファイルを一行ずつQRコードに変換", nullptr, nullptr},
@@ -52,6 +52,11 @@ inline constexpr char ENLARGED_SYMBOL_NOTICE[] =
     "で表示しています。スクロールすると全体を見られます。";
 inline constexpr char NOTICE_SEPARATOR[] = "　";
 
+// The status bar's facts of the symbol on screen: "バージョン 5-L・37×37・62/108 バイト".
+inline constexpr char SYMBOL_FACTS_VERSION[] = "バージョン ";
+inline constexpr char SYMBOL_FACTS_SEPARATOR[] = "・";
+inline constexpr char SYMBOL_FACTS_BYTES[] = " バイト";
+
 // Shown instead of the save dialog when the current text has no symbol.
 inline constexpr char TEXT_TOO_LONG_MESSAGE[] = "このテキストは長すぎるため、QRコードを作成できません。";
 // Shown in the empty symbol view: the ways a text comes in.
@@ -59,6 +64,12 @@ inline constexpr char EMPTY_VIEW_HINT[] =
     "QRコードにするテキストを貼り付け (Ctrl+V)、入力 (Ctrl+I)、またはここにドロップしてください。";
 
 inline constexpr char FILTER_BITMAP[] = "モノクロ ビットマップ (*.bmp)";
+// The names the save and export dialogs offer.
+inline constexpr char SUGGESTED_BITMAP_NAME[] = "qrcode.bmp";
+inline constexpr char SUGGESTED_PNG_NAME[] = "qrcode.png";
+inline constexpr char SUGGESTED_SVG_NAME[] = "qrcode.svg";
+// The downloaded image's name when its address names none.
+inline constexpr char SUGGESTED_IMAGE_STEM[] = "image";
 
 // The list pane's root item and the tree's header.
 inline constexpr char LIST_ROOT[] = "無題";
@@ -79,6 +90,11 @@ inline constexpr char BATCH_FILE_BUTTON[] = "ﾌｧｲﾙ...";
 inline constexpr char BATCH_FOLDER[] = "出力ﾌｫﾙﾀﾞ";
 inline constexpr char BATCH_FOLDER_BUTTON[] = "ﾌｫﾙﾀﾞ...";
 inline constexpr char BATCH_REPLACE_NEWLINE[] = "「\\r\\n」を改行コード(CR/LF)に置き換える。";
+// The window that shows the batch log.
+inline constexpr char LOG_VIEWER_TITLE[] = "ログファイル";
+inline constexpr char LOG_VIEWER_OPEN[] = "エディターで開く(&O)";
+inline constexpr char LOG_VIEWER_CLOSE[] = "閉じる";
+inline constexpr char LOG_VIEWER_UNREADABLE[] = "ログファイルを読み込めません。";
 // %L1: the bytes read so far.
 inline constexpr char BATCH_PROGRESS[] = "%L1 バイト読み込みました";
 
@@ -96,12 +112,21 @@ inline constexpr char DOWNLOAD_CERTIFICATE[] = "サーバーの証明書: ";
 // Around the limit in MiB, then the address.
 inline constexpr char DOWNLOAD_TOO_LARGE[] = "ファイルが上限の ";
 inline constexpr char DOWNLOAD_TOO_LARGE_END[] = " MiB を超えるため受信を中止しました: ";
+// A transfer that failed before an answer (or during one): the address on the
+// second line, then this label and the reason.
+inline constexpr char DOWNLOAD_TRANSFER_ERROR[] = "通信エラー: ";
+// %1: seconds.
+inline constexpr char DOWNLOAD_STALLED[] = "サーバーから %1 秒間応答がありません";
+inline constexpr char DOWNLOAD_NO_TEMP_FILE[] = "一時ファイルを作成できません";
 
 // The settings sheet.
 inline constexpr char SETUP_TITLE[] = "設定";
 inline constexpr char SETUP_MENU_TAB[] = "ｺﾝﾃｷｽﾄﾒﾆｭｰ";
 inline constexpr char SETUP_BITMAP_TAB[] = "ﾋﾞｯﾄﾏｯﾌﾟ";
 inline constexpr char SETUP_MENU_INTRO[] = "IEの標準ｺﾝﾃｷｽﾄﾒﾆｭｰに追加する項目を選択してください。";
+// The same where the entries are the Chromium and Firefox extension's.
+inline constexpr char SETUP_MENU_INTRO_EXTENSION[] =
+    "Chromium・Firefoxのｺﾝﾃｷｽﾄﾒﾆｭｰに\n追加する項目を選択してください。";
 inline constexpr char SETUP_MENU_LINK[] = "MosaikonでURLを表示(&U)";
 inline constexpr char SETUP_MENU_SELECTION[] = "Mosaikonで選択範囲を表示(&Q)";
 inline constexpr char SETUP_MENU_IMAGE[] = "Mosaikonで画像のURLを表示";
@@ -128,5 +153,8 @@ inline constexpr char INSTANCE_UNAVAILABLE_TEXT[] =
     "\nこのフォルダは他のユーザーのものか安全でないため使用できません。\n"
     "後から起動したMosaikonのテキストは、このウィンドウには渡されません。";
 inline constexpr char VERSION_TITLE[] = "ﾊﾞｰｼﾞｮﾝ情報";
+// Before the settings file's path, and the link's tool tip.
+inline constexpr char VERSION_SETTINGS_FILE[] = "設定ファイル: ";
+inline constexpr char VERSION_OPEN_FOLDER[] = "設定ファイルのフォルダを開く";
 
 } // namespace mosaikon

@@ -23,11 +23,13 @@ int CSymbolState::ShowSymbol(std::string_view text, CQRcodeEncoder& encoder, CQR
         m_symbolImage = image::MonoImage();
         m_nImageSize = 0;
         m_nVersion = 0;
+        m_nDataCodewordsUsed = 0;
         return 0;
     }
     m_symbolImage = image::RenderSymbol(encoder);
     m_nImageSize = m_symbolImage.Side();
     m_nVersion = encoder.m_version;
+    m_nDataCodewordsUsed = (encoder.DataBits() + 7) / 8;
     return m_nVersion <= MAX_USABLE_VERSION ? 1 : 0;
 }
 
@@ -50,8 +52,9 @@ std::string TooSmallSizeText(int smallestSide) {
 
 int CSymbolState::SaveSymbolBitmap(const std::string& path, int n, platform::DesktopServices& desktop) const {
     if (!m_bHasSymbol) return 0;
-    if (!WriteSymbolBitmap(path, n)) {
-        desktop.ShowMessage(FILE_OPEN_ERROR_TEXT);
+    std::string reason;
+    if (!WriteSymbolBitmap(path, n, &reason)) {
+        desktop.ShowMessage(FileOpenErrorText(path, reason));
         return 0;
     }
     return 1;

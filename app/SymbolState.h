@@ -67,6 +67,8 @@ public:
     int ImageSize() const { return m_nImageSize; }
     // Version of the last successful encoding, else 0.
     int Version() const { return m_nVersion; }
+    // The data codewords its text takes (terminator included), else 0.
+    int DataCodewordsUsed() const { return m_nDataCodewordsUsed; }
     // One pixel per module, black on white, with the 4-module quiet zone.
     const image::MonoImage& SymbolImage() const { return m_symbolImage; }
 
@@ -75,6 +77,7 @@ private:
     bool m_bHasSymbol = false;
     int m_nImageSize = 0;
     int m_nVersion = 0;
+    int m_nDataCodewordsUsed = 0;
     image::MonoImage m_symbolImage;
 };
 

@@ -70,7 +70,7 @@ public:
         Print(text);
         return false;
     }
-    std::optional<std::string> GetSaveFileName(const std::vector<platform::FileFilter>&,
+    std::optional<std::string> GetSaveFileName(const std::vector<platform::FileFilter>&, const std::string&,
                                                const std::string&) override {
         return std::nullopt;
     }
@@ -105,10 +105,6 @@ public:
         cli::Printf(stderr, "\r%llu/%llu", static_cast<unsigned long long>(done),
                      static_cast<unsigned long long>(total));
         std::fflush(stderr);
-    }
-    void NotWritten(const std::string&, const std::string& reason) override {
-        Break();
-        std::fprintf(stderr, "mosaikon-cli batch: %s\n", reason.c_str());
     }
     // Ends the progress line before other output.
     void Break() {

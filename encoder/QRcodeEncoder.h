@@ -65,6 +65,9 @@ public:
 
     // Module (x, y) of the finished 0/1 matrix: 1 dark, 0 light.
     int Module(int x, int y) const { return m_modules[x][y]; }
+    // The bits the text takes in the finished stream (headers, segments and
+    // terminator; not the pad codewords after them).
+    int DataBits() const { return m_bitCount; }
 
     // --- state, in this order ---
     // The order is the one the encoder's object was laid out in from the

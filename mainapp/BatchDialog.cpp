@@ -12,6 +12,7 @@
 #include "mainapp/LabelSheetOptions.h"
 #include "image/PdfLabelSheet.h"
 #include "mainapp/PrintTexts.h"
+#include "mainapp/LogViewer.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -179,6 +180,7 @@ void CBatchDialog::accept() {
     options.m_fileErrors = app::FileErrorMessages::FirstOnly;
     options.m_pFrameState = &m_frameState;
     options.m_pStop = &m_stopRequested;
+    options.m_showLog = [this](const std::string& path) { CLogViewer::Show(path, m_desktop, this); };
 
     // A label sheet is laid out before the run: a sheet that cannot be made
     // is said at once and the dialog stays open.

@@ -5,6 +5,7 @@
 #include "mainapp/ListContextMenu.h"
 #include "platform/TextCodec.h"
 #include "platform/TextNotice.h"
+#include "app/AppTexts.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -16,6 +17,7 @@
 #include <QNetworkRequest>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSslError>
 #include <QTimer>
 #include <QUrl>
@@ -97,13 +99,20 @@ struct FetchResult {
     QString certificateError; // why the server's certificate was not trusted
     bool tooLarge = false; // over the size limit, announced or received
     std::string redirectError; // the message for a redirect that was not followed
+    QString failure; // Failed: why, in the network layer's (or our) words
+    QUrl failedUrl; // Failed: the address of the hop that failed
 };
 
 // Streams the body of url into the file at path while a modal progress
 // dialog runs.
 FetchResult FetchToFile(const QUrl& url, const std::string& path, QWidget* owner) {
     QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        FetchResult unopened;
+        unopened.failure = file.errorString();
+        unopened.failedUrl = url;
+        return unopened;
+    }
 
     // the user's proxy settings (on Linux the *_proxy variables)
     QNetworkProxyFactory::setUseSystemConfiguration(true);
@@ -126,6 +135,7 @@ FetchResult FetchToFile(const QUrl& url, const std::string& path, QWidget* owner
     bool stopped = false; // aborted by us: error status, write failure or Cancel
     bool finished = false;
     bool writeFailed = false;
+    bool stalled = false;
     qint64 received = 0;
     std::vector<char> piece(static_cast<std::size_t>(PIECE_SIZE));
 
@@ -138,7 +148,9 @@ FetchResult FetchToFile(const QUrl& url, const std::string& path, QWidget* owner
     stallTimer.setSingleShot(true);
     stallTimer.setInterval(g_nStalledTransferMs);
     QObject::connect(&stallTimer, &QTimer::timeout, &dialog, [&] {
-        if (!finished && !stopped) stop();
+        if (finished || stopped) return;
+        stalled = true;
+        stop();
     });
     const auto alive = [&] { stallTimer.start(); };
     QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &dialog, alive);
@@ -227,6 +239,13 @@ FetchResult FetchToFile(const QUrl& url, const std::string& path, QWidget* owner
     } else if (writeFailed || reply->error() != QNetworkReply::NoError ||
                file.error() != QFileDevice::NoError) {
         result.kind = FetchResult::Failed;
+        result.failedUrl = reply->url();
+        if (stalled)
+            result.failure = QString::fromUtf8(DOWNLOAD_STALLED).arg(g_nStalledTransferMs / 1000.0);
+        else if (writeFailed || file.error() != QFileDevice::NoError)
+            result.failure = file.errorString();
+        else
+            result.failure = reply->errorString();
     } else {
         result.kind = FetchResult::Complete;
     }
@@ -262,9 +281,28 @@ std::string CertificateErrorMessage(const std::string& error) {
     return std::string(DOWNLOAD_FAILED) + DOWNLOAD_CERTIFICATE + error;
 }
 
+std::string SuggestedImageName(const QUrl& url, const std::string& extension) {
+    QString name = url.fileName(QUrl::FullyDecoded);
+    // a bare name: nothing that leaves the folder, hides the file or cannot be typed
+    name.remove(QRegularExpression(QStringLiteral("[\\x00-\\x1f\\x7f/\\\\]")));
+    while (name.startsWith(QLatin1Char('.'))) name.remove(0, 1);
+    if (name.isEmpty()) name = QString::fromUtf8(SUGGESTED_IMAGE_STEM);
+    const QString suffix = QLatin1Char('.') + QString::fromStdString(extension);
+    if (!name.endsWith(suffix, Qt::CaseInsensitive)) name += suffix;
+    return QFile::encodeName(name).toStdString();
+}
+
+std::string TransferErrorMessage(const std::string& address, const std::string& reason) {
+    return std::string(DOWNLOAD_FAILED) + address + "\n" + DOWNLOAD_TRANSFER_ERROR + reason;
+}
+
 DownloadOutcome DownloadImage(std::string_view address, platform::DesktopServices& desktop, QWidget* owner) {
     const std::string tempPath = platform::CreateUniqueTempFile("mkn", ".tmp");
-    if (tempPath.empty()) return DownloadOutcome::TransferFailed;
+    if (tempPath.empty()) {
+        desktop.ShowMessage(TransferErrorMessage(platform::TextToShow(address), DOWNLOAD_NO_TEMP_FILE),
+                            platform::MessageIcon::Warning);
+        return DownloadOutcome::TransferFailed;
+    }
     const TempFileGuard guard(tempPath);
 
     const std::optional<ImageSaveChoice> choice = SaveChoiceFor(address);
@@ -289,17 +327,24 @@ DownloadOutcome DownloadImage(std::string_view address, platform::DesktopService
                                 platform::MessageIcon::Warning);
             return DownloadOutcome::TransferFailed;
         }
-        if (!fetched.certificateError.isEmpty())
-            desktop.ShowMessage(CertificateErrorMessage(fetched.certificateError.toStdString()),
-                                platform::MessageIcon::Warning);
+        desktop.ShowMessage(!fetched.certificateError.isEmpty()
+                                ? CertificateErrorMessage(fetched.certificateError.toStdString())
+                                : TransferErrorMessage(fetched.failedUrl.toString().toStdString(),
+                                                       fetched.failure.toStdString()),
+                            platform::MessageIcon::Warning);
         return DownloadOutcome::TransferFailed;
     }
 
-    const std::optional<std::string> path =
-        desktop.GetSaveFileName({choice->filter}, choice->defaultExtension);
+    const std::optional<std::string> path = desktop.GetSaveFileName(
+        {choice->filter}, choice->defaultExtension, SuggestedImageName(url, choice->defaultExtension));
     if (!path || path->empty()) return DownloadOutcome::NotSaved;
-    return platform::CopyFileAtomically(tempPath, *path) ? DownloadOutcome::Saved
-                                                         : DownloadOutcome::SaveFailed;
+    std::string reason;
+    if (!platform::CopyFileAtomically(tempPath, *path, &reason)) {
+        desktop.ShowMessage(app::FileOpenErrorText(*path, reason));
+        return DownloadOutcome::SaveFailed;
+    }
+    desktop.FileWritten(*path);
+    return DownloadOutcome::Saved;
 }
 
 } // namespace mosaikon

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+class QUrl;
 class QWidget;
 
 namespace mosaikon {
@@ -15,10 +16,10 @@ namespace mosaikon {
 enum class DownloadOutcome {
     Saved, // written to the chosen file
     NotSaved, // the save dialog was cancelled
-    SaveFailed, // the copy to the chosen file failed (not reported)
+    SaveFailed, // the copy to the chosen file failed (reported)
     HttpError, // the server answered with an error status (reported)
-    TransferFailed, // no temporary file, no connection, a failed read or write (not reported),
-    // or an untrusted certificate or a body over MAX_DOWNLOAD_BYTES (reported)
+    TransferFailed, // no temporary file, no connection, a failed read or write, a
+    // silent server, an untrusted certificate or a body over MAX_DOWNLOAD_BYTES (each reported)
     Cancelled, // the user cancelled the transfer
 };
 
@@ -31,18 +32,25 @@ inline constexpr const char* BYTES_RECEIVED_PROPERTY = "bytesReceived";
 // offers the body for saving. Modal: while the transfer runs a progress
 // dialog owned by owner shows the bytes received and offers Cancel. An answer
 // whose status is not a success is never saved: one message names the
-// status. Every other failure ends the command silently.
+// status. Every other failure of the transfer gives one message too, naming
+// the address and the reason.
 DownloadOutcome DownloadImage(std::string_view address, platform::DesktopServices& desktop, QWidget* owner);
 
 // The message for an error status, e.g. 404 "Not Found".
 std::string HttpErrorMessage(int status, const std::string& reason);
 // The message for a server certificate that is not trusted, naming the error.
 std::string CertificateErrorMessage(const std::string& error);
+// The message for a transfer that failed (refused, unknown host, silent
+// server, broken connection, TLS failure, a file that could not be written).
+std::string TransferErrorMessage(const std::string& address, const std::string& reason);
 // The messages for redirects that were not followed: too many of them (a
 // loop), or one to an address we do not go to (another scheme, or from https
 // to http). target is the address the server named.
 std::string RedirectLoopMessage(const std::string& target);
 std::string RefusedRedirectMessage(const std::string& target);
+// The name the save dialog offers: the last part of the address, or "image",
+// with the image's extension.
+std::string SuggestedImageName(const QUrl& url, const std::string& extension);
 // How long a transfer may go without a sign of life, on any hop, before it
 // fails (60 s; the tests shorten it).
 void SetStalledTransferLimit(int milliseconds);

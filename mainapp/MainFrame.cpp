@@ -20,6 +20,7 @@
 #include "mainapp/TextInputDialog.h"
 #include "platform/TextNotice.h"
 #include "mainapp/SymbolPrint.h"
+#include "app/SymbolFacts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -34,6 +35,7 @@
 #include <QMimeData>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -51,6 +53,48 @@ int WidthOf(const WindowRect& r) {
 int HeightOf(const WindowRect& r) {
     return platform::ClampToScreenExtent(static_cast<long long>(r.bottom) - r.top);
 }
+
+// A notice that wraps onto as many lines as its width needs, so that it is
+// read whole in a small window; the status bar takes the height it asks for.
+// QStatusBar fixes its height when its widgets are added or shown; it is
+// asked again when a notice needs another number of lines.
+class CFrameStatusBar : public QStatusBar {
+public:
+    using QStatusBar::QStatusBar;
+    void Reformat() { reformat(); }
+};
+
+class CWrappingNotice : public QLabel {
+public:
+    using QLabel::QLabel;
+    bool hasHeightForWidth() const override { return false; } // sizeHint says it
+
+    // As high as the text at the width the label has (a wrapping QLabel
+    // would guess a narrower width and ask for more lines).
+    QSize sizeHint() const override { return {QLabel::sizeHint().width(), NeededHeight()}; }
+    QSize minimumSizeHint() const override { return {0, NeededHeight()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QLabel::resizeEvent(event);
+        if (NeededHeight() == height()) return;
+        updateGeometry();
+        // after this resize, not inside it
+        for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+            if (auto* bar = dynamic_cast<CFrameStatusBar*>(w)) {
+                QMetaObject::invokeMethod(bar, [bar] { bar->Reformat(); }, Qt::QueuedConnection);
+                break;
+            }
+    }
+
+private:
+    int NeededHeight() const {
+        const QRect area = contentsRect();
+        const QRect lines = fontMetrics().boundingRect(QRect(0, 0, std::max(area.width(), 1), 1 << 20),
+                                                       Qt::TextWordWrap, text());
+        return lines.height() + height() - area.height();
+    }
+};
 
 // Picture i of a 96 x 24 strip, magenta made transparent.
 QPixmap StripPicture(const QString& resource, int index) {
@@ -122,12 +166,11 @@ void CMainFrame::CreateCommands() {
 void CMainFrame::CreateMenus() {
     QMenu* file = menuBar()->addMenu(QString::fromUtf8(MENU_FILE));
     file->addAction(m_commands[ID_FILE_SAVE_AS]);
+    file->addAction(m_commands[ID_FILE_EXPORT_IMAGE]); // ours, before Exit, which stays last
     file->addSeparator();
     file->addAction(m_commands[ID_FILE_PRINT]);
     file->addSeparator();
     file->addAction(m_commands[ID_APP_EXIT]);
-    file->addSeparator();
-    file->addAction(m_commands[ID_FILE_EXPORT_IMAGE]);
     QMenu* edit = menuBar()->addMenu(QString::fromUtf8(MENU_EDIT));
     edit->addAction(m_commands[ID_EDIT_PASTE]);
     edit->addAction(m_commands[ID_EDIT_INPUT]);
@@ -169,12 +212,24 @@ void CMainFrame::CreateToolBar() {
 }
 
 void CMainFrame::CreateStatusBar() {
+    setStatusBar(new CFrameStatusBar(this));
     QStatusBar* bar = statusBar(); // its message area shows the highlighted item's prompt
-    // what the user should know about the symbol on screen, while it holds
-    m_pSymbolNotice = new QLabel(bar);
+    // the facts of the symbol on screen, or instead what the user should know
+    // about it while that holds, on as many lines as it takes
+    auto* about = new QWidget(bar);
+    auto* lines = new QVBoxLayout(about);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(0);
+    m_pSymbolFacts = new QLabel(about);
+    m_pSymbolFacts->setObjectName(QStringLiteral("symbolFacts"));
+    m_pSymbolFacts->hide();
+    lines->addWidget(m_pSymbolFacts);
+    m_pSymbolNotice = new CWrappingNotice(about);
     m_pSymbolNotice->setObjectName(QStringLiteral("symbolNotice"));
+    m_pSymbolNotice->setWordWrap(true);
     m_pSymbolNotice->hide();
-    bar->addWidget(m_pSymbolNotice, 1);
+    lines->addWidget(m_pSymbolNotice);
+    bar->addWidget(about, 1);
     m_pLockIndicators = new CLockIndicators(bar);
 }
 
@@ -240,6 +295,8 @@ int CMainFrame::ShowSymbol(std::string_view text, bool keptAsUtf8) {
     m_strShownText = platform::TextToShow(text, keptAsUtf8);
     m_strUtf8Notice = m_symbolState.HasSymbol() ? platform::Utf8SymbolNotice(text, keptAsUtf8) : "";
     m_pSymbolPane->SymbolChanged();
+    const std::optional<SymbolFacts> facts = DescribeSymbol(m_symbolState);
+    m_pSymbolFacts->setText(facts ? QString::fromStdString(SymbolFactsText(*facts)) : QString());
     UpdateSymbolNotice();
     UpdateCommandUI();
     return result;
@@ -283,6 +340,11 @@ void CMainFrame::UpdateSymbolNotice() {
     m_pSymbolNotice->setText(notice);
     m_pSymbolNotice->setToolTip(notice);
     m_pSymbolNotice->setVisible(!notice.isEmpty());
+    // a notice comes first: the facts give it their line and wait
+    m_pSymbolFacts->setVisible(notice.isEmpty() && !m_pSymbolFacts->text().isEmpty());
+    // the bar takes the lines the new text needs
+    auto* bar = static_cast<CFrameStatusBar*>(statusBar());
+    QMetaObject::invokeMethod(bar, [bar] { bar->Reformat(); }, Qt::QueuedConnection);
 }
 
 void CMainFrame::UpdateCommandUI() {
@@ -304,13 +366,14 @@ void CMainFrame::OnFileSaveAs() {
     // A size too small to read is refused before a name is asked for, and
     // again after the dialog in case the setting changed meanwhile.
     if (!CheckReadableSize()) return;
-    const std::optional<std::string> path = m_desktop.GetSaveFileName({{FILTER_BITMAP, "*.bmp"}}, "bmp");
+    const std::optional<std::string> path =
+        m_desktop.GetSaveFileName({{FILTER_BITMAP, "*.bmp"}}, "bmp", SUGGESTED_BITMAP_NAME);
     if (!path || path->empty()) return;
     // read now: the settings sheet (or another program) may have changed it
     const int n = m_settings.GetProfileInt(platform::settings::SECTION, platform::settings::BMP_SIZE,
                                            platform::settings::DEFAULT_BMP_SIZE);
     if (!CheckReadableSize(n)) return;
-    SaveSymbolBitmap(*path, n);
+    if (SaveSymbolBitmap(*path, n)) m_desktop.FileWritten(*path);
 }
 
 bool CMainFrame::CheckReadableSize(std::optional<int> size) {
@@ -331,9 +394,14 @@ void CMainFrame::OnEditPaste() {
 }
 
 void CMainFrame::OnEditInput() {
-    const std::optional<QString> typed = CTextInputDialog::Ask(this);
+    // the current text, to be mended rather than typed again
+    const QTreeWidgetItem* current = m_pListView->topLevelItemCount() ? m_pListView->topLevelItem(0) : nullptr;
+    const std::optional<QString> typed =
+        CTextInputDialog::Ask(this, current ? ItemUnicodeText(current) : QString());
     if (!typed) return;
     const platform::KeptText text = platform::TextFromUtf8(typed->toStdString()); // as a paste of that text
+    // the same text again makes no new history item
+    if (current && ItemText(current) == text.bytes && ItemKeptAsUtf8(current) == text.keptAsUtf8) return;
     ShowText(text.bytes, text.keptAsUtf8);
 }
 
@@ -358,6 +426,10 @@ void CMainFrame::dropEvent(QDropEvent* event) {
 void CMainFrame::OnToolBatch() {
     CBatchDialog dialog(*this, m_symbolState, m_desktop, m_settings);
     dialog.exec();
+    // The run ends with no symbol on screen; nothing may look selected as if
+    // its symbol were shown. A click on the row or the history item shows it again.
+    m_pListView->clearSelection();
+    m_pLeftTree->clearSelection();
 }
 
 void CMainFrame::OnToolSetting() {

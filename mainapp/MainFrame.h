@@ -77,6 +77,9 @@ public:
     CSymbolPane* SymbolPane() const { return m_pSymbolPane; }
     // The status bar's notice about the symbol on screen; hidden when empty.
     QLabel* SymbolNotice() const { return m_pSymbolNotice; }
+    // The status bar's facts of the symbol on screen (version, level,
+    // modules, how full); hidden without a symbol and while a notice is shown.
+    QLabel* SymbolFactsLabel() const { return m_pSymbolFacts; }
     CLockIndicators* LockIndicators() const { return m_pLockIndicators; }
 
     // Re-evaluates the enable rules of save and paste.
@@ -132,6 +135,7 @@ private:
     CRightView* m_pSymbolView = nullptr;
     CSymbolPane* m_pSymbolPane = nullptr;
     QLabel* m_pSymbolNotice = nullptr;
+    QLabel* m_pSymbolFacts = nullptr;
     std::string m_strUtf8Notice; // of the symbol shown; empty for a CP932 text
     std::string m_strShownText; // the symbol's text as shown (UTF-8), for the printed caption
     CLockIndicators* m_pLockIndicators = nullptr;

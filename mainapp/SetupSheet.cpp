@@ -53,7 +53,11 @@ CSetupProperty1::CSetupProperty1(const browsermenu::BrowserMenuRecord& record, Q
     setFont(DialogFont(font()));
     const CDialogUnits units(font());
     LayOutPage(*this, units);
+#ifdef _WIN32
     AddLabel(*this, units, SETUP_MENU_INTRO, 15, 25, 170, 10);
+#else
+    AddLabel(*this, units, SETUP_MENU_INTRO_EXTENSION, 15, 22, 170, 20); // two lines, above the first box
+#endif
     const auto box = [&](const char* text, int id, int y) {
         auto* check = new QCheckBox(QString::fromUtf8(text), this);
         check->setProperty("controlId", id);

@@ -73,13 +73,18 @@ void ExportSymbolImage(QWidget* parent, const app::CSymbolState& state,
     const image::FileFormat format = dialog.Format();
     const bool png = format == image::FileFormat::Png;
     const std::optional<std::string> path = desktop.GetSaveFileName(
-        {{png ? EXPORT_FILTER_PNG : EXPORT_FILTER_SVG, png ? "*.png" : "*.svg"}}, png ? "png" : "svg");
+        {{png ? EXPORT_FILTER_PNG : EXPORT_FILTER_SVG, png ? "*.png" : "*.svg"}}, png ? "png" : "svg",
+        png ? SUGGESTED_PNG_NAME : SUGGESTED_SVG_NAME);
     if (!path || path->empty()) return;
     image::PictureStyle style;
     style.moduleSize = dialog.ModuleSize();
     const std::vector<uint8_t> file = image::BuildModuleFile(format, state.SymbolImage(), style);
-    if (file.empty() || !platform::WriteFileAtomically(*path, file.data(), file.size()))
-        desktop.ShowMessage(app::FILE_OPEN_ERROR_TEXT);
+    std::string reason = file.empty() ? "the picture could not be made" : "";
+    if (file.empty() || !platform::WriteFileAtomically(*path, file.data(), file.size(), &reason)) {
+        desktop.ShowMessage(app::FileOpenErrorText(*path, reason));
+        return;
+    }
+    desktop.FileWritten(*path);
 }
 
 } // namespace mosaikon

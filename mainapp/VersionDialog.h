@@ -1,8 +1,11 @@
-// The version dialog: program icon, version, maker line and the maker's
-// address as a link that opens only when press and release both fall on it.
+// The version dialog: program icon, version, maker line, the Qt version the
+// program runs on, and where its settings file is, as a link to the folder
+// that opens only when press and release both fall on it.
 #pragma once
 
 #include <QDialog>
+
+#include <string>
 
 class QLabel;
 namespace platform {
@@ -16,12 +19,14 @@ class CVersionDialog : public QDialog {
 public:
     // The maker is this project, not a company.
     static constexpr const char* MAKER_LINE = "Mosaikon Project 2026";
-    static constexpr const char* MAKER_ADDRESS = "https://mosaikon.example.org/";
     static constexpr int IDC_LINK = 1009;
 
     explicit CVersionDialog(platform::DesktopServices& desktop, QWidget* parent = nullptr);
 
     QLabel* LinkLabel() const { return m_pLink; }
+    // The settings file named by the link, and the folder the link opens.
+    const std::string& SettingsFile() const { return m_strSettingsFile; }
+    std::string SettingsFolder() const;
     bool LinkPressed() const { return m_bLinkPressed; }
     static QColor LinkColor() { return QColor(0, 0, 150); }
 
@@ -33,6 +38,7 @@ private:
     bool OnLink(const QPointF& localPos) const;
 
     platform::DesktopServices& m_desktop;
+    std::string m_strSettingsFile;
     QLabel* m_pLink = nullptr;
     bool m_bLinkPressed = false;
 };

@@ -30,10 +30,16 @@ public:
     virtual bool AskYesNo(const std::string& text, MessageIcon icon = MessageIcon::Information) = 0;
 
     // Save dialog: asks before an existing file is replaced, requires an
-    // existing folder, appends defaultSuffix to a name typed without one.
-    // Empty optional when cancelled.
+    // existing folder, appends defaultSuffix to a name typed without one,
+    // offers suggestedName (a bare file name) when given. Empty optional when
+    // cancelled.
     virtual std::optional<std::string> GetSaveFileName(const std::vector<FileFilter>& filters,
-                                                       const std::string& defaultSuffix) = 0;
+                                                       const std::string& defaultSuffix,
+                                                       const std::string& suggestedName = {}) = 0;
+    // Tells that the file a save dialog gave has been written: only then does
+    // the next dialog for its kind of file open in its folder, so that a
+    // folder where saving failed is never offered again.
+    virtual void FileWritten(const std::string& path) { (void)path; }
     virtual std::optional<std::string> GetOpenFileName(const std::vector<FileFilter>& filters,
                                                        const std::string& defaultSuffix) = 0;
     // Folder browser offering file-system folders only.

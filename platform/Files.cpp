@@ -11,9 +11,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -520,6 +523,67 @@ bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
 bool IsWritableDirectory(const std::string& folder) {
     return !folder.empty() && DirectoryExists(folder) && ::access(folder.c_str(), W_OK) == 0;
+}
+
+namespace {
+
+// The file-system type and mount point of the mount that holds the device,
+// from the kernel's mount table.
+bool MountOf(dev_t device, std::string* type, std::string* mountPoint) {
+    std::ifstream table("/proc/self/mountinfo");
+    const std::string numbers = std::to_string(major(device)) + ":" + std::to_string(minor(device));
+    std::string line;
+    while (std::getline(table, line)) {
+        // "id parent major:minor root mount-point options [optional...] - type source options"
+        std::vector<std::string> fields;
+        for (std::size_t at = 0; at < line.size();) {
+            const std::size_t end = std::min(line.find(' ', at), line.size());
+            fields.push_back(line.substr(at, end - at));
+            at = end + 1;
+        }
+        if (fields.size() < 5 || fields[2] != numbers) continue;
+        for (std::size_t i = 5; i + 1 < fields.size(); ++i)
+            if (fields[i] == "-") {
+                *type = fields[i + 1];
+                *mountPoint = fields[4];
+                return true;
+            }
+    }
+    return false;
+}
+
+} // namespace
+
+bool IsOnPseudoFileSystem(const std::string& path) {
+    struct statfs fs {};
+    if (path.empty() || ::statfs(path.c_str(), &fs) != 0) return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x9fa0: // proc
+    case 0x62656572: // sysfs
+    case 0x1cd1: // devpts
+    case 0x64626720: // debugfs
+    case 0x74726163: // tracefs
+    case 0x73636673: // securityfs
+    case 0x27e0eb: // cgroup
+    case 0x63677270: // cgroup2
+    case 0xcafe4a11: // bpf
+    case 0x6165676c: // pstore
+    case 0x62656570: // configfs
+    case 0xde5e81e4: // efivarfs
+    case 0xf97cff8c: // selinuxfs
+    case 0x42494e4d: // binfmt_misc
+    case 0x65735543: // fusectl
+    case 0x19800202: // mqueue
+        return true;
+    case 0x01021994: // tmpfs, which devtmpfs is too: the mount table tells them apart
+    case 0x858458f6: { // ramfs
+        struct stat info {};
+        std::string type, mountPoint;
+        return ::stat(path.c_str(), &info) == 0 && MountOf(info.st_dev, &type, &mountPoint) &&
+               (type == "devtmpfs" || mountPoint == "/dev");
+    }
+    default: return false;
+    }
 }
 
 bool CreateDirectories(const std::string& folder) {

@@ -103,6 +103,10 @@ bool DirectoryExists(const std::string& path); // exists and is a directory
 // not (ENOENT: nothing there, EINVAL: something else).
 bool IsRegularFile(const std::string& path);
 bool IsWritableDirectory(const std::string& folder); // a directory this process may create files in
+// Whether path lies on a file system of the kernel's own (proc, sysfs, devtmpfs,
+// devpts, debugfs, cgroup...): its "files" are not documents, and reading some
+// of them never returns. false where it cannot be told.
+bool IsOnPseudoFileSystem(const std::string& path);
 // Makes folder and the folders above it that are missing; true when it exists afterwards.
 bool CreateDirectories(const std::string& folder);
 // The absolute path of the running program's file; empty when unknown.

@@ -53,8 +53,11 @@ ScriptedDesktopServices::FileDialog(EventKind kind, std::deque<std::optional<std
 }
 
 std::optional<std::string> ScriptedDesktopServices::GetSaveFileName(const std::vector<FileFilter>& filters,
-                                                                    const std::string& defaultSuffix) {
-    return FileDialog(EventKind::SaveDialog, m_saveAnswers, filters, defaultSuffix);
+                                                                    const std::string& defaultSuffix,
+                                                                    const std::string& suggestedName) {
+    std::optional<std::string> answer = FileDialog(EventKind::SaveDialog, m_saveAnswers, filters, defaultSuffix);
+    m_events.back().suggestedName = suggestedName;
+    return answer;
 }
 
 std::optional<std::string> ScriptedDesktopServices::GetOpenFileName(const std::vector<FileFilter>& filters,
@@ -137,6 +140,7 @@ std::size_t ScriptedDesktopServices::PendingAnswers() const {
 
 void ScriptedDesktopServices::ClearRecord() {
     m_events.clear();
+    m_written.clear();
     m_nUnscripted = 0;
 }
 

@@ -40,6 +40,7 @@ public:
         std::vector<std::string> arguments;
         std::vector<FileFilter> filters; // file dialogs
         std::string defaultSuffix; // file dialogs
+        std::string suggestedName; // save dialogs
         bool answered = false; // dialogs and questions: a scripted answer was used
         bool operator==(const Event&) const = default;
     };
@@ -74,7 +75,9 @@ public:
     void ShowMessage(const std::string& text, MessageIcon icon = MessageIcon::None) override;
     bool AskYesNo(const std::string& text, MessageIcon icon = MessageIcon::Information) override;
     std::optional<std::string> GetSaveFileName(const std::vector<FileFilter>& filters,
-                                               const std::string& defaultSuffix) override;
+                                               const std::string& defaultSuffix,
+                                               const std::string& suggestedName = {}) override;
+    void FileWritten(const std::string& path) override { m_written.push_back(path); }
     std::optional<std::string> GetOpenFileName(const std::vector<FileFilter>& filters,
                                                const std::string& defaultSuffix) override;
     std::optional<std::string> BrowseForFolder(const std::string& title) override;
@@ -90,6 +93,8 @@ public:
     std::vector<std::string> ShellOpened() const;
     std::vector<std::string> EditorOpened() const;
     std::vector<Launched> Launches() const;
+    // The files reported written (FileWritten), in order.
+    const std::vector<std::string>& WrittenFiles() const { return m_written; }
     int UnscriptedRequests() const { return m_nUnscripted; }
     // Scripted answers not asked for yet, all queues together.
     std::size_t PendingAnswers() const;
@@ -109,6 +114,7 @@ private:
     bool m_bActionResult = true;
     bool m_bProgramAvailable = true;
     std::vector<Event> m_events;
+    std::vector<std::string> m_written;
     int m_nUnscripted = 0;
 };
 

@@ -7,6 +7,7 @@
 #include "platform/Settings.h"
 #include "platform/SettingsSchema.h"
 #include "wizard/WizardTexts.h"
+#include "wizard/PreviewWindow.h"
 
 namespace wizard {
 
@@ -28,7 +29,10 @@ void CSaveView::OnStatusTextChange(const QString&) {}
 void CSaveView::OnAppCommand(const std::string& command) {
     const std::string_view text = command;
     if (text.starts_with("preview:")) {
-        platform::OpenOrSayNoProgram(m_pFrame->Desktop(), m_pFrame->m_strTempBitmap);
+        // the desktop's BMP program; where there is none, a window of our own
+        platform::DesktopServices& desktop = m_pFrame->Desktop();
+        const std::string& bitmap = m_pFrame->m_strTempBitmap;
+        if (!desktop.HasProgramFor(bitmap) || !desktop.ShellOpen(bitmap)) CPreviewWindow::Show(bitmap, this);
     } else if (text.starts_with("back:size:")) {
         m_pFrame->ShowPageView();
     } else if (text.starts_with("size:")) {
@@ -69,12 +73,15 @@ void CSaveView::SetSize(std::string_view text) {
 
 int CSaveView::SaveBitmapAs() {
     const std::optional<std::string> path =
-        m_pFrame->Desktop().GetSaveFileName({{wizard::FILTER_BITMAP, "*.bmp"}}, "bmp");
+        m_pFrame->Desktop().GetSaveFileName({{wizard::FILTER_BITMAP, "*.bmp"}}, "bmp", wizard::SUGGESTED_BITMAP_NAME);
     if (!path || path->empty()) return 0;
     // The temporary file is the only copy: on failure it stays, and so does
     // the wizard, so that the user can choose another place.
     std::string reason;
-    if (platform::CopyFileAtomically(m_pFrame->m_strTempBitmap, *path, &reason)) return 1;
+    if (platform::CopyFileAtomically(m_pFrame->m_strTempBitmap, *path, &reason)) {
+        m_pFrame->Desktop().FileWritten(*path);
+        return 1;
+    }
     m_pFrame->Desktop().ShowMessage(std::string(wizard::MSG_SAVE_FAILED) + "\n" + reason);
     return 0;
 }

@@ -20,8 +20,14 @@ inline constexpr char MSG_TOO_LONG[] = "入力された内容が長すぎるた�
 
 // The copy to the chosen file failed; the reason follows on the next line.
 inline constexpr char MSG_SAVE_FAILED[] = "ファイルの保存に失敗しました。";
+// The preview window shown when the desktop has no program for BMP files.
+inline constexpr char PREVIEW_TITLE[] = "QRコードのプレビュー";
+inline constexpr char PREVIEW_CLOSE[] = "閉じる";
+inline constexpr char PREVIEW_UNREADABLE[] = "ビットマップを読み込めません。";
 
 inline constexpr char FILTER_BITMAP[] = "モノクロ ビットマップ (*.bmp)";
+// The name the save dialog offers.
+inline constexpr char SUGGESTED_BITMAP_NAME[] = "qrcode.bmp";
 
 inline constexpr char PAGE_KIND[] = "i.html";
 inline constexpr char PAGE_ADDRESS_CARRIER[] = "i_a.html";

@@ -1,8 +1,10 @@
 #include "platform/qt/DialogFolders.h"
 
 #include "platform/Settings.h"
+#include "platform/Files.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -42,7 +44,7 @@ QString DialogFolders::StartFolder(DialogFolderKind kind) const {
         const std::optional<std::string> last = m_pSettings->GetProfileString(SECTION, KeyOf(kind));
         if (last && !last->empty()) {
             const QString folder = QString::fromStdString(*last);
-            if (QFileInfo(folder).isDir()) return folder;
+            if (QFileInfo(folder).isDir() && !IsOnPseudoFileSystem(*last)) return folder;
         }
     }
     return DefaultFolder(kind);
@@ -53,6 +55,8 @@ void DialogFolders::Remember(DialogFolderKind kind, const QString& chosen) {
     const QFileInfo info(chosen);
     const QString folder =
         kind == DialogFolderKind::OutputFolder ? info.absoluteFilePath() : info.absolutePath();
+    // /proc, /sys and /dev hold no documents, and listing them can block
+    if (IsOnPseudoFileSystem(QFile::encodeName(folder).toStdString())) return;
     m_pSettings->WriteProfileString(SECTION, KeyOf(kind), folder.toStdString()); // a failure only forgets
 }
 

@@ -1,7 +1,8 @@
 // Where file and folder dialogs open: the folder last used for that kind of
 // file (kept in the settings file), else the user's pictures folder for
 // bitmaps and images and the documents folder for text files; never the
-// program's own folder.
+// program's own folder, and never one of the kernel's file systems (/proc,
+// /sys, /dev).
 #pragma once
 
 #include "platform/DesktopServices.h"

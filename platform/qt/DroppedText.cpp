@@ -10,10 +10,17 @@
 namespace platform {
 namespace {
 
-KeptText FileText(std::string bytes) {
+// The file's text, or nothing when its bytes are no text: a zero byte (no
+// text file has one; a text would end there) or bytes that are neither UTF-8
+// nor CP932.
+std::optional<KeptText> FileText(std::string bytes) {
+    if (bytes.find('\0') != std::string::npos) return std::nullopt;
     std::optional<InputText> read = TextOfInput(bytes, InputEncoding::Auto);
-    // A byte-order mark before bytes that are no UTF-8: they stay as they are.
-    if (!read) return {std::move(bytes), false};
+    // A byte-order mark before bytes that are no UTF-8: not a text either.
+    if (!read) return std::nullopt;
+    // CP932 as it is, when every character is one (CP932 maps nothing to U+FFFD)
+    if (!read->readAsUtf8 && Cp932ToUtf8(read->text.bytes).find("\xEF\xBF\xBD") != std::string::npos)
+        return std::nullopt;
     return std::move(read->text);
 }
 
@@ -31,7 +38,9 @@ DroppedText TextOfDrop(const QMimeData& data) {
             return {std::nullopt, name + " は大きすぎます (1 MB まで)。"};
         std::optional<std::string> bytes = ReadWholeFile(file.absoluteFilePath().toStdString());
         if (!bytes) return {std::nullopt, name + " を読み込めません。"};
-        return {FileText(std::move(*bytes)), {}};
+        std::optional<KeptText> text = FileText(std::move(*bytes));
+        if (!text) return {std::nullopt, name + " はテキストファイルではありません。"};
+        return {std::move(text), {}};
     }
     if (urls.size() > 1 && urls.front().isLocalFile())
         return {std::nullopt, "ドロップできるファイルは 1 つだけです。"};

@@ -20,7 +20,9 @@ struct DroppedText {
 };
 
 // One local file (a regular file up to MAX_DROPPED_FILE_SIZE) gives its bytes:
-// CP932 as they are, UTF-8 converted; otherwise dropped text is taken as a paste takes it.
+// CP932 as they are, UTF-8 converted; a file with a zero byte, or whose bytes
+// are neither, is refused as no text file. Otherwise dropped text is taken as
+// a paste takes it.
 DroppedText TextOfDrop(const QMimeData& data);
 
 // Whether a drag could give a text at all (checked again when it is dropped).

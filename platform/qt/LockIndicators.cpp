@@ -23,8 +23,9 @@ CLockIndicators::CLockIndicators(QStatusBar* bar) : QObject(bar) {
         auto* label = new QLabel(bar);
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setAlignment(Qt::AlignCenter);
-        // wide enough for the "on" text, so the bar does not jump
-        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(OnText(static_cast<Lock>(i))) + 8);
+        // Shown only while its lock is on, as wide as its text: blank boxes
+        // would take the room the status bar's notices need.
+        label->hide();
         bar->addPermanentWidget(label);
         m_labels[i] = label;
     }
@@ -55,6 +56,9 @@ void CLockIndicators::Refresh() {
         Bool on = False;
         if (atom == None || !XkbGetNamedIndicator(display, atom, nullptr, &on, nullptr, nullptr)) on = False;
         const QString text = on ? OnText(static_cast<Lock>(i)) : QString();
-        if (m_labels[i]->text() != text) m_labels[i]->setText(text);
+        if (m_labels[i]->text() != text) {
+            m_labels[i]->setText(text);
+            m_labels[i]->setVisible(on);
+        }
     }
 }

@@ -1,5 +1,6 @@
 // The status bar's lock indicators (Kana, Caps, Num, Scroll). The state is read
-// from XKB when the program runs on X11; elsewhere the indicators stay blank.
+// from XKB when the program runs on X11; elsewhere the indicators stay hidden.
+// An indicator is shown only while its lock is on.
 #pragma once
 
 #include <QObject>

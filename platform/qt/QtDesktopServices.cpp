@@ -1,6 +1,7 @@
 #include "platform/qt/QtDesktopServices.h"
 
 #include "platform/qt/DesktopPrograms.h"
+#include "platform/qt/NameOnlyIconProvider.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -87,9 +88,12 @@ QString QtDesktopServices::NameFilter(const FileFilter& filter) {
 }
 
 std::optional<std::string> QtDesktopServices::FileDialog(bool save, const std::vector<FileFilter>& filters,
-                                                         const std::string& defaultSuffix) {
+                                                         const std::string& defaultSuffix,
+                                                         const std::string& suggestedName) {
+    NameOnlyIconProvider icons; // outlives the dialog that uses it
     CheckedFileDialog dialog(m_pParent);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(&icons);
     if (save) {
         dialog.setWindowTitle(QStringLiteral("名前を付けて保存"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -107,26 +111,44 @@ std::optional<std::string> QtDesktopServices::FileDialog(bool save, const std::v
     dialog.setDefaultSuffix(suffix);
     const DialogFolderKind kind = DialogFolderKindOf(filters);
     dialog.setDirectory(m_folders.StartFolder(kind));
+    if (save && !suggestedName.empty()) dialog.selectFile(FromNative(suggestedName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    m_folders.Remember(kind, dialog.selectedFiles().first());
-    return ToNative(dialog.selectedFiles().first());
+    const QString chosen = dialog.selectedFiles().first();
+    if (save) {
+        // remembered only once the file is written (FileWritten)
+        m_pendingKind = kind;
+        m_strPendingSave = ToNative(chosen);
+    } else {
+        m_folders.Remember(kind, chosen);
+    }
+    return ToNative(chosen);
 }
 
 std::optional<std::string> QtDesktopServices::GetSaveFileName(const std::vector<FileFilter>& filters,
-                                                              const std::string& defaultSuffix) {
-    return FileDialog(true, filters, defaultSuffix);
+                                                              const std::string& defaultSuffix,
+                                                              const std::string& suggestedName) {
+    return FileDialog(true, filters, defaultSuffix, suggestedName);
+}
+
+void QtDesktopServices::FileWritten(const std::string& path) {
+    if (path.empty() || path != m_strPendingSave) return;
+    m_folders.Remember(m_pendingKind, FromNative(path));
+    m_strPendingSave.clear();
 }
 
 std::optional<std::string> QtDesktopServices::GetOpenFileName(const std::vector<FileFilter>& filters,
                                                               const std::string& defaultSuffix) {
-    return FileDialog(false, filters, defaultSuffix);
+    return FileDialog(false, filters, defaultSuffix, {});
 }
 
 std::optional<std::string> QtDesktopServices::BrowseForFolder(const std::string& title) {
-    const QString folder = QFileDialog::getExistingDirectory(
-        m_pParent, FromUtf8(title), m_folders.StartFolder(DialogFolderKind::OutputFolder),
-        QFileDialog::ShowDirsOnly);
-    if (folder.isEmpty()) return std::nullopt;
+    NameOnlyIconProvider icons;
+    QFileDialog dialog(m_pParent, FromUtf8(title), m_folders.StartFolder(DialogFolderKind::OutputFolder));
+    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::ShowDirsOnly);
+    dialog.setIconProvider(&icons);
+    dialog.setFileMode(QFileDialog::Directory);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    const QString folder = dialog.selectedFiles().first();
     m_folders.Remember(DialogFolderKind::OutputFolder, folder);
     return ToNative(folder);
 }

@@ -29,7 +29,10 @@ public:
     // it asks before replacing, appends the default suffix and stays open
     // while the named folder does not exist.
     std::optional<std::string> GetSaveFileName(const std::vector<FileFilter>& filters,
-                                               const std::string& defaultSuffix) override;
+                                               const std::string& defaultSuffix,
+                                               const std::string& suggestedName = {}) override;
+    // The save dialog's folder is remembered once the file it gave is written.
+    void FileWritten(const std::string& path) override;
     std::optional<std::string> GetOpenFileName(const std::vector<FileFilter>& filters,
                                                const std::string& defaultSuffix) override;
     std::optional<std::string> BrowseForFolder(const std::string& title) override;
@@ -54,11 +57,14 @@ public:
 private:
     QString Caption() const;
     std::optional<std::string> FileDialog(bool save, const std::vector<FileFilter>& filters,
-                                          const std::string& defaultSuffix);
+                                          const std::string& defaultSuffix, const std::string& suggestedName);
 
     QString m_strCaption;
     QPointer<QWidget> m_pParent;
     DialogFolders m_folders;
+    // What the last save dialog gave, until the file is written.
+    DialogFolderKind m_pendingKind = DialogFolderKind::Other;
+    std::string m_strPendingSave;
 };
 
 } // namespace platform

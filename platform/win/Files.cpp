@@ -391,6 +391,8 @@ bool CreateDirectories(const std::string& folder) {
     return DirectoryExists(folder);
 }
 
+bool IsOnPseudoFileSystem(const std::string&) { return false; } // Windows has none of them
+
 std::string ExecutablePath() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {

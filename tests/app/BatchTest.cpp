@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <filesystem>
 #include <map>
 
@@ -238,9 +241,15 @@ TEST(Batch, UnwritableFilesAreLogged) {
         EXPECT_EQ(r.m_nWriteFailures, 2u);
         EXPECT_EQ(r.m_nWritten, 2u);
         EXPECT_EQ(b.Log(), kLogHead + "000002\r\n000003\r\n000004\r\n");
-        const size_t expected = policy == app::FileErrorMessages::EveryLine ? 2 : 1;
-        EXPECT_EQ(b.desktop.Messages(),
-                  std::vector<Shown>(expected, {"ファイルオープンエラー", MessageIcon::None}));
+        // the text, then why, naming the file (once)
+        const auto message = [&](int line) {
+            return Shown{"ファイルオープンエラー\ncannot replace " + b.Bmp(line) + ": " + std::strerror(EISDIR),
+                         MessageIcon::None};
+        };
+        const std::vector<Shown> expected = policy == app::FileErrorMessages::EveryLine
+                                                ? std::vector<Shown>{message(2), message(4)}
+                                                : std::vector<Shown>{message(2)};
+        EXPECT_EQ(b.desktop.Messages(), expected);
         EXPECT_EQ(b.desktop.Questions().size(), 1u);
         EXPECT_TRUE(std::filesystem::is_directory(b.Bmp(2)));
         // No temporary file is left behind.

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 using namespace imagetest;
@@ -119,8 +122,11 @@ TEST(SaveSymbolBitmap, FileThatCannotBeCreatedShowsTheMessage) {
     CSymbolState state;
     ASSERT_EQ(state.ShowSymbol("A"), 1);
     EXPECT_EQ(state.SaveSymbolBitmap(dir / "plain/symbol.bmp", 150, desktop), 0);
+    // the text, then the file and why on the second line
     EXPECT_EQ(desktop.Messages(), (std::vector<platform::ScriptedDesktopServices::Shown>{
-                                      {"ファイルオープンエラー", platform::MessageIcon::None}}));
+                                      {"ファイルオープンエラー\ncannot write " + dir / "plain/symbol.bmp" + ": " +
+                                           std::strerror(ENOTDIR),
+                                       platform::MessageIcon::None}}));
 }
 
 } // namespace

@@ -26,7 +26,7 @@ struct Topic {
 
 const Topic TOPICS[] = {
     {"index_setup.html",
-     "IE拡張機能を使用する場合のセットアップ。",
+     "ブラウザ拡張機能 (Chromium・Firefox) を使用する場合のセットアップ。",
      {"mosaikon_install3.PNG", "mosaikon_install4.PNG"}},
     {"index_main.html",
      "Mosaikonの画面でテキストをQRコードに変換して保存する。",
@@ -55,7 +55,7 @@ const Topic TOPICS[] = {
      "QRコード一括生成機能を使用してテキストファイルを一行ずつQRコードに変換する。",
      {"mosaikon_manualsa6.PNG", "mosaikon_manualsa7.PNG", "mosaikon_manualsa8.PNG"}},
     {"index_ie.html",
-     "IE拡張機能を使用してリンク先のURL・画像のURLをQRコードに変換する。",
+     "ブラウザ拡張機能を使用してリンク先のURL・画像のURLをQRコードに変換する。",
      {"mosaikon_manualie1.PNG", "mosaikon_manualie3.PNG", "mosaikon_manualie2.PNG"}},
     {"index_print.html",
      "QRコードを大きさを指定して印刷し、ラベルシートを作る。",

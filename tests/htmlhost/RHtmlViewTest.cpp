@@ -4,6 +4,7 @@
 #include "tests/htmlhost/EchoView.h"
 #include "htmlhost/ResourcePages.h"
 #include "tests/htmlhost/WebTest.h"
+#include "tests/support/AccessKeys.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 #include <string>
 
 using namespace webtest;
@@ -145,7 +147,12 @@ TEST_F(RHtmlViewTest, ContextMenuFollowsFlag0x2) {
         EXPECT_EQ(asked.first().at(0).toBool(), c.menuShown);
         QMenu* menu = VisibleMenu();
         EXPECT_EQ(menu != nullptr, c.menuShown);
-        if (menu) menu->close();
+        if (menu) {
+            EXPECT_FALSE(menu->actions().isEmpty());
+            // each access key leads to one item
+            EXPECT_EQ(access_keys::SharedKeys(menu->actions()), std::vector<std::string>{});
+            menu->close();
+        }
     }
 }
 

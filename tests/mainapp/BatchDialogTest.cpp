@@ -14,6 +14,7 @@
 #include "tests/support/ReaderExpectations.h"
 
 #include "mainapp/LabelSheetOptions.h"
+#include "mainapp/LogViewer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -317,6 +319,21 @@ TEST_F(BatchDialogTest, RunWritesOneFilePerLineLogsTheRestAndAsks) {
         WriteBytes(m_textFile.toStdString(), row.input);
         if (row.answer) m_desktop.QueueAnswer(*row.answer);
 
+        // Yes shows the log in our viewer, decoded; its button hands the file to the desktop
+        QString viewerTitle, viewerText;
+        QTimer viewerPoll;
+        viewerPoll.setInterval(20);
+        QObject::connect(&viewerPoll, &QTimer::timeout, [&] {
+            auto* viewer = qobject_cast<CLogViewer*>(QApplication::activeModalWidget());
+            if (!viewer || !viewer->isVisible()) return;
+            viewerPoll.stop();
+            viewerTitle = viewer->windowTitle();
+            viewerText = viewer->Text()->toPlainText();
+            EXPECT_TRUE(viewer->Text()->isReadOnly());
+            QTest::mouseClick(viewer->OpenButton(), Qt::LeftButton);
+            QTest::mouseClick(viewer->CloseButton(), Qt::LeftButton);
+        });
+        viewerPoll.start();
         std::vector<std::pair<std::string, int>> captions;
         int progressValue = -1, progressMaximum = -1;
         bool closed = false;
@@ -367,7 +384,15 @@ TEST_F(BatchDialogTest, RunWritesOneFilePerLineLogsTheRestAndAsks) {
             const std::string question =
                 FINISHED + "\n" + LogPath() + "にログファイルを保存しました。\nログファイルを表示しますか？";
             EXPECT_EQ(m_desktop.Questions(), (std::vector<Shown>{{question, MessageIcon::Information}}));
+            if (row.answer == true) {
+                EXPECT_EQ(viewerTitle, QStringLiteral("ログファイル"));
+                QString shown = QString::fromStdString(platform::Cp932ToUtf8(log));
+                shown.remove(QLatin1Char('\r'));
+                EXPECT_EQ(viewerText.remove(QLatin1Char('\r')), shown);
+                EXPECT_TRUE(viewerText.startsWith(QStringLiteral("以下の行のQRコードを生成しませんでした。")));
+            }
         }
+        EXPECT_TRUE(row.answer == true || viewerTitle.isEmpty()) << "the log was shown unasked";
         EXPECT_EQ(m_desktop.EditorOpened(),
                   (row.answer == true ? std::vector<std::string>{LogPath()} : std::vector<std::string>{}));
         EXPECT_EQ(m_desktop.UnscriptedRequests(), 0);
@@ -378,6 +403,31 @@ TEST_F(BatchDialogTest, RunWritesOneFilePerLineLogsTheRestAndAsks) {
         EXPECT_FALSE(Frame().SymbolState().HasSymbol());
         EXPECT_FALSE(SaveEnabled());
     }
+}
+
+// The run ends with no symbol on screen, and then nothing looks selected:
+// list and view agree. A click on the row shows its symbol again.
+TEST_F(BatchDialogTest, AfterARunListAndViewAgree) {
+    WriteBytes(m_textFile.toStdString(), "line one\nline two\n");
+    m_desktop.QueueAnswer(false);
+    CMainFrame& frame = Start(Sjis("一覧のテキスト"));
+    WithDialog([&](CBatchDialog& dialog) {
+        Fill(dialog, m_textFile, m_folder);
+        ClickOk(dialog);
+    });
+    EXPECT_EQ(BmpFiles(m_folder).size(), 2);
+    EXPECT_EQ(ListTexts(frame), std::vector<std::string>{Sjis("一覧のテキスト")});
+    EXPECT_FALSE(frame.SymbolState().HasSymbol());
+    EXPECT_TRUE(frame.ListView()->selectedItems().isEmpty());
+    EXPECT_TRUE(frame.LeftTree()->selectedItems().isEmpty());
+    EXPECT_FALSE(frame.SymbolFactsLabel()->isVisible());
+
+    QTest::mouseClick(frame.ListView()->viewport(), Qt::LeftButton, {},
+                      frame.ListView()->visualItemRect(frame.ListView()->topLevelItem(0)).center());
+    EXPECT_EQ(frame.ListView()->selectedItems().size(), 1);
+    EXPECT_EQ(DecodeGrab(frame.SymbolView()->grab().toImage()), Sjis("一覧のテキスト"));
+    EXPECT_TRUE(frame.SymbolFactsLabel()->isVisible());
+    EXPECT_TRUE(frame.CommandAction(ID_FILE_SAVE_AS)->isEnabled());
 }
 
 TEST_F(BatchDialogTest, UnwritableFilesAreReportedOncePerRun) {
@@ -394,7 +444,15 @@ TEST_F(BatchDialogTest, UnwritableFilesAreReportedOncePerRun) {
         closed = !dialog.isVisible();
     });
     EXPECT_TRUE(closed);
-    EXPECT_EQ(m_desktop.Messages(), (std::vector<Shown>{{app::FILE_OPEN_ERROR_TEXT, MessageIcon::None}}));
+    // once, naming the first file that failed, once
+    const std::string first = QDir(m_folder).filePath(QStringLiteral("000001.bmp")).toStdString();
+    ASSERT_EQ(m_desktop.Messages().size(), 1u);
+    const std::string text = m_desktop.Messages()[0].text;
+    const std::string start = std::string(app::FILE_OPEN_ERROR_TEXT) + "\n";
+    EXPECT_EQ(text.substr(0, start.size()), start);
+    EXPECT_NE(text.find(first), std::string::npos) << text;
+    EXPECT_EQ(text.find(first), text.rfind(first)) << text;
+    EXPECT_EQ(m_desktop.Messages()[0].icon, MessageIcon::None);
     EXPECT_EQ(BmpFiles(m_folder), QStringList{QStringLiteral("000003.bmp")});
     EXPECT_EQ(m_desktop.Questions().size(), 1u);
 }

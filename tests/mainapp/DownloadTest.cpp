@@ -233,14 +233,16 @@ TEST_F(DownloadTest, ImageIsSavedByteExactUnderEachEnding) {
         const char* pattern;
         const char* suffix;
         bool existing; // the chosen file is there already and is replaced
+        const char* suggested; // the name the dialog offers
     } cases[] = {
-        {"http://127.0.0.1:%1/a.jpg", "/a.jpg", "JPEG (*.jpg)", "*.jpg", "jpg", false},
-        {"http://127.0.0.1:%1/b.jpeg", "/b.jpeg", "JPEG (*.jpeg)", "*.jpeg", "jpeg", false},
-        {"http://127.0.0.1:%1/c.png", "/c.png", "PNG (*.png)", "*.png", "png", true},
-        {"http://127.0.0.1:%1/d.gif", "/d.gif", "GIF (*.gif)", "*.gif", "gif", false},
-        {"HTTP://127.0.0.1:%1/A.PNG", "/A.PNG", "PNG (*.png)", "*.png", "png", false},
-        {"HTTP://127.0.0.1:%1/PICTURE.GIF", "/PICTURE.GIF", "GIF (*.gif)", "*.gif", "gif", false},
-        {"http://127.0.0.1:%1/moved.png", "/c.png", "PNG (*.png)", "*.png", "png", false}, // redirected
+        {"http://127.0.0.1:%1/a.jpg", "/a.jpg", "JPEG (*.jpg)", "*.jpg", "jpg", false, "a.jpg"},
+        {"http://127.0.0.1:%1/b.jpeg", "/b.jpeg", "JPEG (*.jpeg)", "*.jpeg", "jpeg", false, "b.jpeg"},
+        {"http://127.0.0.1:%1/c.png", "/c.png", "PNG (*.png)", "*.png", "png", true, "c.png"},
+        {"http://127.0.0.1:%1/d.gif", "/d.gif", "GIF (*.gif)", "*.gif", "gif", false, "d.gif"},
+        {"HTTP://127.0.0.1:%1/A.PNG", "/A.PNG", "PNG (*.png)", "*.png", "png", false, "A.PNG"},
+        {"HTTP://127.0.0.1:%1/PICTURE.GIF", "/PICTURE.GIF", "GIF (*.gif)", "*.gif", "gif", false, "PICTURE.GIF"},
+        {"http://127.0.0.1:%1/moved.png", "/c.png", "PNG (*.png)", "*.png", "png", false,
+         "moved.png"}, // redirected
     };
     LocalHttpServer server(10);
     ASSERT_TRUE(server.Listen());
@@ -277,6 +279,8 @@ TEST_F(DownloadTest, ImageIsSavedByteExactUnderEachEnding) {
         EXPECT_EQ(dialogs[0].filters[0].description, c.description);
         EXPECT_EQ(dialogs[0].filters[0].pattern, c.pattern);
         EXPECT_EQ(dialogs[0].defaultSuffix, c.suffix);
+        EXPECT_EQ(dialogs[0].suggestedName, c.suggested);
+        EXPECT_EQ(m_desktop.WrittenFiles(), std::vector<std::string>{target.toStdString()});
         EXPECT_TRUE(m_desktop.Messages().empty());
         EXPECT_TRUE(Entries(TempDir()).isEmpty());
     }
@@ -293,6 +297,28 @@ TEST_F(DownloadTest, ImageIsSavedByteExactUnderEachEnding) {
         EXPECT_EQ(request.headers.at("accept-encoding"), "identity");
     }
     EXPECT_EQ(server.Requests()[4].target, "/A.PNG");
+}
+
+// The save dialog offers the address's last part as a bare name: never a
+// path, a hidden file or a name without the image's extension.
+TEST(SuggestedImageName, IsABareNameWithTheImagesExtension) {
+    const struct {
+        const char* address;
+        const char* extension;
+        const char* name;
+    } cases[] = {
+        {"http://h/photos/%E5%86%99%E7%9C%9F%201.jpg", "jpg", "写真 1.jpg"},
+        {"http://h/..%2F..%2Fetc%2Fcron.png", "png", "cron.png"},
+        {"http://h/..%5C..%5Cboot.gif", "gif", "boot.gif"},
+        {"http://h/.hidden.png", "png", "hidden.png"},
+        {"http://h/get?file=a.png", "png", "get.png"},
+        {"http://h/a%0Ab%00.png", "png", "ab.png"},
+        {"http://h/", "jpeg", "image.jpeg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        EXPECT_EQ(SuggestedImageName(QUrl(QString::fromUtf8(c.address)), c.extension), c.name);
+    }
 }
 
 // An error page is no image: it is not offered for saving, and one message
@@ -414,7 +440,7 @@ TEST_F(DownloadTest, RedirectsNotFollowedAndPartialAnswersAreReportedTruly) {
 }
 
 // The stall limit holds after a redirect too: a redirect to a server that
-// goes silent ends as a failed transfer instead of waiting for ever.
+// goes silent ends as a failed transfer instead of waiting for ever, and says so.
 TEST_F(DownloadTest, StallAfterARedirectEndsTheTransfer) {
     LocalHttpServer server(4);
     ASSERT_TRUE(server.Listen());
@@ -431,14 +457,20 @@ TEST_F(DownloadTest, StallAfterARedirectEndsTheTransfer) {
     SetStalledTransferLimit(300);
     Download(server.Base() + "/moved.png");
     SetStalledTransferLimit(60 * 1000);
-    EXPECT_TRUE(m_desktop.Events().empty()); // no dialog, no message
+    // one message, naming the address that went silent; no dialog
+    EXPECT_EQ(m_desktop.Messages(),
+              (std::vector<platform::ScriptedDesktopServices::Shown>{
+                  {TransferErrorMessage(server.Base() + "/silent.png", "サーバーから 0.3 秒間応答がありません"),
+                   platform::MessageIcon::Warning}}));
+    EXPECT_EQ(m_desktop.Events().size(), 1u);
     EXPECT_TRUE(Entries(TempDir()).isEmpty());
     ASSERT_EQ(server.Requests().size(), 2u);
     EXPECT_EQ(server.Requests()[1].target, "/silent.png");
 }
 
-// A transfer that fails ends the command: no dialog, no message, no file.
-TEST_F(DownloadTest, FailedTransferLeavesNoFile) {
+// A transfer that fails ends the command with one message naming the address
+// and the network layer's reason: no dialog, no file.
+TEST_F(DownloadTest, FailedTransferIsReportedAndLeavesNoFile) {
     LocalHttpServer server(2);
     ASSERT_TRUE(server.Listen());
     LocalHttpServer::Route cut;
@@ -452,24 +484,35 @@ TEST_F(DownloadTest, FailedTransferLeavesNoFile) {
     const quint16 closedPort = probe.serverPort();
     probe.close();
 
+    // https to a server that speaks plain http: the TLS handshake fails
+    std::string tlsToPlain = server.Base() + "/cut.png";
+    tlsToPlain.replace(0, 4, "https");
+
     const std::string addresses[] = {
         "http://127.0.0.1:" + std::to_string(closedPort) + "/refused.png",
         // (an unknown host is left out: resolving it would send a DNS query
         // off this machine)
-        server.Base() + "/cut.png",
+        server.Base() + "/cut.png", // the connection closes mid-body
+        tlsToPlain,
     };
     for (const std::string& address : addresses) {
         SCOPED_TRACE(address);
         m_desktop.ClearRecord();
-        Download(address); // a save dialog or a message would be recorded
-        EXPECT_TRUE(m_desktop.Events().empty());
+        Download(address); // a save dialog would be recorded
+        ASSERT_EQ(m_desktop.Events().size(), 1u);
+        ASSERT_EQ(m_desktop.Messages().size(), 1u);
+        const std::string shown = m_desktop.Messages()[0].text;
+        const std::string start = TransferErrorMessage(address, "");
+        EXPECT_EQ(shown.substr(0, start.size()), start);
+        EXPECT_GT(shown.size(), start.size()) << "the reason is not named";
+        EXPECT_EQ(m_desktop.Messages()[0].icon, platform::MessageIcon::Warning);
         EXPECT_TRUE(Entries(TempDir()).isEmpty());
     }
     EXPECT_EQ(server.Requests().size(), 1u);
 }
 
 // The image fetched but not saved: the dialog cancelled, an empty answer, or
-// a copy that fails (not reported). Nothing is left anywhere.
+// a copy that fails (reported). Nothing is left anywhere.
 TEST_F(DownloadTest, UnsavedImageLeavesNoFileAnywhere) {
     struct Case {
         const char* name;
@@ -479,6 +522,7 @@ TEST_F(DownloadTest, UnsavedImageLeavesNoFileAnywhere) {
         {"empty answer", QString()},
         {"folder gone", QDir(OutDir()).filePath(QStringLiteral("gone/e.gif"))},
     };
+    const std::string gone = QDir(OutDir()).filePath(QStringLiteral("gone/e.gif")).toStdString();
     LocalHttpServer server(3);
     ASSERT_TRUE(server.Listen());
     LocalHttpServer::Route route;
@@ -496,7 +540,15 @@ TEST_F(DownloadTest, UnsavedImageLeavesNoFileAnywhere) {
         const auto dialogs = SaveDialogs();
         ASSERT_EQ(dialogs.size(), 1u);
         EXPECT_TRUE(dialogs[0].answered);
-        EXPECT_EQ(m_desktop.Events().size(), 1u); // no message
+        // a copy that fails says where and why; the others end quietly
+        if (c.answer && !c.answer->isEmpty()) {
+            ASSERT_EQ(m_desktop.Messages().size(), 1u);
+            const std::string start = "ファイルオープンエラー\ncannot write " + gone + ": ";
+            EXPECT_EQ(m_desktop.Messages()[0].text.substr(0, start.size()), start);
+        } else {
+            EXPECT_EQ(m_desktop.Events().size(), 1u); // no message
+        }
+        EXPECT_TRUE(m_desktop.WrittenFiles().empty());
         EXPECT_TRUE(Entries(TempDir()).isEmpty());
         EXPECT_TRUE(Entries(OutDir()).isEmpty());
     }

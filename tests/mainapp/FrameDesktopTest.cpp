@@ -6,8 +6,10 @@
 #include "app/Commands.h"
 #include "platform/qt/DroppedText.h"
 #include "mainapp/TextInputDialog.h"
+#include "app/MosaikonTexts.h"
 
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QDialog>
 #include <QMenu>
 #include <QMenuBar>
@@ -18,6 +20,8 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+
+#include <functional>
 
 using namespace mainapp_test;
 using namespace mosaikon;
@@ -139,6 +143,74 @@ TEST_F(FrameDesktopTest, TypedTextBecomesAHistoryItemAsAPasteWould) {
     EXPECT_TRUE(frame.SymbolState().HasSymbol());
 }
 
+// The dialog opens with the current text selected, shows the symbol of what
+// is typed as it is typed (read back by zxing-cpp), says when a text is too
+// long, confirms on Ctrl+Enter, and makes a history item only for a text
+// that differs.
+TEST_F(FrameDesktopTest, TypedTextStartsFromTheCurrentOneWithItsSymbolLive) {
+    CMainFrame& frame = Start(Sjis("前のテキスト"));
+    // Opens the dialog with Ctrl+I and runs steps in it; cancels it if they leave it open.
+    const auto inDialog = [&](const std::function<void(CTextInputDialog&)>& steps) {
+        frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        bool ran = false;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<CTextInputDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            ran = true;
+            steps(*dialog);
+            if (dialog->isVisible()) dialog->reject();
+        });
+        QTest::keyClick(&frame, Qt::Key_I, Qt::ControlModifier);
+        ASSERT_TRUE(ran);
+    };
+    const auto shownSymbol = [](CTextInputDialog& dialog) -> std::optional<std::string> {
+        if (!dialog.PreviewPane()->isVisible()) return std::nullopt;
+        return DecodeGrab(dialog.PreviewPane()->View()->grab().toImage());
+    };
+
+    inDialog([&](CTextInputDialog& dialog) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        EXPECT_EQ(dialog.Field()->toPlainText(), QStringLiteral("前のテキスト"));
+        EXPECT_EQ(dialog.Field()->textCursor().selectedText(), QStringLiteral("前のテキスト"));
+        EXPECT_TRUE(dialog.Field()->hasFocus());
+        EXPECT_EQ(shownSymbol(dialog), Sjis("前のテキスト"));
+        TypeText(dialog.Field(), QStringLiteral("新しい")); // replaces the selection
+        EXPECT_EQ(shownSymbol(dialog), Sjis("新しい"));
+        QTest::keyClick(dialog.Field(), Qt::Key_Return); // a line break, not OK
+        TypeText(dialog.Field(), QStringLiteral("2行目"));
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(shownSymbol(dialog), Sjis("新しい\n2行目"));
+        EXPECT_FALSE(dialog.Notice()->isVisible());
+        QTest::keyClick(dialog.Field(), Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    EXPECT_EQ(HistoryTexts(frame), (std::vector<std::string>{Sjis("前のテキスト"), Sjis("新しい\n2行目")}));
+    EXPECT_EQ(ListTexts(frame), std::vector<std::string>{Sjis("新しい\n2行目")});
+
+    // confirmed unchanged (with the keypad's Enter): no new item
+    inDialog([&](CTextInputDialog& dialog) {
+        EXPECT_EQ(dialog.Field()->toPlainText(), QStringLiteral("新しい\n2行目"));
+        QTest::keyClick(dialog.Field(), Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+        EXPECT_FALSE(dialog.isVisible());
+    });
+    EXPECT_EQ(HistoryTexts(frame).size(), 2u);
+
+    // too long for any symbol: the notice instead of a symbol
+    inDialog([&](CTextInputDialog& dialog) {
+        dialog.Field()->setPlainText(QString(7100, QLatin1Char('7')));
+        EXPECT_FALSE(dialog.PreviewPane()->isVisible());
+        EXPECT_TRUE(dialog.Notice()->isVisible());
+        EXPECT_EQ(dialog.Notice()->text(), QString::fromUtf8(TEXT_TOO_LONG_MESSAGE));
+        dialog.Field()->setPlainText(QStringLiteral("12345"));
+        EXPECT_FALSE(dialog.Notice()->isVisible());
+        EXPECT_EQ(shownSymbol(dialog), std::string("12345"));
+        // cancelled: nothing changes
+    });
+    EXPECT_EQ(HistoryTexts(frame).size(), 2u);
+    EXPECT_EQ(ListTexts(frame), std::vector<std::string>{Sjis("新しい\n2行目")});
+}
+
 TEST_F(FrameDesktopTest, DroppedTextOrTextFileBecomesAHistoryItem) {
     CMainFrame& frame = Start();
     const QString dir = m_dir.path();
@@ -155,11 +227,16 @@ TEST_F(FrameDesktopTest, DroppedTextOrTextFileBecomesAHistoryItem) {
     const QUrl outside = file("outside.txt", "\xE2\x82\xAC 5"); // "€ 5": kept as UTF-8
     const QUrl emoji = file("emoji.txt", "I \xF0\x9F\x98\x80 QR"); // a four-byte character only
     const QUrl big = file("big.txt", std::string(platform::MAX_DROPPED_FILE_SIZE + 1, 'a'));
+    // a picture: its bytes before the first zero would make "臼NG" a text
+    const QUrl png = file("image.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20));
+    const QUrl noZero = file("data.bin", "\x80\xA0\xFD\xFF abc"); // no CP932 character, no UTF-8
+    const QUrl badPair = file("half.txt", "\x81"); // a lead byte without its second byte
     const struct {
         const char* name;
         QString text;
         QList<QUrl> urls;
         std::optional<std::string> item;
+        const char* refusal = nullptr; // the status bar's words when refused, if checked
     } cases[] = {
         {"text", QStringLiteral("ドロップ"), {}, Sjis("ドロップ")},
         {"CP932 file", {}, {sjis}, Sjis("ﾎｱ")},
@@ -175,6 +252,9 @@ TEST_F(FrameDesktopTest, DroppedTextOrTextFileBecomesAHistoryItem) {
         {"too large a file", {}, {big}, std::nullopt},
         {"two files", {}, {sjis, utf8}, std::nullopt},
         {"a folder", {}, {QUrl::fromLocalFile(dir)}, std::nullopt},
+        {"a PNG file", {}, {png}, std::nullopt, "image.png はテキストファイルではありません。"},
+        {"bytes of no encoding", {}, {noZero}, std::nullopt, "data.bin はテキストファイルではありません。"},
+        {"a cut CP932 character", {}, {badPair}, std::nullopt, "half.txt はテキストファイルではありません。"},
     };
     std::vector<std::string> expected;
     for (const auto& c : cases) {
@@ -193,6 +273,9 @@ TEST_F(FrameDesktopTest, DroppedTextOrTextFileBecomesAHistoryItem) {
         EXPECT_EQ(HistoryTexts(frame), expected);
         // a refused drop says why
         EXPECT_EQ(frame.statusBar()->currentMessage().isEmpty(), c.item.has_value());
+        if (c.refusal) {
+            EXPECT_EQ(frame.statusBar()->currentMessage(), QString::fromUtf8(c.refusal));
+        }
     }
 }
 

@@ -10,6 +10,10 @@
 #include "image/MonoBitmap.h"
 #include "app/MosaikonTexts.h"
 #include "app/SymbolState.h"
+#include "tests/support/AccessKeys.h"
+#include "tests/support/QrReference.h"
+
+#include <cstring>
 
 #include <QClipboard>
 #include <QHeaderView>
@@ -255,6 +259,64 @@ TEST_F(FrameTest, SymbolIsTheLargestSquareAtTheTopLeft) {
     ExpectSymbolDrawn(text);
 }
 
+// Whether the label's text, laid out as the label lays it out, fits in it.
+bool ShowsWholeText(const QLabel* label) {
+    const QRect area = label->contentsRect();
+    const int flags = label->wordWrap() ? Qt::TextWordWrap : Qt::TextSingleLine;
+    const QRect needed =
+        label->fontMetrics().boundingRect(QRect(0, 0, area.width(), 100000), flags, label->text());
+    return needed.width() <= area.width() && needed.height() <= area.height();
+}
+
+// In the default window (360 x 300) every notice of the status bar is read
+// whole: the notices wrap onto the lines they need, the facts keep their
+// width, and blank lock boxes take no room.
+TEST_F(FrameTest, NoticesAreReadWholeInTheDefaultWindow) {
+    // a character CP932 lacks makes a UTF-8 symbol, and its size an enlarged one
+    const std::string text = "€ " + std::string(400, 'x');
+    CMainFrame& frame = Start(text, true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    QApplication::processEvents();
+    ASSERT_EQ(frame.size(), QSize(360, 300));
+    ASSERT_TRUE(frame.SymbolPane()->IsEnlarged());
+    QLabel* notice = frame.SymbolNotice();
+    ASSERT_TRUE(notice->isVisible());
+    EXPECT_NE(notice->text().indexOf(QStringLiteral("UTF-8")), -1);
+    EXPECT_NE(notice->text().indexOf(QString::fromUtf8(ENLARGED_SYMBOL_NOTICE)), -1);
+    EXPECT_EQ(notice->toolTip(), notice->text());
+    QStatusBar* bar = frame.statusBar();
+    const auto inBar = [&](QWidget* w) { return QRect(w->mapTo(bar, QPoint(0, 0)), w->size()); };
+    // the whole text is laid out inside the label, and the label inside the bar
+    EXPECT_TRUE(ShowsWholeText(notice)) << notice->width() << "x" << notice->height();
+    EXPECT_TRUE(bar->rect().contains(inBar(notice))) << notice->width() << "x" << notice->height();
+    EXPECT_GE(notice->width(), bar->width() / 2);
+    // the facts give the notice their line
+    EXPECT_FALSE(frame.SymbolFactsLabel()->isVisible());
+    EXPECT_TRUE(frame.rect().contains(QRect(bar->mapTo(&frame, QPoint(0, 0)), bar->size())));
+    for (int i = 0; i < CLockIndicators::LockCount; ++i) {
+        QLabel* lock = frame.LockIndicators()->Label(static_cast<CLockIndicators::Lock>(i));
+        EXPECT_EQ(lock->isVisible(), !lock->text().isEmpty());
+    }
+    // a shorter notice alone takes one line again, and no notice none
+    frame.resize(700, 700);
+    QApplication::processEvents();
+    ASSERT_FALSE(frame.SymbolPane()->IsEnlarged());
+    QApplication::processEvents();
+    EXPECT_TRUE(ShowsWholeText(notice));
+    EXPECT_LT(notice->height(), 2 * notice->fontMetrics().lineSpacing())
+        << notice->text().toStdString() << " " << notice->width() << " " << notice->minimumHeight() << " "
+        << notice->heightForWidth(notice->width());
+    frame.ShowText("A");
+    QApplication::processEvents();
+    EXPECT_FALSE(notice->isVisible());
+    QLabel* facts = frame.SymbolFactsLabel();
+    ASSERT_TRUE(facts->isVisible());
+    frame.resize(360, 300);
+    QApplication::processEvents();
+    EXPECT_TRUE(ShowsWholeText(facts));
+    EXPECT_TRUE(bar->rect().contains(inBar(facts)));
+}
+
 // The default window (360 x 300) and the largest symbol: what the view holds
 // is a picture both readers take.
 TEST_F(FrameTest, LargestSymbolInTheDefaultWindowCanBeRead) {
@@ -327,6 +389,7 @@ TEST_F(FrameTest, SaveWritesTheWritersBytesAtTheConfiguredSize) {
     EXPECT_EQ(dialog.filters[0].description, "モノクロ ビットマップ (*.bmp)");
     EXPECT_EQ(dialog.filters[0].pattern, "*.bmp");
     EXPECT_EQ(dialog.defaultSuffix, "bmp");
+    EXPECT_EQ(dialog.suggestedName, "qrcode.bmp");
     EXPECT_TRUE(m_desktop.Messages().empty());
 
     // the size is read at each save; cancelling writes nothing
@@ -334,6 +397,7 @@ TEST_F(FrameTest, SaveWritesTheWritersBytesAtTheConfiguredSize) {
     m_desktop.QueueSaveFileName(path.toStdString());
     QTest::keyClick(&frame, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(ReadFile(path).size(), 3062u);
+    EXPECT_EQ(m_desktop.WrittenFiles(), std::vector<std::string>(2, path.toStdString())); // both saves
     m_desktop.QueueSaveCancel();
     QTest::keyClick(&frame, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(m_desktop.Events().size(), 3u);
@@ -346,10 +410,18 @@ TEST_F(FrameTest, SaveReportsAFileThatCannotBeCreated) {
     QFile f(blocker);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
-    m_desktop.QueueSaveFileName((blocker + QStringLiteral("/symbol.bmp")).toStdString());
+    const std::string target = (blocker + QStringLiteral("/symbol.bmp")).toStdString();
+    m_desktop.QueueSaveFileName(target);
     QTest::keyClick(&frame, Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(m_desktop.Messages(), (std::vector<platform::ScriptedDesktopServices::Shown>{
-                                        {"ファイルオープンエラー", platform::MessageIcon::None}}));
+    // the text, then the file and why (the folder is a file)
+    const std::string lines = "ファイルオープンエラー\ncannot write " + target + ": ";
+    ASSERT_EQ(m_desktop.Messages().size(), 1u);
+    const std::string shown = m_desktop.Messages()[0].text;
+    EXPECT_EQ(shown.substr(0, lines.size()), lines);
+    EXPECT_TRUE(shown.ends_with(std::strerror(ENOTDIR))) << shown;
+    EXPECT_EQ(m_desktop.Messages()[0].icon, platform::MessageIcon::None);
+    // a folder where saving failed is not remembered for the next dialog
+    EXPECT_TRUE(m_desktop.WrittenFiles().empty());
 }
 
 TEST_F(FrameTest, OverlongTextKeepsSaveEnabledButRefusesToSave) {
@@ -379,10 +451,10 @@ TEST_F(FrameTest, MenusAcceleratorsAndToolbar) {
         std::vector<std::string> items;
     };
     const Menu menus[] = {
-        // printing (before Exit) and the export command are our additions
+        // the export and print commands are our additions, before Exit, which stays last
         {"ファイル(&F)",
-         {"名前を付けて保存(&A)...\tCtrl+S", "-", "印刷(&P)...\tCtrl+P", "-", "終了(&X)", "-",
-          "画像として書き出す(&X)..."}},
+         {"名前を付けて保存(&A)...\tCtrl+S", "画像として書き出す(&E)...", "-", "印刷(&P)...\tCtrl+P", "-",
+          "終了(&X)"}},
         // the first item is the original one; typing a text and copying the symbol are our additions after it
         {"編集(&E)",
          {"貼り付け(&P)\tCtrl+V", "テキストを入力(&I)...\tCtrl+I", "QRコードをコピー(&C)\tCtrl+C"}},
@@ -423,6 +495,63 @@ TEST_F(FrameTest, MenusAcceleratorsAndToolbar) {
     EXPECT_FALSE(save->isEnabled());
     EXPECT_NE(save->icon().pixmap(24, 24, QIcon::Disabled).toImage(),
               save->icon().pixmap(24, 24, QIcon::Normal).toImage());
+}
+
+// Every access key of the menu bar, of each menu and of the list's context
+// menu leads to one item; so Alt+F, X quits.
+TEST_F(FrameTest, EveryAccessKeyLeadsToOneItem) {
+    CMainFrame& frame = Start(Sjis("http://example.com/a.png"));
+    for (const auto& [menu, shared] : access_keys::SharedKeysOfMenuBar(*frame.menuBar())) {
+        SCOPED_TRACE(menu);
+        EXPECT_EQ(shared, std::vector<std::string>{});
+    }
+    EXPECT_EQ(frame.menuBar()->actions().size(), 4);
+    QMenu* list = frame.ListView()->ContextMenu();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->actions().size(), 2);
+    EXPECT_EQ(access_keys::SharedKeys(list->actions()), std::vector<std::string>{});
+
+    // as the user quits with the keyboard
+    frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    QMenu* file = frame.menuBar()->actions()[0]->menu();
+    QSignalSpy destroyed(&frame, &QObject::destroyed);
+    QTest::keyClick(&frame, Qt::Key_F, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
+    QTest::keyClick(file, Qt::Key_X);
+    ASSERT_TRUE(WaitForDestruction(destroyed));
+}
+
+// The status bar says what the symbol on screen is: its version and level,
+// its modules, and how many of its data codewords the text takes. Digits make
+// one numeric segment, so the standard's tables give every figure.
+TEST_F(FrameTest, StatusBarSaysWhatTheSymbolIs) {
+    CMainFrame& frame = Start();
+    frame.resize(900, 900); // room for every symbol: no notice takes the facts' place
+    EXPECT_FALSE(frame.SymbolFactsLabel()->isVisible());
+    for (const int digits : {1, 41, 42, 77, 300, 1000}) {
+        SCOPED_TRACE(digits);
+        frame.ShowText(std::string(static_cast<std::size_t>(digits), '7'));
+        const int version = qroracle::SmallestVersion(qroracle::Mode::Numeric, digits, qroracle::LEVEL_L);
+        const int capacity = qroracle::DataCodewords(version, qroracle::LEVEL_L);
+        const int bits = std::min(qroracle::SegmentBits(qroracle::Mode::Numeric, digits, version) + 4, capacity * 8);
+        const int side = 17 + 4 * version;
+        const QString expected = QStringLiteral("バージョン %1-L・%2×%2・%3/%4 バイト")
+                                     .arg(version)
+                                     .arg(side)
+                                     .arg((bits + 7) / 8)
+                                     .arg(capacity);
+        EXPECT_TRUE(frame.SymbolFactsLabel()->isVisible());
+        EXPECT_EQ(frame.SymbolFactsLabel()->text(), expected);
+        // what a reader finds agrees
+        EXPECT_EQ(frame.SymbolState().ImageSize(), side + 8);
+    }
+    const auto decoded = qroracle::DecodeWithZxing(ToGray(frame.SymbolView()->grab().toImage()));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->ecLevel, 'L');
+    // a text too long for any symbol has no facts
+    frame.ShowText(std::string(7100, '7'));
+    EXPECT_FALSE(frame.SymbolFactsLabel()->isVisible());
 }
 
 TEST_F(FrameTest, HighlightedMenuItemShowsItsPrompt) {
@@ -590,6 +719,7 @@ TEST_F(FrameTest, TextOutsideCp932IsShownAsGivenAndNamed) {
         {"日本語のテキスト、ただし一文字€だけ", "「€」"},
     };
     CMainFrame& frame = Start();
+    frame.resize(520, 420); // room for the symbols at any notice's height: no enlarged notice joins in
     for (const auto& c : cases) {
         SCOPED_TRACE(c.given);
         const platform::KeptText kept = platform::TextFromUtf8(c.given);

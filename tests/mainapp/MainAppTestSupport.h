@@ -94,9 +94,10 @@ protected:
     int IniValue(const char* key, int fallback = -12345) const {
         return platform::ProfileSettings(m_iniPath.toStdString()).GetProfileInt("Setting", key, fallback);
     }
-    mosaikon::CMainFrame& Start(const std::string& text = {}) {
+    // keptAsUtf8: the text is UTF-8 that CP932 cannot hold (as the command line gives it).
+    mosaikon::CMainFrame& Start(const std::string& text = {}, bool keptAsUtf8 = false) {
         m_app = std::make_unique<mosaikon::CMosaikonApp>(m_desktop);
-        mosaikon::CMainFrame* frame = m_app->InitInstance(text);
+        mosaikon::CMainFrame* frame = m_app->InitInstance(text, keptAsUtf8);
         EXPECT_TRUE(QTest::qWaitForWindowExposed(frame));
         return *frame;
     }

@@ -159,6 +159,10 @@ TEST_F(SetupSheetTest, HasTwoTabsAndOkAndCancelOnly) {
         EXPECT_EQ(sheet.Page1().LinkBox()->text(), QStringLiteral("MosaikonでURLを表示(&U)"));
         EXPECT_EQ(sheet.Page1().SelectionBox()->text(), QStringLiteral("Mosaikonで選択範囲を表示(&Q)"));
         EXPECT_EQ(sheet.Page1().ImageBox()->text(), QStringLiteral("Mosaikonで画像のURLを表示"));
+        // the entries are the browser extension's: the page names its browsers, not IE
+        QStringList intro;
+        for (QLabel* label : sheet.Page1().findChildren<QLabel*>()) intro << label->text();
+        EXPECT_EQ(intro, QStringList{QStringLiteral("Chromium・Firefoxのｺﾝﾃｷｽﾄﾒﾆｭｰに\n追加する項目を選択してください。")});
         ClickTab(sheet, 1);
         QStringList labels;
         for (QLabel* label : sheet.Page2().findChildren<QLabel*>())

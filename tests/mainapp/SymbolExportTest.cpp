@@ -9,6 +9,8 @@
 #include "mainapp/SymbolExport.h"
 #include "tests/support/TempFolder.h"
 
+#include <cstring>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -54,11 +56,11 @@ TEST_F(SymbolExportTest, MenuItemsFollowThoseOfTheParts) {
         return list;
     };
     const QStringList file = texts(menus[0]->menu());
-    ASSERT_GE(file.size(), 7);
-    EXPECT_EQ(file.mid(0, 5), (QStringList{QStringLiteral("名前を付けて保存(&A)...\tCtrl+S"),
-                                           QStringLiteral("-"), QStringLiteral("印刷(&P)...\tCtrl+P"),
-                                           QStringLiteral("-"), QStringLiteral("終了(&X)")}));
-    EXPECT_EQ(file.last(), QStringLiteral("画像として書き出す(&X)..."));
+    // the original items keep their order; ours come before Exit, which stays last
+    EXPECT_EQ(file, (QStringList{QStringLiteral("名前を付けて保存(&A)...\tCtrl+S"),
+                                 QStringLiteral("画像として書き出す(&E)..."), QStringLiteral("-"),
+                                 QStringLiteral("印刷(&P)...\tCtrl+P"), QStringLiteral("-"),
+                                 QStringLiteral("終了(&X)")}));
     const QStringList edit = texts(menus[1]->menu());
     EXPECT_EQ(edit.first(), QStringLiteral("貼り付け(&P)\tCtrl+V"));
     EXPECT_EQ(edit.last(), QStringLiteral("QRコードをコピー(&C)\tCtrl+C"));
@@ -126,6 +128,9 @@ TEST_F(SymbolExportTest, ExportWritesPngOrSvgAtTheModuleSizeChosen) {
     ASSERT_FALSE(events.empty());
     ASSERT_EQ(events.back().filters.size(), 1u);
     EXPECT_EQ(events.back().filters[0].pattern, "*.svg");
+    EXPECT_EQ(events.back().suggestedName, "qrcode.svg");
+    EXPECT_EQ(events[events.size() - 2].suggestedName, "qrcode.png");
+    EXPECT_EQ(m_desktop.WrittenFiles(), (std::vector<std::string>{folder / "out.png", folder / "out.svg"}));
 
     // cancelled dialog: nothing asked, nothing written
     AnswerExportDialog(0, 4, false);
@@ -143,7 +148,10 @@ TEST_F(SymbolExportTest, ExportToAPlaceThatCannotBeWrittenSaysSo) {
     Frame().CommandAction(ID_FILE_EXPORT_IMAGE)->trigger();
     const auto messages = m_desktop.Messages();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, "ファイルオープンエラー");
+    const std::string lines = "ファイルオープンエラー\ncannot write " + folder / "file/x.png" + ": ";
+    EXPECT_EQ(messages[0].text.substr(0, lines.size()), lines);
+    EXPECT_TRUE(messages[0].text.ends_with(std::strerror(ENOTDIR))) << messages[0].text;
+    EXPECT_TRUE(m_desktop.WrittenFiles().empty());
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 
 #include "app/Commands.h"
 #include "mainapp/VersionDialog.h"
+#include "platform/Settings.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -45,15 +47,19 @@ protected:
 
 TEST_F(VersionDialogTest, ShowsItsLabels) {
     Start();
-    WithDialog([](CVersionDialog& dialog) {
+    WithDialog([this](CVersionDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
         QStringList texts;
         for (QLabel* label : dialog.findChildren<QLabel*>())
             if (!label->text().isEmpty()) texts << label->text();
         texts.sort();
+        // the program's own facts: the Qt it runs on and the settings file it reads
+        EXPECT_EQ(dialog.SettingsFile(), platform::SettingsFilePath());
+        EXPECT_EQ(dialog.SettingsFile(), m_iniPath.toStdString());
         QStringList expected{QStringLiteral("Mosaikon Version 1.11"),
                              QString::fromUtf8(CVersionDialog::MAKER_LINE),
-                             QString::fromUtf8(CVersionDialog::MAKER_ADDRESS)};
+                             QStringLiteral("Qt ") + QString::fromLatin1(qVersion()),
+                             QStringLiteral("設定ファイル: ") + m_iniPath};
         expected.sort();
         EXPECT_EQ(texts, expected);
         EXPECT_EQ(dialog.LinkLabel()->palette().color(QPalette::WindowText), QColor(0, 0, 150));
@@ -61,6 +67,12 @@ TEST_F(VersionDialogTest, ShowsItsLabels) {
         ASSERT_NE(ok, nullptr);
         EXPECT_EQ(ok->text(), QStringLiteral("OK"));
         EXPECT_TRUE(ok->isDefault());
+        // every label whole, inside the dialog
+        for (QLabel* label : dialog.findChildren<QLabel*>()) {
+            EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+            EXPECT_TRUE(dialog.rect().contains(label->geometry())) << label->text().toStdString();
+        }
+        EXPECT_TRUE(dialog.rect().contains(ok->geometry()));
         QTest::mouseClick(ok, Qt::LeftButton);
     });
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
@@ -91,8 +103,9 @@ TEST_F(VersionDialogTest, LinkOpensOnlyWhenPressAndReleaseFallOnIt) {
             EXPECT_FALSE(dialog.LinkPressed());
             QTest::keyClick(&dialog, Qt::Key_Escape);
         });
-        EXPECT_EQ(m_desktop.ShellOpened(), c.opens ? std::vector<std::string>{CVersionDialog::MAKER_ADDRESS}
-                                                   : std::vector<std::string>{});
+        // the link opens the settings file's folder
+        const std::string folder = QFileInfo(m_iniPath).absolutePath().toStdString();
+        EXPECT_EQ(m_desktop.ShellOpened(), c.opens ? std::vector<std::string>{folder} : std::vector<std::string>{});
     }
 }
 

@@ -299,6 +299,24 @@ TEST(FileQueries, TellFilesFromFolders) {
     }
 }
 
+// The kernel's own file systems are told from those that hold documents.
+TEST(FileQueries, TellTheKernelsPseudoFileSystems) {
+    TempFolder folder;
+    WriteFile(folder / "file", "");
+    const struct {
+        std::string path;
+        bool pseudo;
+    } cases[] = {
+        {"/proc", true}, {"/proc/self/fd", true}, {"/sys", true}, {"/sys/kernel", true},
+        {"/dev", true}, {"/dev/pts", true}, {"/", false}, {folder.Path(), false},
+        {folder / "file", false}, {folder / "missing", false}, {"", false},
+    };
+    for (const auto& c : cases) {
+        if (c.pseudo && !DirectoryExists(c.path)) continue; // not mounted in this container
+        EXPECT_EQ(IsOnPseudoFileSystem(c.path), c.pseudo) << c.path;
+    }
+}
+
 TEST(ReadWholeFile, StopsAtItsLimit) {
     TempFolder folder;
     WriteFile(folder / "ten", "0123456789");

@@ -6,9 +6,11 @@
 #include "image/MonoBitmap.h"
 #include "payload/Payload.h"
 #include "tests/support/ReadableSizes.h"
+#include "wizard/PreviewWindow.h"
 
 #include <QFileInfo>
 #include <QLabel>
+#include <QTimer>
 
 #include <fstream>
 #include <ostream>
@@ -263,22 +265,57 @@ TEST_F(WizardTest, FailedSaveIsReportedAndTheWizardStays) {
     EXPECT_EQ(m_desktop.UnscriptedRequests(), 0);
 }
 
-TEST_F(WizardTest, PreviewWithoutAProgramForBitmapsSaysSo) {
+// Without a program for BMP files (or when it cannot be started) the preview
+// shows the bitmap in a window of its own, which zxing-cpp reads.
+TEST_F(WizardTest, PreviewWithoutAProgramForBitmapsShowsItsOwnWindow) {
     ASSERT_TRUE(Choose("kind_free", wizard::PAGE_FREE_INPUT));
-    Fill("text", "x");
+    Fill("text", "プレビュー");
     ASSERT_TRUE(NextToSizeStep());
-    ASSERT_TRUE(EnterSize("150", wizard::PAGE_PREVIEW));
+    ASSERT_TRUE(EnterSize("57", wizard::PAGE_PREVIEW));
+    const std::optional<qroracle::GrayImage> bitmap = ReadMonochromeBmp(m_frame->m_strTempBitmap);
+    ASSERT_TRUE(bitmap);
+    const std::optional<qroracle::DecodedSymbol> written = qroracle::DecodeWithZxing(*bitmap);
+    ASSERT_TRUE(written);
+
+    // Clicks preview; returns what the window showed (empty when none came).
+    const auto preview = [&] {
+        std::optional<std::string> shown;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* window = qobject_cast<wizard::CPreviewWindow*>(QApplication::activeModalWidget());
+            if (!window || !window->isVisible()) return;
+            poll.stop();
+            EXPECT_EQ(window->windowTitle(), QStringLiteral("QRコードのプレビュー"));
+            EXPECT_TRUE(window->HasPicture());
+            const QImage grabbed = window->Picture()->grab().toImage().convertToFormat(QImage::Format_Grayscale8);
+            qroracle::GrayImage gray(grabbed.width(), grabbed.height());
+            for (int y = 0; y < grabbed.height(); ++y)
+                for (int x = 0; x < grabbed.width(); ++x) gray.at(x, y) = grabbed.constScanLine(y)[x];
+            const auto decoded = qroracle::DecodeWithZxing(gray);
+            shown = decoded ? decoded->bytes : std::string("(unreadable)");
+            window->reject();
+        });
+        poll.start();
+        EXPECT_TRUE(ClickCommand(QStringLiteral("#preview")));
+        return shown;
+    };
     m_desktop.SetProgramAvailable(false);
-    ASSERT_TRUE(ClickCommand(QStringLiteral("#preview")));
+    EXPECT_EQ(preview(), written->bytes);
     EXPECT_TRUE(m_desktop.ShellOpened().empty());
-    EXPECT_EQ(m_desktop.Messages(), Messages({platform::NoProgramText(m_frame->m_strTempBitmap).c_str()}));
-    // a program that could not be started is said the same way
+    EXPECT_TRUE(m_desktop.Messages().empty());
+    // a program that could not be started: the same window
     m_desktop.ClearRecord();
     m_desktop.SetProgramAvailable(true);
     m_desktop.SetActionResult(false);
-    ASSERT_TRUE(ClickCommand(QStringLiteral("#preview")));
+    EXPECT_EQ(preview(), written->bytes);
     EXPECT_EQ(m_desktop.ShellOpened(), std::vector<std::string>{m_frame->m_strTempBitmap});
-    EXPECT_EQ(m_desktop.Messages(), Messages({platform::NoProgramText(m_frame->m_strTempBitmap).c_str()}));
+    EXPECT_TRUE(m_desktop.Messages().empty());
+    // with a program for it, the desktop's program only
+    m_desktop.ClearRecord();
+    m_desktop.SetActionResult(true);
+    EXPECT_EQ(preview(), std::nullopt);
+    EXPECT_EQ(m_desktop.ShellOpened(), std::vector<std::string>{m_frame->m_strTempBitmap});
     EXPECT_EQ(SaveView()->GetLocationName(), QString::fromLatin1(wizard::PAGE_PREVIEW));
 }
 

@@ -169,10 +169,12 @@ TEST_P(WizardRunTest, SavedFileHoldsThePayload) {
 
     EXPECT_FALSE(Exists(temp));
     EXPECT_TRUE(m_desktop.Messages().empty());
+    EXPECT_EQ(m_desktop.WrittenFiles(), std::vector<std::string>{target});
     ASSERT_EQ(m_desktop.Events().size(), 1u);
     const auto& dialog = m_desktop.Events().front();
     EXPECT_EQ(dialog.kind, platform::ScriptedDesktopServices::EventKind::SaveDialog);
     EXPECT_EQ(dialog.defaultSuffix, "bmp");
+    EXPECT_EQ(dialog.suggestedName, "qrcode.bmp");
     ASSERT_EQ(dialog.filters.size(), 1u);
     EXPECT_EQ(dialog.filters[0].description, "モノクロ ビットマップ (*.bmp)");
     EXPECT_EQ(dialog.filters[0].pattern, "*.bmp");

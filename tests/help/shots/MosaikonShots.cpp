@@ -14,10 +14,13 @@
 #include "mainapp/SetupSheet.h"
 #include "tests/help/shots/ShotRunner.h"
 #include "mainapp/TextInputDialog.h"
+#include "mainapp/LogViewer.h"
+#include "platform/TextNotice.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -151,7 +154,15 @@ int main(int argc, char** argv) {
         [&] {
             QMessageBox* box = shots::ModalOf<QMessageBox>();
             runner.Capture(QStringLiteral("mosaikon_manualsa8.PNG"), {box});
-            Press(box->button(QMessageBox::No));
+            Press(box->button(QMessageBox::Yes));
+        });
+    // Yes: the CP932 log, decoded, in our viewer
+    runner.Add(
+        "log viewer", [] { return shots::ModalOf<CLogViewer>() != nullptr; },
+        [&] {
+            CLogViewer* viewer = shots::ModalOf<CLogViewer>();
+            runner.Capture(QStringLiteral("mosaikon_logviewer.png"), {viewer});
+            Press(viewer->CloseButton());
         });
     // The batch leaves no symbol shown: the empty view says how a text comes in.
     runner.Add(
@@ -231,6 +242,19 @@ int main(int argc, char** argv) {
             runner.Capture(QStringLiteral("mosaikon_install4.PNG"), {sheet});
             Press(sheet->CancelButton());
         });
+
+    // The notices of a UTF-8 symbol too large for the default window, read whole.
+    runner.Add(
+        "default window with a UTF-8 text", [] { return QApplication::activeModalWidget() == nullptr; },
+        [&] {
+            frame->resize(360, 300);
+            const platform::KeptText text =
+                platform::TextFromUtf8("価格 100€ https://www.example.com/shop/item/12345?color=blue&size=L");
+            frame->ShowText(text.bytes, text.keptAsUtf8);
+        });
+    runner.Add(
+        "notices shown", [&] { return frame->SymbolNotice()->isVisible(); },
+        [&] { runner.Capture(QStringLiteral("mosaikon_notices.png"), {frame}); });
 
     runner.Start();
     CMosaikonApp program;

@@ -11,6 +11,7 @@
 #include "wizard/SaveView.h"
 #include "tests/help/shots/ShotRunner.h"
 #include "wizard/WizardTexts.h"
+#include "wizard/PreviewWindow.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -149,10 +150,21 @@ int main(int argc, char** argv) {
         runner.Capture(shotName(), {frame});
         next(save);
     });
+    // The wizard's own preview window, as a desktop without a BMP program gets it.
+    wizard::CPreviewWindow* preview = nullptr;
     runner.Add("preview page", showing(save, wizard::PAGE_PREVIEW), [&, frame] {
         runner.Capture(shotName(), {frame});
-        next(save);
+        preview = new wizard::CPreviewWindow(frame->m_strTempBitmap, frame);
+        preview->setAttribute(Qt::WA_DeleteOnClose);
+        preview->show();
     });
+    runner.Add(
+        "preview window", [&] { return preview && preview->isVisible(); },
+        [&, frame] {
+            runner.Capture(QStringLiteral("%1_preview.png").arg(QLatin1String(kind.shotName)), {preview});
+            preview->close();
+            next(save);
+        });
     runner.Add("save page", showing(save, wizard::PAGE_SAVE),
                [&, frame] { runner.Capture(shotName(), {frame}); });
     runner.Start();

@@ -8,8 +8,18 @@
 #include "platform/qt/QtTranslations.h"
 #include "platform/Settings.h"
 #include "tests/support/TempFolder.h"
+#include "platform/qt/NameOnlyIconProvider.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,6 +28,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QTimer>
@@ -225,10 +236,12 @@ TEST(QtDesktopServices, DialogsOpenWhereThatKindOfFileWasLastTaken) {
             static_cast<QDialog*>(dialog)->accept();
         });
         const std::vector<platform::FileFilter> filters{{"files", pattern}};
-        if (save)
-            services.GetSaveFileName(filters, "");
-        else
+        if (save) {
+            const std::optional<std::string> path = services.GetSaveFileName(filters, "");
+            if (path) services.FileWritten(*path); // the caller wrote it
+        } else {
             services.GetOpenFileName(filters, "");
+        }
         return shown.toStdString();
     };
     WriteFile(home / "chosen/lines.txt", "a\n");
@@ -249,6 +262,140 @@ TEST(QtDesktopServices, DialogsOpenWhereThatKindOfFileWasLastTaken) {
         qunsetenv("XDG_CONFIG_HOME");
     else
         qputenv("XDG_CONFIG_HOME", savedConfig);
+}
+
+// A save dialog's folder is remembered only once the file it gave has been
+// written, and never a folder of the kernel's file systems: a failed save into
+// /proc must not send the next dialog there.
+TEST(QtDesktopServices, OnlyAFolderWrittenIntoIsRemembered) {
+    TempFolder home;
+    std::filesystem::create_directories(home / "config");
+    const QByteArray savedHome = qgetenv("HOME"), savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QByteArray::fromStdString(home.Path()));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(home / "config"));
+    std::filesystem::create_directories(home / "good");
+    std::filesystem::create_directories(home / "failed");
+    platform::ProfileSettings settings(home / "Mosaikon.ini");
+    QtDesktopServices services;
+    services.RememberFoldersIn(settings);
+
+    // Takes name in a save dialog; reports it written when asked to.
+    const auto save = [&](const std::string& name, bool written) {
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            dialog->selectFile(QString::fromStdString(name));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        const std::optional<std::string> path = services.GetSaveFileName({{"bitmaps", "*.bmp"}}, "bmp");
+        ASSERT_EQ(path, name);
+        if (written) services.FileWritten(*path);
+    };
+    const auto remembered = [&] { return settings.GetProfileString("Folders", "Bitmap"); };
+    save(home / "good/a.bmp", true);
+    EXPECT_EQ(remembered(), home / "good");
+    save(home / "failed/b.bmp", false);
+    EXPECT_EQ(remembered(), home / "good");
+    services.FileWritten(home / "failed/other.bmp"); // not what the dialog gave
+    EXPECT_EQ(remembered(), home / "good");
+    save("/proc/test.bmp", true);
+    EXPECT_EQ(remembered(), home / "good");
+    EXPECT_EQ(services.Folders().StartFolder(platform::DialogFolderKind::Bitmap).toStdString(), home / "good");
+    // a /proc left in the file by an older version is not used either
+    settings.WriteProfileString("Folders", "Bitmap", "/proc");
+    EXPECT_NE(services.Folders().StartFolder(platform::DialogFolderKind::Bitmap), QStringLiteral("/proc"));
+
+    qputenv("HOME", savedHome);
+    if (savedConfig.isEmpty())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", savedConfig);
+}
+
+// The file dialogs list a folder without reading what is in its files: /proc
+// (whose kmsg blocks a reader for good) is listed and the dialog closes; a
+// file's type comes from its name, not its content; the icons and types of a
+// FIFO without a writer and of a device that never ends are told without
+// opening them.
+TEST(QtDesktopServices, FileDialogsNeverReadTheFilesTheyList) {
+    TempFolder folder;
+    ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+    const bool device = ::mknod((folder / "zero").c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0;
+    // PNG bytes under a name that does not tell
+    WriteFile(folder / "picture", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    const QString pngComment = QMimeDatabase().mimeTypeForName(QStringLiteral("image/png")).comment();
+
+    // A guard: a dialog that blocks in read() would otherwise stop the run.
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        if (!done.wait_for(lock, std::chrono::minutes(2), [&] { return finished; })) {
+            std::fprintf(stderr, "a file dialog blocked while listing a folder\n");
+            std::_Exit(1);
+        }
+    });
+
+    // The type column of each listed file, once the list has them all.
+    const auto listed = [](QFileDialog* dialog, const QString& path, const QStringList& names) {
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        QMap<QString, QString> types;
+        if (!model) return types;
+        (void)QTest::qWaitFor([&] {
+            const QModelIndex parent = model->index(path);
+            types.clear();
+            for (int row = 0; row < model->rowCount(parent); ++row) {
+                const QModelIndex name = model->index(row, 0, parent);
+                const QString type = model->data(model->index(row, 2, parent)).toString();
+                if (names.contains(name.data().toString()) && !type.isEmpty()) types[name.data().toString()] = type;
+            }
+            return types.size() == names.size();
+        }, 20000);
+        return types;
+    };
+    const struct {
+        QString folder;
+        QStringList names;
+    } cases[] = {
+        {QString::fromStdString(folder.Path()), QStringList{"picture"}}, // FIFOs and devices are not listed
+        {QStringLiteral("/proc"), QFileInfo(QStringLiteral("/proc/kmsg")).exists() ? QStringList{"kmsg"} : QStringList{"self"}},
+    };
+    QtDesktopServices services;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        QMap<QString, QString> types;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            dialog->setDirectory(c.folder); // as the user goes there
+            dialog->setViewMode(QFileDialog::Detail);
+            types = listed(dialog, c.folder, c.names);
+            dialog->reject();
+        });
+        EXPECT_EQ(services.GetOpenFileName({{"all files", "*"}}, ""), std::nullopt);
+        EXPECT_EQ(types.keys(), [&] { QStringList sorted = c.names; sorted.sort(); return sorted; }())
+            << QStringList(types.values()).join(u'|').toStdString();
+        if (types.contains(QStringLiteral("picture"))) {
+            EXPECT_NE(types[QStringLiteral("picture")], pngComment);
+        }
+    }
+    // what the lists ask of each file, asked of those the lists leave out too
+    const platform::NameOnlyIconProvider provider;
+    for (const std::string& path : {folder / "pipe", folder / "zero", std::string("/proc/kmsg")}) {
+        const QFileInfo info(QString::fromStdString(path));
+        if (!info.exists()) continue;
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(provider.type(info).isEmpty());
+        (void)provider.icon(info);
+    }
+    EXPECT_TRUE(device || ::geteuid() != 0) << "root could not make a device node";
+    {
+        std::lock_guard lock(mutex);
+        finished = true;
+    }
+    done.notify_one();
+    watchdog.join();
 }
 
 // The save dialog and its replace question as a Japanese desktop shows them.
