@@ -1,12 +1,12 @@
 #include "app/BatchEngine.h"
 
+#include "app/AppTexts.h"
+#include "app/SymbolState.h"
+#include "encoder/QRcodeEncoder.h"
+#include "image/MonoBitmap.h"
 #include "platform/DesktopServices.h"
 #include "platform/Files.h"
-#include "app/AppTexts.h"
-#include "image/MonoBitmap.h"
-#include "encoder/QRcodeEncoder.h"
 #include "platform/StopSignals.h"
-#include "app/SymbolState.h"
 #include "platform/TextCodec.h"
 #include "platform/TextNotice.h"
 
@@ -271,8 +271,8 @@ private:
             m_bFolderGone = m_bFolderGone || !platform::DirectoryExists(m_options.m_strFolder);
             if (m_bFolderGone) break;
             if (m_options.m_fileErrors == FileErrorMessages::EveryLine || m_result.m_nWriteFailures == 1)
-                m_desktop.ShowMessage(FileOpenErrorText(BatchPath(m_options.m_strFolder, FileName(job.m_nNumber)),
-                                                        job.m_strError));
+                m_desktop.ShowMessage(FileOpenErrorText(
+                    BatchPath(m_options.m_strFolder, FileName(job.m_nNumber)), job.m_strError));
             break;
         case LineStatus::Skipped: m_logged.push_back(job.m_nNumber); break;
         }

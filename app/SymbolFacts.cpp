@@ -1,10 +1,9 @@
 #include "app/SymbolFacts.h"
 #include "app/MosaikonTexts.h"
 
+#include "app/SymbolState.h"
 #include "encoder/QRTables.h"
 #include "encoder/QRcodeEncoder.h"
-#include "app/SymbolState.h"
-
 
 namespace mosaikon {
 
@@ -20,9 +19,9 @@ std::optional<SymbolFacts> DescribeSymbol(const app::CSymbolState& state) {
 
 std::string SymbolFactsText(const SymbolFacts& f) {
     const std::string side = std::to_string(f.modules);
-    return std::string(SYMBOL_FACTS_VERSION) + std::to_string(f.version) + "-" + f.level + SYMBOL_FACTS_SEPARATOR +
-           side + "×" + side + SYMBOL_FACTS_SEPARATOR + std::to_string(f.dataBytes) + "/" +
-           std::to_string(f.capacityBytes) + SYMBOL_FACTS_BYTES;
+    return std::string(SYMBOL_FACTS_VERSION) + std::to_string(f.version) + "-" + f.level +
+           SYMBOL_FACTS_SEPARATOR + side + "×" + side + SYMBOL_FACTS_SEPARATOR + std::to_string(f.dataBytes) +
+           "/" + std::to_string(f.capacityBytes) + SYMBOL_FACTS_BYTES;
 }
 
 } // namespace mosaikon

@@ -1,8 +1,8 @@
 #include "app/SymbolState.h"
 
+#include "image/MonoBitmap.h"
 #include "platform/DesktopServices.h"
 #include "platform/Files.h"
-#include "image/MonoBitmap.h"
 
 #include <memory>
 
@@ -13,12 +13,13 @@ int CSymbolState::ShowSymbol(std::string_view text, CQRcodeEncoder::Charset char
     return ShowSymbol(text, *encoder, charset);
 }
 
-int CSymbolState::ShowSymbol(std::string_view text, CQRcodeEncoder& encoder, CQRcodeEncoder::Charset charset) {
+int CSymbolState::ShowSymbol(std::string_view text, CQRcodeEncoder& encoder,
+                             CQRcodeEncoder::Charset charset) {
     text = text.substr(0, text.find('\0'));
     m_bHasText = !text.empty();
-    m_bHasSymbol =
-        m_bHasText && text.size() <= MAX_SYMBOL_TEXT &&
-        encoder.Encode(CQRcodeEncoder::LEVEL_L, 0, 1, -1, text.data(), static_cast<int>(text.size()), charset) == 1;
+    m_bHasSymbol = m_bHasText && text.size() <= MAX_SYMBOL_TEXT &&
+                   encoder.Encode(CQRcodeEncoder::LEVEL_L, 0, 1, -1, text.data(),
+                                  static_cast<int>(text.size()), charset) == 1;
     if (!m_bHasSymbol) {
         m_symbolImage = image::MonoImage();
         m_nImageSize = 0;

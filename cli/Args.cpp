@@ -93,7 +93,7 @@ std::string UsageText(const CommandSpec& command) {
 int UsageError(const CommandSpec& command, const std::string& problem) {
     if (!problem.empty())
         cli::Printf(stderr, "mosaikon-cli %.*s: %s\n", static_cast<int>(command.name.size()),
-                     command.name.data(), problem.c_str());
+                    command.name.data(), problem.c_str());
     cli::Write(stderr, UsageText(command));
     return EXIT_USAGE;
 }

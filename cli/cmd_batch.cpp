@@ -6,14 +6,14 @@
 #include "cli/Console.h"
 
 #include "app/BatchEngine.h"
-#include "platform/DesktopServices.h"
+#include "image/LabelSheet.h"
 #include "image/MonoBitmap.h"
+#include "image/PdfLabelSheet.h"
+#include "platform/DesktopServices.h"
+#include "platform/Files.h"
 #include "platform/Settings.h"
 #include "platform/SettingsSchema.h"
 #include "platform/StopSignals.h"
-#include "platform/Files.h"
-#include "image/LabelSheet.h"
-#include "image/PdfLabelSheet.h"
 
 #include <chrono>
 #include <cstdio>
@@ -48,8 +48,9 @@ const cli::CommandSpec kBatch = {
          "auto (default), cp932 or utf-8; auto reads UTF-8 when the file begins\n"
          "with a byte-order mark, or is UTF-8 with a kana, kanji or other\n"
          "three-byte character, and CP932 otherwise"},
-        {"--eci", "", "mark CP932 symbols as Shift JIS too (ECI 000020); a line CP932\n"
-                      "cannot hold is UTF-8 and always marked so (ECI 000026)"},
+        {"--eci", "",
+         "mark CP932 symbols as Shift JIS too (ECI 000020); a line CP932\n"
+         "cannot hold is UTF-8 and always marked so (ECI 000026)"},
         {"-h,--help", "", "this text"},
     },
     "exit status: 0 every line written, 3 lines skipped (log written),\n"
@@ -103,7 +104,7 @@ public:
         m_last = now;
         m_bShown = true;
         cli::Printf(stderr, "\r%llu/%llu", static_cast<unsigned long long>(done),
-                     static_cast<unsigned long long>(total));
+                    static_cast<unsigned long long>(total));
         std::fflush(stderr);
     }
     // Ends the progress line before other output.

@@ -4,18 +4,17 @@
 #include "cli/Commands.h"
 #include "cli/Console.h"
 
-#include "platform/Files.h"
+#include "app/SymbolState.h"
+#include "encoder/QRcodeEncoder.h"
 #include "image/MonoBitmap.h"
 #include "image/PictureFormat.h"
-#include "encoder/QRcodeEncoder.h"
-#include "platform/Settings.h"
-#include "platform/SettingsSchema.h"
 #include "image/SymbolImage.h"
 #include "image/TerminalPicture.h"
-#include "app/SymbolState.h"
+#include "platform/Files.h"
+#include "platform/Settings.h"
+#include "platform/SettingsSchema.h"
 #include "platform/TextCodec.h"
 #include "platform/TextNotice.h"
-
 
 #include <cctype>
 #include <cerrno>
@@ -55,8 +54,9 @@ const cli::CommandSpec kEncode = {
         {"--input-encoding", "ENC",
          "cp932 (the bytes as they are, the default), utf-8 (converted to CP932), or auto:\n"
          "UTF-8 when the input has a byte-order mark or is UTF-8 with a kana or kanji"},
-        {"--eci", "", "mark a CP932 symbol as Shift JIS too (ECI 000020), for readers that\n"
-                      "take its bytes for Latin-1 (half-width katakana, NEC and IBM characters)"},
+        {"--eci", "",
+         "mark a CP932 symbol as Shift JIS too (ECI 000020), for readers that\n"
+         "take its bytes for Latin-1 (half-width katakana, NEC and IBM characters)"},
         {"-h,--help", "", "this text"},
     },
     "TEXT is UTF-8, converted to CP932 (kept as UTF-8 where CP932 lacks a character);\n"
@@ -112,7 +112,7 @@ const OutputType* TypeOfFormat(image::FileFormat format) {
 }
 
 platform::InputEncoding InputEncodingNamed(const std::string& name) {
-    return name == "utf-8" ? platform::InputEncoding::Utf8
+    return name == "utf-8"  ? platform::InputEncoding::Utf8
            : name == "auto" ? platform::InputEncoding::Auto
                             : platform::InputEncoding::Cp932;
 }
@@ -290,9 +290,9 @@ int cli::RunEncode(int argc, char** argv) {
         // A console that takes no colour codes gets the half blocks uncoloured.
         const bool onTerminal = toStdout && cli::IsTerminal(stdout);
         const bool colours = !onTerminal || cli::EnableColourCodes(stdout);
-        const image::TerminalStyle terminal =
-            !colours && type->terminal == image::TerminalStyle::AnsiColours ? image::TerminalStyle::HalfBlocks
-                                                                             : type->terminal;
+        const image::TerminalStyle terminal = !colours && type->terminal == image::TerminalStyle::AnsiColours
+                                                  ? image::TerminalStyle::HalfBlocks
+                                                  : type->terminal;
         out = image::TerminalPicture(image::WithMargin(symbol, style.margin), terminal,
                                      output.empty() && onTerminal && colours);
         break;

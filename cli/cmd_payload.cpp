@@ -3,8 +3,8 @@
 #include "cli/Commands.h"
 #include "cli/Console.h"
 
-#include "platform/Files.h"
 #include "payload/Payload.h"
+#include "platform/Files.h"
 #include "platform/TextCodec.h"
 
 #include <cerrno>
@@ -200,8 +200,8 @@ int cli::RunPayload(int argc, char** argv) {
             return EXIT_FAILURE_;
         }
         if (tooLong) {
-            cli::Printf(stderr, "mosaikon-cli payload: '%s' is longer than %zu bytes\n",
-                         o.inputFile->c_str(), kMaxInputBytes);
+            cli::Printf(stderr, "mosaikon-cli payload: '%s' is longer than %zu bytes\n", o.inputFile->c_str(),
+                        kMaxInputBytes);
             return EXIT_FAILURE_;
         }
     } else if (o.argument) {
@@ -216,8 +216,8 @@ int cli::RunPayload(int argc, char** argv) {
     auto text = payload::BuildPayload(o.kind->kind, carrier, argument);
     if (!text) {
         cli::Printf(stderr, "mosaikon-cli payload: %.*s (the free text is empty)\n",
-                     static_cast<int>(payload::kEmptyFreeTextMessageUtf8.size()),
-                     payload::kEmptyFreeTextMessageUtf8.data());
+                    static_cast<int>(payload::kEmptyFreeTextMessageUtf8.size()),
+                    payload::kEmptyFreeTextMessageUtf8.data());
         return EXIT_FAILURE_;
     }
     if (std::fwrite(text->data(), 1, text->size(), stdout) != text->size() || std::fflush(stdout) != 0) {

@@ -1,7 +1,7 @@
 // mosaikon-cli: the suite's encoder, BMP writer, batch run and payloads from the shell.
 #include "cli/Commands.h"
-#include "platform/ProgramVersion.h"
 #include "cli/Console.h"
+#include "platform/ProgramVersion.h"
 
 #include <cstdio>
 #include <cstring>
@@ -38,7 +38,7 @@ constexpr const char* kOutputNote = "Messages and terminal drawings are UTF-8.\n
 
 void PrintUsage(FILE* out) {
     cli::Printf(out, "usage: mosaikon-cli <command> [options]\n"
-                      "       mosaikon-cli --help | --version\n\ncommands:\n");
+                     "       mosaikon-cli --help | --version\n\ncommands:\n");
     for (const auto& s : kSubcommands) cli::Printf(out, "  %-8s %s\n", s.name, s.summary);
     cli::Printf(out, "\n'mosaikon-cli <command> --help' shows the options of a command.\n");
     cli::Write(out, kOutputNote);

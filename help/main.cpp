@@ -2,9 +2,9 @@
 // home buttons.
 #include "help/HelpTexts.h"
 #include "help/MainFrame.h"
-#include "platform/qt/ProgramIcon.h"
-#include "platform/ProgramVersion.h"
 #include "htmlhost/ResourcePages.h"
+#include "platform/ProgramVersion.h"
+#include "platform/qt/ProgramIcon.h"
 #include "platform/qt/TerminationSignals.h"
 
 #include "platform/qt/QtTranslations.h"

@@ -2,8 +2,8 @@
 // colour table (0 black, 1 white), 3780 pixels per metre.
 #pragma once
 
-#include "platform/SettingsSchema.h"
 #include "image/SymbolImage.h"
+#include "platform/SettingsSchema.h"
 
 #include <cstdint>
 #include <vector>

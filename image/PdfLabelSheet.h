@@ -3,8 +3,8 @@
 // under its name only when it is whole.
 #pragma once
 
-#include "image/SymbolSink.h"
 #include "image/LabelSheet.h"
+#include "image/SymbolSink.h"
 
 #include <memory>
 #include <string>

@@ -1,18 +1,18 @@
 #include "mainapp/BatchDialog.h"
 #include "app/MosaikonTexts.h"
 
+#include "app/AppTexts.h"
 #include "app/BatchEngine.h"
-#include "platform/DesktopServices.h"
+#include "image/PdfLabelSheet.h"
+#include "mainapp/LabelSheetOptions.h"
+#include "mainapp/LogViewer.h"
 #include "mainapp/MainFrame.h"
+#include "mainapp/PrintTexts.h"
+#include "platform/DesktopServices.h"
+#include "platform/Files.h"
 #include "platform/Settings.h"
 #include "platform/SettingsSchema.h"
 #include "platform/StopSignals.h"
-#include "platform/Files.h"
-#include "app/AppTexts.h"
-#include "mainapp/LabelSheetOptions.h"
-#include "image/PdfLabelSheet.h"
-#include "mainapp/PrintTexts.h"
-#include "mainapp/LogViewer.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

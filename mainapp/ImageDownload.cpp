@@ -1,11 +1,11 @@
 #include "mainapp/ImageDownload.h"
 #include "app/MosaikonTexts.h"
 
-#include "platform/Files.h"
+#include "app/AppTexts.h"
 #include "mainapp/ListContextMenu.h"
+#include "platform/Files.h"
 #include "platform/TextCodec.h"
 #include "platform/TextNotice.h"
-#include "app/AppTexts.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

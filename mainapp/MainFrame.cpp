@@ -1,26 +1,26 @@
 #include "mainapp/MainFrame.h"
 #include "app/MosaikonTexts.h"
 
-#include "mainapp/BatchDialog.h"
-#include "app/browsermenu/BrowserMenu.h"
-#include "platform/qt/Clipboard.h"
 #include "app/Commands.h"
-#include "platform/DesktopServices.h"
-#include "platform/qt/DroppedText.h"
-#include "mainapp/FixedSplitterWnd.h"
-#include "platform/qt/LockIndicators.h"
+#include "app/SymbolFacts.h"
+#include "app/browsermenu/BrowserMenu.h"
 #include "image/MonoBitmap.h"
+#include "mainapp/BatchDialog.h"
+#include "mainapp/FixedSplitterWnd.h"
 #include "mainapp/Panes.h"
+#include "mainapp/SetupSheet.h"
+#include "mainapp/SymbolExport.h"
+#include "mainapp/SymbolPrint.h"
+#include "mainapp/TextInputDialog.h"
+#include "platform/DesktopServices.h"
 #include "platform/RegistryStore.h"
 #include "platform/Settings.h"
 #include "platform/SettingsSchema.h"
-#include "mainapp/SetupSheet.h"
-#include "mainapp/SymbolExport.h"
 #include "platform/TextCodec.h"
-#include "mainapp/TextInputDialog.h"
 #include "platform/TextNotice.h"
-#include "mainapp/SymbolPrint.h"
-#include "app/SymbolFacts.h"
+#include "platform/qt/Clipboard.h"
+#include "platform/qt/DroppedText.h"
+#include "platform/qt/LockIndicators.h"
 
 #include <QAction>
 #include <QApplication>
@@ -82,7 +82,8 @@ protected:
         // after this resize, not inside it
         for (QWidget* w = parentWidget(); w; w = w->parentWidget())
             if (auto* bar = dynamic_cast<CFrameStatusBar*>(w)) {
-                QMetaObject::invokeMethod(bar, [bar] { bar->Reformat(); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    bar, [bar] { bar->Reformat(); }, Qt::QueuedConnection);
                 break;
             }
     }
@@ -344,7 +345,8 @@ void CMainFrame::UpdateSymbolNotice() {
     m_pSymbolFacts->setVisible(notice.isEmpty() && !m_pSymbolFacts->text().isEmpty());
     // the bar takes the lines the new text needs
     auto* bar = static_cast<CFrameStatusBar*>(statusBar());
-    QMetaObject::invokeMethod(bar, [bar] { bar->Reformat(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        bar, [bar] { bar->Reformat(); }, Qt::QueuedConnection);
 }
 
 void CMainFrame::UpdateCommandUI() {
@@ -395,7 +397,8 @@ void CMainFrame::OnEditPaste() {
 
 void CMainFrame::OnEditInput() {
     // the current text, to be mended rather than typed again
-    const QTreeWidgetItem* current = m_pListView->topLevelItemCount() ? m_pListView->topLevelItem(0) : nullptr;
+    const QTreeWidgetItem* current =
+        m_pListView->topLevelItemCount() ? m_pListView->topLevelItem(0) : nullptr;
     const std::optional<QString> typed =
         CTextInputDialog::Ask(this, current ? ItemUnicodeText(current) : QString());
     if (!typed) return;

@@ -1,13 +1,13 @@
 #include "mainapp/MosaikonApp.h"
 
-#include "platform/InstanceChannel.h"
+#include "app/MosaikonTexts.h"
 #include "mainapp/MainFrame.h"
+#include "mainapp/VersionDialog.h"
+#include "platform/InstanceChannel.h"
+#include "platform/TextCodec.h"
 #include "platform/qt/ProgramIcon.h"
 #include "platform/qt/QtDesktopServices.h"
 #include "platform/qt/TerminationSignals.h"
-#include "platform/TextCodec.h"
-#include "mainapp/VersionDialog.h"
-#include "app/MosaikonTexts.h"
 
 #include <QApplication>
 #include <QDir>

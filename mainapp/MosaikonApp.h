@@ -4,8 +4,8 @@
 #pragma once
 
 #include "platform/Settings.h"
-#include "platform/qt/SingleInstance.h"
 #include "platform/TextNotice.h"
+#include "platform/qt/SingleInstance.h"
 
 #include <QObject>
 #include <QPointer>

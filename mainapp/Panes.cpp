@@ -1,12 +1,12 @@
 #include "mainapp/Panes.h"
 #include "app/MosaikonTexts.h"
 
+#include "app/TextLabel.h"
+#include "image/SymbolImage.h"
 #include "mainapp/ImageDownload.h"
 #include "mainapp/ListContextMenu.h"
 #include "mainapp/MainFrame.h"
-#include "image/SymbolImage.h"
 #include "platform/TextCodec.h"
-#include "app/TextLabel.h"
 #include "platform/TextNotice.h"
 
 #include <QAction>

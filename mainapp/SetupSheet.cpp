@@ -4,8 +4,8 @@
 #ifndef _WIN32
 #include "app/browsermenu/BrowserExtension.h"
 #endif
-#include "mainapp/MainFrame.h"
 #include "app/MosaikonTexts.h"
+#include "mainapp/MainFrame.h"
 #include "platform/RegistryStore.h"
 #include "platform/Settings.h"
 #include "platform/SettingsSchema.h"

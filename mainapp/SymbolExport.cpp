@@ -1,11 +1,11 @@
 #include "mainapp/SymbolExport.h"
 #include "app/MosaikonTexts.h"
 
+#include "app/SymbolState.h"
+#include "image/PngWriter.h"
+#include "image/VectorWriters.h"
 #include "platform/DesktopServices.h"
 #include "platform/Files.h"
-#include "image/PngWriter.h"
-#include "app/SymbolState.h"
-#include "image/VectorWriters.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -65,16 +65,15 @@ image::FileFormat CExportImageDialog::Format() const {
 
 int CExportImageDialog::ModuleSize() const { return m_pModuleSize->value(); }
 
-void ExportSymbolImage(QWidget* parent, const app::CSymbolState& state,
-                       platform::DesktopServices& desktop) {
+void ExportSymbolImage(QWidget* parent, const app::CSymbolState& state, platform::DesktopServices& desktop) {
     if (!state.HasSymbol()) return;
     CExportImageDialog dialog(parent);
     if (dialog.exec() != QDialog::Accepted) return;
     const image::FileFormat format = dialog.Format();
     const bool png = format == image::FileFormat::Png;
-    const std::optional<std::string> path = desktop.GetSaveFileName(
-        {{png ? EXPORT_FILTER_PNG : EXPORT_FILTER_SVG, png ? "*.png" : "*.svg"}}, png ? "png" : "svg",
-        png ? SUGGESTED_PNG_NAME : SUGGESTED_SVG_NAME);
+    const std::optional<std::string> path =
+        desktop.GetSaveFileName({{png ? EXPORT_FILTER_PNG : EXPORT_FILTER_SVG, png ? "*.png" : "*.svg"}},
+                                png ? "png" : "svg", png ? SUGGESTED_PNG_NAME : SUGGESTED_SVG_NAME);
     if (!path || path->empty()) return;
     image::PictureStyle style;
     style.moduleSize = dialog.ModuleSize();

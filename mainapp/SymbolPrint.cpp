@@ -2,10 +2,10 @@
 #include "app/MosaikonTexts.h"
 #include "mainapp/PrintTexts.h"
 
-#include "platform/DesktopServices.h"
-#include "platform/Files.h"
 #include "app/AppTexts.h"
 #include "app/SymbolState.h"
+#include "platform/DesktopServices.h"
+#include "platform/Files.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -1,11 +1,11 @@
 #include "mainapp/VersionDialog.h"
 #include "app/MosaikonTexts.h"
 
-#include "platform/DesktopServices.h"
 #include "mainapp/DialogUnits.h"
-#include "platform/qt/ProgramIcon.h"
+#include "platform/DesktopServices.h"
 #include "platform/Files.h"
 #include "platform/Settings.h"
+#include "platform/qt/ProgramIcon.h"
 
 #include <QFile>
 #include <QFontMetrics>

@@ -1,7 +1,7 @@
 // Mosaikon: shows the QR Code symbol of a text and keeps the texts shown.
 #include "mainapp/MosaikonApp.h"
-#include "platform/qt/ProgramIcon.h"
 #include "platform/ProgramVersion.h"
+#include "platform/qt/ProgramIcon.h"
 
 #include "platform/qt/QtTranslations.h"
 

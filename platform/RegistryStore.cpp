@@ -193,13 +193,14 @@ std::optional<std::string> RegistryStore::GetStringValue(const std::string& subK
     const ValueName name(valueName);
     DWORD type = 0;
     DWORD size = 0;
-    if (!key.Get() || ::RegQueryValueExW(key.Get(), name.Get(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+    if (!key.Get() ||
+        ::RegQueryValueExW(key.Get(), name.Get(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
         type != REG_SZ)
         return std::nullopt;
     std::wstring data(size / sizeof(wchar_t) + 1, L'\0');
     size = static_cast<DWORD>(data.size() * sizeof(wchar_t));
-    if (::RegQueryValueExW(key.Get(), name.Get(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size) !=
-            ERROR_SUCCESS ||
+    if (::RegQueryValueExW(key.Get(), name.Get(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
+                           &size) != ERROR_SUCCESS ||
         type != REG_SZ)
         return std::nullopt;
     data.resize(size / sizeof(wchar_t));
@@ -213,8 +214,8 @@ std::optional<std::uint32_t> RegistryStore::GetDwordValue(const std::string& sub
     DWORD data = 0;
     DWORD size = sizeof data;
     if (!key.Get() ||
-        ::RegQueryValueExW(key.Get(), ValueName(valueName).Get(), nullptr, &type, reinterpret_cast<BYTE*>(&data),
-                           &size) != ERROR_SUCCESS ||
+        ::RegQueryValueExW(key.Get(), ValueName(valueName).Get(), nullptr, &type,
+                           reinterpret_cast<BYTE*>(&data), &size) != ERROR_SUCCESS ||
         type != REG_DWORD || size != sizeof data)
         return std::nullopt;
     return data;

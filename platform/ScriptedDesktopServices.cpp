@@ -55,7 +55,8 @@ ScriptedDesktopServices::FileDialog(EventKind kind, std::deque<std::optional<std
 std::optional<std::string> ScriptedDesktopServices::GetSaveFileName(const std::vector<FileFilter>& filters,
                                                                     const std::string& defaultSuffix,
                                                                     const std::string& suggestedName) {
-    std::optional<std::string> answer = FileDialog(EventKind::SaveDialog, m_saveAnswers, filters, defaultSuffix);
+    std::optional<std::string> answer =
+        FileDialog(EventKind::SaveDialog, m_saveAnswers, filters, defaultSuffix);
     m_events.back().suggestedName = suggestedName;
     return answer;
 }

@@ -42,7 +42,8 @@ struct InputText {
     KeptText text;
     bool readAsUtf8 = false;
 };
-std::optional<InputText> TextOfInput(std::string bytes, InputEncoding encoding, std::string* problem = nullptr);
+std::optional<InputText> TextOfInput(std::string bytes, InputEncoding encoding,
+                                     std::string* problem = nullptr);
 std::string TextToShow(std::string_view bytes, bool keptAsUtf8);
 std::string Utf8SymbolNotice(std::string_view bytes, bool keptAsUtf8);
 

@@ -1,10 +1,10 @@
 #include "wizard/MainFrame.h"
 
 #include "platform/Files.h"
+#include "platform/TextNotice.h"
 #include "platform/qt/LockIndicators.h"
 #include "wizard/MainHtmlView.h"
 #include "wizard/SaveView.h"
-#include "platform/TextNotice.h"
 #include "wizard/WizardTexts.h"
 
 #include <QCloseEvent>

@@ -3,8 +3,8 @@
 // symbol state of the current payload and the temporary BMP file.
 #pragma once
 
-#include "wizard/PageSplitterWnd.h"
 #include "app/SymbolState.h"
+#include "wizard/PageSplitterWnd.h"
 
 #include <QMainWindow>
 

@@ -1,9 +1,9 @@
 #include "wizard/MainHtmlView.h"
 
-#include "platform/DesktopServices.h"
-#include "wizard/MainFrame.h"
 #include "payload/Payload.h"
 #include "payload/PayloadCommand.h"
+#include "platform/DesktopServices.h"
+#include "wizard/MainFrame.h"
 #include "wizard/WizardTexts.h"
 
 #include <optional>

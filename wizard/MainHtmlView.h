@@ -2,8 +2,8 @@
 // its command dispatcher.
 #pragma once
 
-#include "payload/PayloadTypes.h"
 #include "htmlhost/RHtmlView.h"
+#include "payload/PayloadTypes.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 #include "wizard/MosaigenApp.h"
 
-#include "wizard/MainFrame.h"
-#include "platform/qt/ProgramIcon.h"
 #include "platform/Settings.h"
 #include "platform/SettingsSchema.h"
+#include "platform/qt/ProgramIcon.h"
+#include "wizard/MainFrame.h"
 #include "wizard/WizardTexts.h"
 
 namespace wizard {

@@ -2,12 +2,12 @@
 
 #include "platform/DesktopServices.h"
 #include "platform/Files.h"
-#include "wizard/MainFrame.h"
-#include "wizard/MainHtmlView.h"
 #include "platform/Settings.h"
 #include "platform/SettingsSchema.h"
-#include "wizard/WizardTexts.h"
+#include "wizard/MainFrame.h"
+#include "wizard/MainHtmlView.h"
 #include "wizard/PreviewWindow.h"
+#include "wizard/WizardTexts.h"
 
 namespace wizard {
 
@@ -72,8 +72,8 @@ void CSaveView::SetSize(std::string_view text) {
 }
 
 int CSaveView::SaveBitmapAs() {
-    const std::optional<std::string> path =
-        m_pFrame->Desktop().GetSaveFileName({{wizard::FILTER_BITMAP, "*.bmp"}}, "bmp", wizard::SUGGESTED_BITMAP_NAME);
+    const std::optional<std::string> path = m_pFrame->Desktop().GetSaveFileName(
+        {{wizard::FILTER_BITMAP, "*.bmp"}}, "bmp", wizard::SUGGESTED_BITMAP_NAME);
     if (!path || path->empty()) return 0;
     // The temporary file is the only copy: on failure it stays, and so does
     // the wizard, so that the user can choose another place.

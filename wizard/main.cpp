@@ -1,13 +1,13 @@
 // Mosaigen: the wizard that makes an address-book, e-mail, bookmark or
 // free-text symbol and saves it as a monochrome BMP file.
+#include "htmlhost/ResourcePages.h"
+#include "platform/ProgramVersion.h"
+#include "platform/Settings.h"
+#include "platform/qt/ProgramIcon.h"
+#include "platform/qt/QtDesktopServices.h"
+#include "platform/qt/TerminationSignals.h"
 #include "wizard/MainFrame.h"
 #include "wizard/MosaigenApp.h"
-#include "platform/qt/ProgramIcon.h"
-#include "platform/ProgramVersion.h"
-#include "platform/qt/QtDesktopServices.h"
-#include "htmlhost/ResourcePages.h"
-#include "platform/Settings.h"
-#include "platform/qt/TerminationSignals.h"
 #include "wizard/WizardTexts.h"
 
 #include "platform/qt/QtTranslations.h"

@@ -60,7 +60,8 @@ bool DeliverToMosaikon(const platform::KeptText& text, const std::string& mosaik
     bool childEnded = false;
     while (RemainingMs(deadline) > 0) {
         std::this_thread::sleep_for(RETRY_PAUSE);
-        if (platform::instance::HandOver(name, text.bytes, RemainingMs(deadline), text.keptAsUtf8)) return true;
+        if (platform::instance::HandOver(name, text.bytes, RemainingMs(deadline), text.keptAsUtf8))
+            return true;
         // Mosaikon ends at once when it found an instance that was still
         // starting (and handed that one nothing): keep trying that one.
         if (!childEnded && ::waitpid(child, nullptr, WNOHANG) == child) childEnded = true;

@@ -16,7 +16,9 @@ int main(int argc, char** argv) {
     const std::string mosaikon = platform::ExecutableDirectory() + "/Mosaikon";
     const browserhost::HostSession session(
         settings,
-        [&mosaikon](const platform::KeptText& text) { return browserhost::DeliverToMosaikon(text, mosaikon); },
+        [&mosaikon](const platform::KeptText& text) {
+            return browserhost::DeliverToMosaikon(text, mosaikon);
+        },
         browserhost::IsOurExtension(argc, argv));
 
     for (;;) {

@@ -1,7 +1,7 @@
 #include "platform/qt/DialogFolders.h"
 
-#include "platform/Settings.h"
 #include "platform/Files.h"
+#include "platform/Settings.h"
 
 #include <QDir>
 #include <QFile>

@@ -95,8 +95,7 @@ SingleInstance::Role SingleInstance::Acquire(const QByteArray& text, int timeout
     if (PrivateDirectory(m_strName).isEmpty()) return m_role = Role::Unavailable;
 
     // A text the running instance would refuse still raises its window.
-    const QByteArray sent =
-        static_cast<std::uint32_t>(text.size()) > MAX_TEXT_LENGTH ? QByteArray() : text;
+    const QByteArray sent = static_cast<std::uint32_t>(text.size()) > MAX_TEXT_LENGTH ? QByteArray() : text;
     const QDeadlineTimer deadline(std::max(0, timeoutMs));
     for (;;) {
         // The holder may have ended while we tried to reach it: then this

@@ -3,12 +3,12 @@
 
 #include "platform/Files.h"
 
-#include "platform/win/WinPaths.h"
 #include "platform/win/WideText.h"
+#include "platform/win/WinPaths.h"
 
 #include <cerrno>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <windows.h>
 
@@ -306,9 +306,9 @@ std::optional<std::string> ReadToEnd(HANDLE file, std::size_t maxBytes) {
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path, std::size_t maxBytes) {
-    const HANDLE file =
-        ::CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = ::CreateFileW(WidePath(path).c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         lastReadError = ::GetLastError();
         errno = ErrnoOf(lastReadError);
@@ -336,8 +336,9 @@ bool CopyFileAtomically(const std::string& source, const std::string& target, st
 
 bool IsRegularFile(const std::string& path) {
     // Opened for no access at all: devices answer too, and nothing is locked.
-    const HANDLE file = ::CreateFileW(WidePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE file =
+        ::CreateFileW(WidePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         errno = ErrnoOf(::GetLastError());
         return false;

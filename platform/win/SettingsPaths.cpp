@@ -17,7 +17,8 @@ std::string ExecutableDirectory() {
 }
 
 std::string UserSettingsDirectory() {
-    if (const std::string data = EnvironmentValue("APPDATA"); !data.empty()) return JoinPath(data, "Mosaikon");
+    if (const std::string data = EnvironmentValue("APPDATA"); !data.empty())
+        return JoinPath(data, "Mosaikon");
     return {};
 }
 
@@ -49,7 +50,8 @@ std::string EnvironmentValue(const char* name) {
     const std::wstring wideName = win::Wide(name);
     std::wstring value(64, L'\0');
     for (;;) {
-        const DWORD length = ::GetEnvironmentVariableW(wideName.c_str(), value.data(), static_cast<DWORD>(value.size()));
+        const DWORD length =
+            ::GetEnvironmentVariableW(wideName.c_str(), value.data(), static_cast<DWORD>(value.size()));
         if (length == 0) return {};
         if (length < value.size()) {
             value.resize(length);

@@ -14,7 +14,8 @@ namespace image {
 namespace {
 
 // Releases a COM object when it goes out of scope.
-template <typename T> struct Com {
+template <typename T>
+struct Com {
     T* p = nullptr;
     ~Com() {
         if (p) p->Release();
@@ -70,7 +71,8 @@ bool Encode(const MonoImage& picture, const PictureStyle& style, std::vector<uin
                                     IID_IWICImagingFactory, reinterpret_cast<void**>(&factory));
     if (FAILED(hr)) return Fail(errorText, "start", hr);
     Com<IStream> stream;
-    if (FAILED(hr = ::CreateStreamOnHGlobal(nullptr, TRUE, &stream))) return Fail(errorText, "make a stream", hr);
+    if (FAILED(hr = ::CreateStreamOnHGlobal(nullptr, TRUE, &stream)))
+        return Fail(errorText, "make a stream", hr);
     Com<IWICBitmapEncoder> encoder;
     if (FAILED(hr = factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder)) ||
         FAILED(hr = encoder->Initialize(stream.p, WICBitmapEncoderNoCache)))
@@ -105,8 +107,8 @@ bool Encode(const MonoImage& picture, const PictureStyle& style, std::vector<uin
     for (int y = 0; y < picture.Side(); ++y) {
         PackRow(picture, y, moduleSize, !grey, row);
         for (int k = 0; k < moduleSize; ++k) std::copy(row.begin(), row.end(), band.begin() + k * stride);
-        if (FAILED(hr = frame->WritePixels(static_cast<UINT>(moduleSize), stride, static_cast<UINT>(band.size()),
-                                           band.data())))
+        if (FAILED(hr = frame->WritePixels(static_cast<UINT>(moduleSize), stride,
+                                           static_cast<UINT>(band.size()), band.data())))
             return Fail(errorText, "write the pixels", hr);
     }
     if (FAILED(hr = frame->Commit()) || FAILED(hr = encoder->Commit()))

@@ -1,12 +1,12 @@
 // The batch run: lines to numbered BMP files, the log of the lines that gave
 // none, and what the user is shown, driven through the scripted desktop.
 #include "app/BatchEngine.h"
-#include "tests/support/DesktopPrinters.h"
-#include "tests/image/ImageTestSupport.h"
-#include "image/MonoBitmap.h"
-#include "tests/support/SameBytes.h"
-#include "platform/ScriptedDesktopServices.h"
 #include "app/SymbolState.h"
+#include "image/MonoBitmap.h"
+#include "platform/ScriptedDesktopServices.h"
+#include "tests/image/ImageTestSupport.h"
+#include "tests/support/DesktopPrinters.h"
+#include "tests/support/SameBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -243,7 +243,8 @@ TEST(Batch, UnwritableFilesAreLogged) {
         EXPECT_EQ(b.Log(), kLogHead + "000002\r\n000003\r\n000004\r\n");
         // the text, then why, naming the file (once)
         const auto message = [&](int line) {
-            return Shown{"ファイルオープンエラー\ncannot replace " + b.Bmp(line) + ": " + std::strerror(EISDIR),
+            return Shown{"ファイルオープンエラー\ncannot replace " + b.Bmp(line) + ": " +
+                             std::strerror(EISDIR),
                          MessageIcon::None};
         };
         const std::vector<Shown> expected = policy == app::FileErrorMessages::EveryLine
@@ -304,11 +305,7 @@ TEST(Batch, InputEncoding) {
          true,
          {nihongoCp932, alphaCp932}},
         {"CP932 asked for", nihongoUtf8 + "\n", false, {nihongoUtf8}, app::InputEncoding::Cp932},
-        {"UTF-8 asked for",
-         katakanaPairs + "\n",
-         true,
-         {alphaCp932 + alphaCp932},
-         app::InputEncoding::Utf8},
+        {"UTF-8 asked for", katakanaPairs + "\n", true, {alphaCp932 + alphaCp932}, app::InputEncoding::Utf8},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

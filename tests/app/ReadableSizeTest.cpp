@@ -3,12 +3,12 @@
 // generated. The table of versions and sizes through the batch engine, each
 // written file decoded by zxing-cpp and zbar.
 #include "app/BatchEngine.h"
-#include "tests/support/DesktopPrinters.h"
-#include "tests/image/ImageTestSupport.h"
-#include "image/MonoBitmap.h"
-#include "tests/support/ReadableSizes.h"
-#include "platform/ScriptedDesktopServices.h"
 #include "app/SymbolState.h"
+#include "image/MonoBitmap.h"
+#include "platform/ScriptedDesktopServices.h"
+#include "tests/image/ImageTestSupport.h"
+#include "tests/support/DesktopPrinters.h"
+#include "tests/support/ReadableSizes.h"
 
 #include <gtest/gtest.h>
 
@@ -64,8 +64,8 @@ TEST(ReadableSize, EveryDrawnSideIsRead) {
         for (int n = qroracle::SideOfVersion(v); n <= 300; ++n) cells.emplace_back(v, n);
     for (int v = 1; v <= 40; ++v) {
         const int w = qroracle::SideOfVersion(v);
-        for (int n : {w + 1, w * 3 / 2, 2 * w - 1, 2 * w + 1, w * 5 / 2, 3 * w + 1, w * 34 / 10, (w * 7 + 1) / 2,
-                      150, 300})
+        for (int n : {w + 1, w * 3 / 2, 2 * w - 1, 2 * w + 1, w * 5 / 2, 3 * w + 1, w * 34 / 10,
+                      (w * 7 + 1) / 2, 150, 300})
             if (n >= w && n <= 300) cells.emplace_back(v, n);
     }
     int proportional = 0, wholePixels = 0, zbarMissed = 0;

@@ -1,9 +1,9 @@
 // ShowSymbol and SaveSymbolBitmap on the symbol state of a window.
 #include "app/SymbolState.h"
-#include "tests/support/DesktopPrinters.h"
-#include "tests/image/ImageTestSupport.h"
 #include "image/MonoBitmap.h"
 #include "platform/ScriptedDesktopServices.h"
+#include "tests/image/ImageTestSupport.h"
+#include "tests/support/DesktopPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -124,8 +124,8 @@ TEST(SaveSymbolBitmap, FileThatCannotBeCreatedShowsTheMessage) {
     EXPECT_EQ(state.SaveSymbolBitmap(dir / "plain/symbol.bmp", 150, desktop), 0);
     // the text, then the file and why on the second line
     EXPECT_EQ(desktop.Messages(), (std::vector<platform::ScriptedDesktopServices::Shown>{
-                                      {"ファイルオープンエラー\ncannot write " + dir / "plain/symbol.bmp" + ": " +
-                                           std::strerror(ENOTDIR),
+                                      {"ファイルオープンエラー\ncannot write " + dir / "plain/symbol.bmp" +
+                                           ": " + std::strerror(ENOTDIR),
                                        platform::MessageIcon::None}}));
 }
 

@@ -2,13 +2,13 @@
 // running instance in this test process (its own instance name and runtime
 // folder), or starting a stand-in for Mosaikon when none runs.
 #include "app/browsermenu/BrowserExtension.h"
-#include "tests/browser/HostTestSupport.h"
-#include "platform/InstanceChannel.h"
-#include "tests/support/InstancePrinters.h"
 #include "browser/host/NativeMessaging.h"
-#include "tests/support/QtPrinters.h"
-#include "platform/qt/SingleInstance.h"
+#include "platform/InstanceChannel.h"
 #include "platform/TextCodec.h"
+#include "platform/qt/SingleInstance.h"
+#include "tests/browser/HostTestSupport.h"
+#include "tests/support/InstancePrinters.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QProcess>
 #include <QSignalSpy>

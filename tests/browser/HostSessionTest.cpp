@@ -1,10 +1,10 @@
 // The host's side of the conversation, without processes: the frames read
 // from a pipe, and the answer to each message shape, well-formed or not.
 #include "browser/host/HostSession.h"
-#include "tests/browser/HostTestSupport.h"
 #include "browser/host/NativeMessaging.h"
 #include "platform/Settings.h"
 #include "platform/TextCodec.h"
+#include "tests/browser/HostTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -6,8 +6,8 @@
 // instance name and folders of its own) must show exactly that text as a new
 // history item. An entry switched off must leave the menu.
 #include "app/browsermenu/BrowserExtension.h"
-#include "tests/support/InstancePrinters.h"
 #include "tests/mainapp/MainAppTestSupport.h"
+#include "tests/support/InstancePrinters.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/XServer.h"
 

@@ -326,9 +326,10 @@ TEST_F(BatchCli, FifoAtAFileNameIsLoggedNotWaitedFor) {
     }
     EXPECT_TRUE(ended) << "still running after a second";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
-    EXPECT_NE(Read(Path("stderr"))
-                  .find("ファイルオープンエラー\ncannot write " + Out() + "/000002.bmp: not a regular file\n"),
-              std::string::npos)
+    EXPECT_NE(
+        Read(Path("stderr"))
+            .find("ファイルオープンエラー\ncannot write " + Out() + "/000002.bmp: not a regular file\n"),
+        std::string::npos)
         << Read(Path("stderr"));
     EXPECT_EQ(Read(Out() + "/mosaikon.log").substr(Read(Out() + "/mosaikon.log").size() - 16),
               "------\r\n000002\r\n");

@@ -84,9 +84,7 @@ TEST(CharsetCli, OneRuleForEveryWholeInput) {
     const std::string bytes = "I \xF0\x9F\x98\x80 QR"; // I 😀 QR
     TempFolder dir;
     const std::string lines = dir.Path() + "/lines.txt";
-    {
-        std::ofstream(lines, std::ios::binary) << bytes << "\n";
-    }
+    { std::ofstream(lines, std::ios::binary) << bytes << "\n"; }
     std::filesystem::create_directory(dir.Path() + "/out");
     const auto batch = RunCli({"batch", "-s", "150", lines, dir.Path() + "/out"});
     ASSERT_EQ(batch.status, 0) << batch.err;
@@ -94,7 +92,8 @@ TEST(CharsetCli, OneRuleForEveryWholeInput) {
 
     TempFile input(bytes);
     const std::string fromFile = dir.Path() + "/file.bmp", fromStdin = dir.Path() + "/stdin.bmp";
-    const auto file = RunCli({"encode", "--input-encoding", "auto", "-i", input.path, "-s", "150", "-o", fromFile});
+    const auto file =
+        RunCli({"encode", "--input-encoding", "auto", "-i", input.path, "-s", "150", "-o", fromFile});
     ASSERT_EQ(file.status, 0) << file.err;
     const auto in = RunCli({"encode", "--input-encoding", "auto", "-s", "150", "-o", fromStdin}, input.path);
     ASSERT_EQ(in.status, 0) << in.err;

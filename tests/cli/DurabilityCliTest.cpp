@@ -24,12 +24,12 @@ struct Trace {
 Trace TraceWrite(const std::string& target) {
     clitest::TempFile out;
     // (LeakSanitizer cannot run under a tracer.)
-    const std::string command = "MOSAIKON_INI=/nonexistent ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o " +
-                                clitest::Quote(out.path) +
-                                " -e trace=openat,open,creat,fsync,fdatasync,close,link,linkat,rename,renameat,"
-                                "renameat2 " +
-                                clitest::Quote(clitest::CliPath()) + " encode -o " + clitest::Quote(target) +
-                                " durable >/dev/null 2>&1";
+    const std::string command =
+        "MOSAIKON_INI=/nonexistent ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o " + clitest::Quote(out.path) +
+        " -e trace=openat,open,creat,fsync,fdatasync,close,link,linkat,rename,renameat,"
+        "renameat2 " +
+        clitest::Quote(clitest::CliPath()) + " encode -o " + clitest::Quote(target) +
+        " durable >/dev/null 2>&1";
     Trace trace;
     if (std::system(command.c_str()) != 0) return trace;
     trace.log = clitest::Slurp(out.path);
@@ -37,7 +37,8 @@ Trace TraceWrite(const std::string& target) {
     const std::regex sync(R"re(f(?:data)?sync\((\d+)\) += 0)re");
     const std::regex close(R"re(close\((\d+)\))re");
     const std::regex link(R"re(linkat\(AT_FDCWD, "/proc/self/fd/(\d+)", AT_FDCWD, "([^"]*)".*\) = 0)re");
-    const std::regex rename(R"re(rename(?:at2?)?\((?:AT_FDCWD, )?"([^"]*)", (?:AT_FDCWD, )?"([^"]*)".*\) = 0)re");
+    const std::regex rename(
+        R"re(rename(?:at2?)?\((?:AT_FDCWD, )?"([^"]*)", (?:AT_FDCWD, )?"([^"]*)".*\) = 0)re");
     std::map<int, std::string> openPath; // descriptor -> path opened
     std::map<int, bool> synced; // descriptor -> fsync since it was opened
     std::map<std::string, bool> pathSynced; // a closed file's path -> it was synced

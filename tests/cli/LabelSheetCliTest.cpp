@@ -1,8 +1,8 @@
 // mosaikon-cli batch --format pdf: the label sheet rendered by poppler
 // (pdftoppm) and every symbol on every page decoded by zxing-cpp and zbar,
 // the sizes measured on the rendering and the captions read back by pdftotext.
-#include "tests/support/PictureFiles.h"
 #include "platform/TextCodec.h"
+#include "tests/support/PictureFiles.h"
 
 #include <gtest/gtest.h>
 

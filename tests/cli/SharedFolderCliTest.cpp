@@ -98,9 +98,10 @@ TEST_F(SharedFolderCli, BatchWritesNoPlantedNodeAndNeverWaits) {
     EXPECT_EQ(Run(m_victim, Cli("batch -j 2 " + clitest::Quote(in) + " " + clitest::Quote(Shared()))), 1);
     const std::string link = ": it is a link of another user in the shared folder " + Shared() + "\n";
     // each named once with its reason: the pictures under the message, the log by the command
-    for (const std::string& line : {"ファイルオープンエラー\ncannot write " + Shared() + "/000002.bmp" + link,
-                                    "ファイルオープンエラー\ncannot write " + Shared() + "/000003.bmp: not a regular file\n",
-                                    "mosaikon-cli batch: cannot write " + Shared() + "/mosaikon.log" + link})
+    for (const std::string& line :
+         {"ファイルオープンエラー\ncannot write " + Shared() + "/000002.bmp" + link,
+          "ファイルオープンエラー\ncannot write " + Shared() + "/000003.bmp: not a regular file\n",
+          "mosaikon-cli batch: cannot write " + Shared() + "/mosaikon.log" + link})
         EXPECT_NE(m_stderr.find(line), std::string::npos) << line << m_stderr;
     EXPECT_EQ(clitest::Slurp(Home() + "/.bashrc"), "alias ls='ls -F'\n");
     EXPECT_EQ(clitest::Slurp(Home() + "/.profile"), "PATH=$HOME/bin:$PATH\n");

@@ -239,9 +239,18 @@ TEST(BitStream, CharsetHeaderAndUtf8Segments) {
         std::vector<Segment> segments;
     };
     const Case cases[] = {
-        {"Gr\xC3\xBC\xC3\x9F" "e", C::CHARSET_UTF8, {{E, 26}, {B, 7}}}, // Grüße
-        {"Gr\xC3\xBC\xC3\x9F" "e", C::CHARSET_CP932, {{B, 5}, {K, 1}}}, // what a guess made of it
-        {"\xE2\x82\xAC" "1234567890", C::CHARSET_UTF8, {{E, 26}, {B, 3}, {N, 10}}}, // €1234567890
+        {"Gr\xC3\xBC\xC3\x9F"
+         "e",
+         C::CHARSET_UTF8,
+         {{E, 26}, {B, 7}}}, // Grüße
+        {"Gr\xC3\xBC\xC3\x9F"
+         "e",
+         C::CHARSET_CP932,
+         {{B, 5}, {K, 1}}}, // what a guess made of it
+        {"\xE2\x82\xAC"
+         "1234567890",
+         C::CHARSET_UTF8,
+         {{E, 26}, {B, 3}, {N, 10}}}, // €1234567890
         {"\xE6\x97\xA5\xE6\x9C\xAC\xE2\x82\xAC", C::CHARSET_UTF8, {{E, 26}, {B, 9}}}, // 日本€
         {"\xF0\x9F\x98\x80", C::CHARSET_UTF8, {{E, 26}, {B, 4}}}, // 😀
         {"\x8A\xBF\x8E\x9A", C::CHARSET_CP932_MARKED, {{E, 20}, {K, 2}}},
@@ -277,8 +286,9 @@ TEST(BitStream, CharsetHeaderAndUtf8Segments) {
 TEST(Encode, Cp932SymbolsUnchanged) {
     auto e = NewEncoder();
     std::mt19937 rng(20261220);
-    const char* pieces[] = {"0123456789", "ABCDEF $%*+-./:", "abc", "\x82\xA0\x82\xA2", "\x8A\xBF\x8E\x9A",
-                            "\xB1\xB2\xB3", "\xFB\xFC\x87\x40", "\x81\x60", "http://example.jp/?q=1"};
+    const char* pieces[] = {"0123456789",       "ABCDEF $%*+-./:",  "abc",
+                            "\x82\xA0\x82\xA2", "\x8A\xBF\x8E\x9A", "\xB1\xB2\xB3",
+                            "\xFB\xFC\x87\x40", "\x81\x60",         "http://example.jp/?q=1"};
     uint64_t digest = 1469598103934665603ull; // FNV-1a
     auto mix = [&](unsigned v) { digest = (digest ^ v) * 1099511628211ull; };
     int encoded = 0;

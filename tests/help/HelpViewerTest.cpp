@@ -1,8 +1,8 @@
 // The help window: its frame and toolbar, back, forward and home, the missing
 // context menu, and the two commands a page may send.
-#include "tests/help/HelpTest.h"
 #include "help/LeftView.h"
 #include "help/SystemSound.h"
+#include "tests/help/HelpTest.h"
 
 #include <QMenuBar>
 #include <QSplitter>

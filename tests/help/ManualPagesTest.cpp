@@ -1,8 +1,8 @@
 // The manual: every link, picture and style sheet of every page reached from
 // the contents page is one of the program's resources and loads; the pages,
 // their topics and their screenshots are those of the contents table.
-#include "tests/help/HelpTest.h"
 #include "htmlhost/ResourcePages.h"
+#include "tests/help/HelpTest.h"
 
 #include <QJsonDocument>
 #include <QQueue>

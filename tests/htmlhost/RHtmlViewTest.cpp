@@ -1,8 +1,8 @@
 // RHtmlView on the real engine: pages from the program's resources, "app:"
 // commands as the pages send them, the site's answers (context menu, script
 // message boxes) and option changes.
-#include "tests/htmlhost/EchoView.h"
 #include "htmlhost/ResourcePages.h"
+#include "tests/htmlhost/EchoView.h"
 #include "tests/htmlhost/WebTest.h"
 #include "tests/support/AccessKeys.h"
 
@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <vector>
 #include <string>
+#include <vector>
 
 using namespace webtest;
 

@@ -2,9 +2,9 @@
 // a timer, running page script, clicking and typing as a user does.
 #pragma once
 
-#include "tests/support/QtPrinters.h"
 #include "htmlhost/RHtmlView.h"
 #include "htmlhost/ResourcePages.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 // The monochrome BMP file: sizes, headers, row layout, and the symbol as
 // Pillow and zbarimg read it back.
-#include "tests/image/ImageTestSupport.h"
-#include "image/MonoBitmap.h"
 #include "app/SymbolState.h"
+#include "image/MonoBitmap.h"
+#include "tests/image/ImageTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // caption cut with "…", and the batch run handing its symbols to a sink.
 #include "image/LabelSheet.h"
 #include "app/BatchEngine.h"
-#include "tests/image/ImageTestSupport.h"
-#include "platform/ScriptedDesktopServices.h"
 #include "app/SymbolState.h"
+#include "platform/ScriptedDesktopServices.h"
+#include "tests/image/ImageTestSupport.h"
 
 #include <gtest/gtest.h>
 

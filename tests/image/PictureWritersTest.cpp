@@ -1,14 +1,14 @@
 // The PNG, SVG, EPS and terminal pictures of a symbol, read back by tools that
 // share no code with the writers (libpng, rsvg-convert, Ghostscript, a small
 // terminal renderer) and decoded by zxing-cpp and zbar to the exact bytes.
-#include "tests/support/PictureFiles.h"
+#include "encoder/QRcodeEncoder.h"
 #include "image/PictureFormat.h"
 #include "image/PngWriter.h"
-#include "encoder/QRcodeEncoder.h"
-#include "tests/support/ReaderExpectations.h"
-#include "tests/support/TempFolder.h"
 #include "image/TerminalPicture.h"
 #include "image/VectorWriters.h"
+#include "tests/support/PictureFiles.h"
+#include "tests/support/ReaderExpectations.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -139,7 +139,8 @@ TEST_P(EveryFormat, SvgAndEpsHoldEveryModuleInItsPlace) {
         ASSERT_EQ(rendered->height, modules.Side());
         int wrong = 0;
         for (int y = 0; y < modules.Side(); ++y)
-            for (int x = 0; x < modules.Side(); ++x) wrong += (rendered->at(x, y) < 128) != modules.IsBlack(x, y);
+            for (int x = 0; x < modules.Side(); ++x)
+                wrong += (rendered->at(x, y) < 128) != modules.IsBlack(x, y);
         EXPECT_EQ(wrong, 0) << "pixels unlike their module";
     }
 }
@@ -212,7 +213,8 @@ TEST(PictureColours, ColouredAndTransparentPicturesReadBack) {
         // The quiet zone shows the background over the white it is rendered on.
         const double alpha = s.background.a / 255.0;
         auto over = [&](uint8_t channel) { return 255 * (1 - alpha) + channel * alpha; };
-        const double gray = 0.299 * over(s.background.r) + 0.587 * over(s.background.g) + 0.114 * over(s.background.b);
+        const double gray =
+            0.299 * over(s.background.r) + 0.587 * over(s.background.g) + 0.114 * over(s.background.b);
         EXPECT_NEAR(rendered->at(1, 1), gray, 3) << "background";
 
         const std::string eps = Text(image::BuildModuleFile(image::FileFormat::Eps, symbol, style));

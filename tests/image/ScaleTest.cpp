@@ -123,7 +123,8 @@ TEST(ScaleNearest, EveryDestinationPixelIsTheOrOfItsSpans) {
                     const auto cols = image::PlannedSpan(plan, x, w, n);
                     bool any = false;
                     if (rows.first == image::WHITE_SPAN || cols.first == image::WHITE_SPAN) {
-                        ASSERT_FALSE(dest.IsBlack(x, y)) << "W=" << w << " n=" << n << " at " << x << "," << y;
+                        ASSERT_FALSE(dest.IsBlack(x, y))
+                            << "W=" << w << " n=" << n << " at " << x << "," << y;
                         continue;
                     }
                     for (int sy = rows.first; sy <= rows.last; ++sy)
@@ -145,14 +146,14 @@ TEST(PlanDrawing, ChoosesWholePixelsWhereProportionalModulesAreUneven) {
     };
     const Case cases[] = {
         {29, 28, true, 0, 0}, // shrinking: black wins, as always
-        {29, 29, true, 0, 0}, {29, 58, true, 0, 0}, {65, 130, true, 0, 0}, // whole multiples
+        {29, 29, true, 0, 0},   {29, 58, true, 0, 0},     {65, 130, true, 0, 0}, // whole multiples
         {29, 102, true, 0, 0}, // 3.52 pixels per module: readable as it is
         {29, 101, false, 3, 7}, // 3.48: 3 each, 14 spare
-        {29, 150, true, 0, 0}, {45, 150, false, 3, 7}, {65, 150, false, 2, 10}, // the default size
+        {29, 150, true, 0, 0},  {45, 150, false, 3, 7},   {65, 150, false, 2, 10}, // the default size
         {93, 296, false, 3, 8}, // a side both readers were seen to miss proportionally
         {41, 42, false, 1, 1}, // one spare pixel goes before the symbol
         {41, 45, false, 1, 1}, // 4 spare: 1 before, 3 after
-        {41, 47, false, 1, 3}, {185, 300, false, 1, 57},
+        {41, 47, false, 1, 3},  {185, 300, false, 1, 57},
     };
     for (const Case& c : cases) {
         const image::DrawingPlan plan = image::PlanDrawing(c.w, c.n);

@@ -4,14 +4,14 @@
 // main window without a symbol afterwards.
 #include "tests/mainapp/MainAppTestSupport.h"
 
-#include "mainapp/BatchDialog.h"
 #include "app/BatchEngine.h"
 #include "app/Commands.h"
-#include "tests/support/SameBytes.h"
 #include "app/SymbolState.h"
-#include "tests/support/PictureFiles.h"
+#include "mainapp/BatchDialog.h"
 #include "mainapp/PrintTexts.h"
+#include "tests/support/PictureFiles.h"
 #include "tests/support/ReaderExpectations.h"
+#include "tests/support/SameBytes.h"
 
 #include "mainapp/LabelSheetOptions.h"
 #include "mainapp/LogViewer.h"
@@ -389,7 +389,8 @@ TEST_F(BatchDialogTest, RunWritesOneFilePerLineLogsTheRestAndAsks) {
                 QString shown = QString::fromStdString(platform::Cp932ToUtf8(log));
                 shown.remove(QLatin1Char('\r'));
                 EXPECT_EQ(viewerText.remove(QLatin1Char('\r')), shown);
-                EXPECT_TRUE(viewerText.startsWith(QStringLiteral("以下の行のQRコードを生成しませんでした。")));
+                EXPECT_TRUE(
+                    viewerText.startsWith(QStringLiteral("以下の行のQRコードを生成しませんでした。")));
             }
         }
         EXPECT_TRUE(row.answer == true || viewerTitle.isEmpty()) << "the log was shown unasked";

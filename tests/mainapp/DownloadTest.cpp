@@ -240,7 +240,8 @@ TEST_F(DownloadTest, ImageIsSavedByteExactUnderEachEnding) {
         {"http://127.0.0.1:%1/c.png", "/c.png", "PNG (*.png)", "*.png", "png", true, "c.png"},
         {"http://127.0.0.1:%1/d.gif", "/d.gif", "GIF (*.gif)", "*.gif", "gif", false, "d.gif"},
         {"HTTP://127.0.0.1:%1/A.PNG", "/A.PNG", "PNG (*.png)", "*.png", "png", false, "A.PNG"},
-        {"HTTP://127.0.0.1:%1/PICTURE.GIF", "/PICTURE.GIF", "GIF (*.gif)", "*.gif", "gif", false, "PICTURE.GIF"},
+        {"HTTP://127.0.0.1:%1/PICTURE.GIF", "/PICTURE.GIF", "GIF (*.gif)", "*.gif", "gif", false,
+         "PICTURE.GIF"},
         {"http://127.0.0.1:%1/moved.png", "/c.png", "PNG (*.png)", "*.png", "png", false,
          "moved.png"}, // redirected
     };
@@ -458,10 +459,11 @@ TEST_F(DownloadTest, StallAfterARedirectEndsTheTransfer) {
     Download(server.Base() + "/moved.png");
     SetStalledTransferLimit(60 * 1000);
     // one message, naming the address that went silent; no dialog
-    EXPECT_EQ(m_desktop.Messages(),
-              (std::vector<platform::ScriptedDesktopServices::Shown>{
-                  {TransferErrorMessage(server.Base() + "/silent.png", "サーバーから 0.3 秒間応答がありません"),
-                   platform::MessageIcon::Warning}}));
+    EXPECT_EQ(
+        m_desktop.Messages(),
+        (std::vector<platform::ScriptedDesktopServices::Shown>{
+            {TransferErrorMessage(server.Base() + "/silent.png", "サーバーから 0.3 秒間応答がありません"),
+             platform::MessageIcon::Warning}}));
     EXPECT_EQ(m_desktop.Events().size(), 1u);
     EXPECT_TRUE(Entries(TempDir()).isEmpty());
     ASSERT_EQ(server.Requests().size(), 2u);

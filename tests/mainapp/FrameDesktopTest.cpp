@@ -4,13 +4,13 @@
 #include "tests/mainapp/MainAppTestSupport.h"
 
 #include "app/Commands.h"
-#include "platform/qt/DroppedText.h"
-#include "mainapp/TextInputDialog.h"
 #include "app/MosaikonTexts.h"
+#include "mainapp/TextInputDialog.h"
+#include "platform/qt/DroppedText.h"
 
 #include <QContextMenuEvent>
-#include <QLabel>
 #include <QDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>

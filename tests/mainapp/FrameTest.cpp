@@ -3,14 +3,14 @@
 // zxing-cpp), paste, save, the commands and their enable rules.
 #include "tests/mainapp/MainAppTestSupport.h"
 
-#include "tests/support/CallerTrace.h"
 #include "app/Commands.h"
-#include "mainapp/FixedSplitterWnd.h"
-#include "platform/qt/LockIndicators.h"
-#include "image/MonoBitmap.h"
 #include "app/MosaikonTexts.h"
 #include "app/SymbolState.h"
+#include "image/MonoBitmap.h"
+#include "mainapp/FixedSplitterWnd.h"
+#include "platform/qt/LockIndicators.h"
 #include "tests/support/AccessKeys.h"
+#include "tests/support/CallerTrace.h"
 #include "tests/support/QrReference.h"
 
 #include <cstring>
@@ -47,8 +47,7 @@ class FrameTest : public FrameFixture {
 protected:
     // The grabbed view holds, at its top-left, the symbol scaled with the
     // shared scaling to the largest square that fits, and nothing else.
-    void ExpectSymbolDrawn(const std::string& text,
-                           SourceLocation caller = SourceLocation::current()) {
+    void ExpectSymbolDrawn(const std::string& text, SourceLocation caller = SourceLocation::current()) {
         const CallerTrace trace(caller);
         const app::CSymbolState& state = Frame().SymbolState();
         ASSERT_TRUE(state.HasSymbol());
@@ -534,7 +533,8 @@ TEST_F(FrameTest, StatusBarSaysWhatTheSymbolIs) {
         frame.ShowText(std::string(static_cast<std::size_t>(digits), '7'));
         const int version = qroracle::SmallestVersion(qroracle::Mode::Numeric, digits, qroracle::LEVEL_L);
         const int capacity = qroracle::DataCodewords(version, qroracle::LEVEL_L);
-        const int bits = std::min(qroracle::SegmentBits(qroracle::Mode::Numeric, digits, version) + 4, capacity * 8);
+        const int bits =
+            std::min(qroracle::SegmentBits(qroracle::Mode::Numeric, digits, version) + 4, capacity * 8);
         const int side = 17 + 4 * version;
         const QString expected = QStringLiteral("バージョン %1-L・%2×%2・%3/%4 バイト")
                                      .arg(version)

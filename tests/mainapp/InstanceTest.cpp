@@ -1,12 +1,12 @@
 // One instance per user: later starts of the real Mosaikon program hand their
 // text to the running instance (here this test process, or another real
 // Mosaikon) and end with exit code 0 and no window.
-#include "tests/support/InstancePrinters.h"
 #include "tests/mainapp/MainAppTestSupport.h"
+#include "tests/support/InstancePrinters.h"
 
-#include "platform/qt/SingleInstance.h"
-#include "platform/InstanceChannel.h"
 #include "app/MosaikonTexts.h"
+#include "platform/InstanceChannel.h"
+#include "platform/qt/SingleInstance.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestUsers.h"
 

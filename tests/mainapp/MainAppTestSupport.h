@@ -2,14 +2,14 @@
 // frame built the way start-up builds it, and readings of what it shows.
 #pragma once
 
-#include "tests/support/DesktopPrinters.h"
 #include "mainapp/MainFrame.h"
 #include "mainapp/MosaikonApp.h"
 #include "mainapp/Panes.h"
-#include "tests/support/QrReaders.h"
-#include "tests/support/QtPrinters.h"
 #include "platform/ScriptedDesktopServices.h"
 #include "platform/TextCodec.h"
+#include "tests/support/DesktopPrinters.h"
+#include "tests/support/QrReaders.h"
+#include "tests/support/QtPrinters.h"
 
 #include <QApplication>
 #include <QFile>

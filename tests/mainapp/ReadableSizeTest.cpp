@@ -3,8 +3,8 @@
 // sizes, each written file decoded by zxing-cpp and zbar.
 #include "tests/mainapp/MainAppTestSupport.h"
 
-#include "tests/support/ReadableSizes.h"
 #include "app/SymbolState.h"
+#include "tests/support/ReadableSizes.h"
 
 #include <iostream>
 

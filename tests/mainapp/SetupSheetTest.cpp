@@ -5,9 +5,9 @@
 #include "tests/mainapp/MainAppTestSupport.h"
 #include "tests/support/TempFolder.h"
 
+#include "app/Commands.h"
 #include "app/browsermenu/BrowserExtension.h"
 #include "app/browsermenu/BrowserMenu.h"
-#include "app/Commands.h"
 #include "mainapp/SetupSheet.h"
 
 #include <QCheckBox>
@@ -162,7 +162,8 @@ TEST_F(SetupSheetTest, HasTwoTabsAndOkAndCancelOnly) {
         // the entries are the browser extension's: the page names its browsers, not IE
         QStringList intro;
         for (QLabel* label : sheet.Page1().findChildren<QLabel*>()) intro << label->text();
-        EXPECT_EQ(intro, QStringList{QStringLiteral("Chromium・Firefoxのｺﾝﾃｷｽﾄﾒﾆｭｰに\n追加する項目を選択してください。")});
+        EXPECT_EQ(intro, QStringList{QStringLiteral(
+                             "Chromium・Firefoxのｺﾝﾃｷｽﾄﾒﾆｭｰに\n追加する項目を選択してください。")});
         ClickTab(sheet, 1);
         QStringList labels;
         for (QLabel* label : sheet.Page2().findChildren<QLabel*>())

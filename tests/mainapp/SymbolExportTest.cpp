@@ -5,8 +5,8 @@
 #include "tests/support/ReaderExpectations.h"
 
 #include "app/Commands.h"
-#include "tests/support/PictureFiles.h"
 #include "mainapp/SymbolExport.h"
+#include "tests/support/PictureFiles.h"
 #include "tests/support/TempFolder.h"
 
 #include <cstring>

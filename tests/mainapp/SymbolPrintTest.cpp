@@ -5,9 +5,9 @@
 #include "tests/support/ReaderExpectations.h"
 
 #include "app/Commands.h"
-#include "tests/support/PictureFiles.h"
 #include "mainapp/PrintTexts.h"
 #include "mainapp/SymbolPrint.h"
+#include "tests/support/PictureFiles.h"
 #include "tests/support/TempFolder.h"
 
 #include <QApplication>

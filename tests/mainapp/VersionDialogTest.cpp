@@ -105,7 +105,8 @@ TEST_F(VersionDialogTest, LinkOpensOnlyWhenPressAndReleaseFallOnIt) {
         });
         // the link opens the settings file's folder
         const std::string folder = QFileInfo(m_iniPath).absolutePath().toStdString();
-        EXPECT_EQ(m_desktop.ShellOpened(), c.opens ? std::vector<std::string>{folder} : std::vector<std::string>{});
+        EXPECT_EQ(m_desktop.ShellOpened(),
+                  c.opens ? std::vector<std::string>{folder} : std::vector<std::string>{});
     }
 }
 

@@ -307,8 +307,8 @@ TEST(FileQueries, TellTheKernelsPseudoFileSystems) {
         std::string path;
         bool pseudo;
     } cases[] = {
-        {"/proc", true}, {"/proc/self/fd", true}, {"/sys", true}, {"/sys/kernel", true},
-        {"/dev", true}, {"/dev/pts", true}, {"/", false}, {folder.Path(), false},
+        {"/proc", true},          {"/proc/self/fd", true},     {"/sys", true}, {"/sys/kernel", true},
+        {"/dev", true},           {"/dev/pts", true},          {"/", false},   {folder.Path(), false},
         {folder / "file", false}, {folder / "missing", false}, {"", false},
     };
     for (const auto& c : cases) {

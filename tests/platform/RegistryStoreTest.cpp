@@ -1,7 +1,7 @@
 #include "platform/RegistryStore.h"
 
-#include "tests/support/TempFolder.h"
 #include "platform/TextCodec.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

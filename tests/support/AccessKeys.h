@@ -38,7 +38,9 @@ inline std::vector<std::string> SharedKeys(const QList<QAction*>& actions) {
     }
     std::vector<std::string> shared;
     for (const auto& [key, texts] : byKey)
-        if (texts.size() > 1) shared.push_back(QString(key).toStdString() + ": " + texts.join(QStringLiteral(" | ")).toStdString());
+        if (texts.size() > 1)
+            shared.push_back(QString(key).toStdString() + ": " +
+                             texts.join(QStringLiteral(" | ")).toStdString());
     return shared;
 }
 

@@ -15,7 +15,8 @@
 // libstdc++ header needs a builtin it lacks: there a stand-in of the same shape.
 #if defined(__clang__) && __clang_major__ < 15
 struct SourceLocation {
-    static constexpr SourceLocation current(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE()) {
+    static constexpr SourceLocation current(const char* file = __builtin_FILE(),
+                                            unsigned line = __builtin_LINE()) {
         return {file, line};
     }
     constexpr const char* file_name() const { return m_file; }

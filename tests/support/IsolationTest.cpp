@@ -35,8 +35,9 @@ TEST(TestIsolation, DISABLED_ChildLeavesAFile) {
 }
 
 TEST(TestIsolation, FolderGoesWithTheProcess) {
-    const std::string command = "/proc/" + std::to_string(::getpid()) +
-                                "/exe --gtest_also_run_disabled_tests --gtest_filter=TestIsolation.DISABLED_ChildLeavesAFile";
+    const std::string command =
+        "/proc/" + std::to_string(::getpid()) +
+        "/exe --gtest_also_run_disabled_tests --gtest_filter=TestIsolation.DISABLED_ChildLeavesAFile";
     FILE* pipe = ::popen(command.c_str(), "r");
     ASSERT_TRUE(pipe);
     std::string out;

@@ -33,7 +33,8 @@ char* mkdtemp(char* pattern) {
 // The environment as the program reads it: UTF-8 values through the wide calls.
 std::wstring Wide(const char* utf8) {
     std::wstring wide(std::strlen(utf8) + 1, L'\0');
-    const int length = ::MultiByteToWideChar(CP_UTF8, 0, utf8, -1, wide.data(), static_cast<int>(wide.size()));
+    const int length =
+        ::MultiByteToWideChar(CP_UTF8, 0, utf8, -1, wide.data(), static_cast<int>(wide.size()));
     wide.resize(length > 0 ? static_cast<std::size_t>(length - 1) : 0);
     return wide;
 }

@@ -6,9 +6,9 @@
 #include "app/browsermenu/BrowserMenu.h"
 #include "platform/RegistryStore.h"
 #include "platform/ScriptedDesktopServices.h"
-#include "tests/support/TempFolder.h"
 #include "platform/TextCodec.h"
 #include "platform/win/WideText.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -145,7 +145,8 @@ TEST_F(WindowsBrowserMenu, WritesTheThreeKeysReadBackWithTheRegistryCalls) {
         // "file://" and the page's Windows path, no separator in between,
         // stored with its terminating zero.
         EXPECT_EQ(values->defaultType, static_cast<DWORD>(REG_SZ));
-        EXPECT_EQ(values->defaultData, "file://" + platform::Utf8ToCp932(PagePath(entry)) + std::string(1, '\0'));
+        EXPECT_EQ(values->defaultData,
+                  "file://" + platform::Utf8ToCp932(PagePath(entry)) + std::string(1, '\0'));
         EXPECT_EQ(values->defaultData.substr(0, 9), "file://C:");
         EXPECT_EQ(values->contextsType, static_cast<DWORD>(REG_DWORD));
         EXPECT_EQ(values->contextsSize, 4u);
@@ -192,7 +193,8 @@ TEST_F(WindowsBrowserMenu, AllClearedDeletesTheKeysAndLeavesThePages) {
     EXPECT_EQ(Presence(), (std::vector<bool>{false, false, false}));
     for (const BrowserMenuEntry& entry : BROWSER_MENU_ENTRIES) {
         EXPECT_FALSE(KeyOpens(KeyPath(entry))) << entry.scriptFile;
-        EXPECT_NE(::GetFileAttributesW(W(PagePath(entry)).c_str()), INVALID_FILE_ATTRIBUTES) << entry.scriptFile;
+        EXPECT_NE(::GetFileAttributesW(W(PagePath(entry)).c_str()), INVALID_FILE_ATTRIBUTES)
+            << entry.scriptFile;
     }
     // The menu-extension key itself stays; only the entries go.
     EXPECT_TRUE(KeyOpens("SoftWare\\Microsoft\\Internet Explorer\\MenuExt"));

@@ -3,10 +3,10 @@
 
 #include "platform/Files.h"
 #include "platform/Settings.h"
-#include "tests/support/TempFolder.h"
 #include "platform/TextCodec.h"
-#include "platform/win/WinPaths.h"
 #include "platform/win/WideText.h"
+#include "platform/win/WinPaths.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -262,7 +262,8 @@ TEST(WindowsFiles, NamesOutsideTheAnsiCodePageAreCreatedAsGiven) {
         ASSERT_NE(file, nullptr);
         std::fclose(file);
     }
-    EXPECT_EQ(NamesIn(folder.Path()), (std::vector<std::string>{"café.txt", "€ 〜wave 😀.bmp", "表示 ソフト.bmp"}));
+    EXPECT_EQ(NamesIn(folder.Path()),
+              (std::vector<std::string>{"café.txt", "€ 〜wave 😀.bmp", "表示 ソフト.bmp"}));
     EXPECT_TRUE(CreateDirectories(folder.Path() + "\\出力\\€"));
     EXPECT_TRUE(DirectoryExists(folder.Path() + "\\出力\\€"));
 }
@@ -274,10 +275,10 @@ TEST(WindowsFiles, DeviceNamesAreRefusedAndNulAloneDiscards) {
         bool refused;
     };
     const Case cases[] = {
-        {"aux.bmp", true},  {"AUX", true},       {"nul.txt", true},      {"Com1.bmp", true},
-        {"lpt9", true},     {"con", true},       {"prn.x.y", true},      {"COM\xC2\xB9.bmp", true},
-        {"aux .bmp", true}, {"CONOUT$", true},   {"com0.bmp", false},    {"aux_.bmp", false},
-        {"com10", false},   {"console", false},  {"nul", false},         {"NUL", false},
+        {"aux.bmp", true},  {"AUX", true},      {"nul.txt", true},   {"Com1.bmp", true},
+        {"lpt9", true},     {"con", true},      {"prn.x.y", true},   {"COM\xC2\xB9.bmp", true},
+        {"aux .bmp", true}, {"CONOUT$", true},  {"com0.bmp", false}, {"aux_.bmp", false},
+        {"com10", false},   {"console", false}, {"nul", false},      {"NUL", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -285,7 +286,8 @@ TEST(WindowsFiles, DeviceNamesAreRefusedAndNulAloneDiscards) {
         const bool written = WriteFileAtomically(folder.Path() + "\\" + c.name, std::string("x"), &error);
         EXPECT_EQ(written, !c.refused) << error;
         if (c.refused) {
-            EXPECT_EQ(error, "\"" + c.name + "\" is the name of a device on Windows; choose another file name");
+            EXPECT_EQ(error,
+                      "\"" + c.name + "\" is the name of a device on Windows; choose another file name");
         }
     }
     // Only the ordinary names became files; NUL took its byte and kept nothing.

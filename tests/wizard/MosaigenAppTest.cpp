@@ -1,9 +1,9 @@
 // The wizard's start: its window where the main program's window last stood.
 #include "wizard/MosaigenApp.h"
-#include "wizard/MainFrame.h"
-#include "wizard/MainHtmlView.h"
 #include "platform/ScriptedDesktopServices.h"
 #include "tests/htmlhost/WebTest.h"
+#include "wizard/MainFrame.h"
+#include "wizard/MainHtmlView.h"
 #include "wizard/WizardTexts.h"
 
 #include <QStatusBar>

@@ -288,7 +288,8 @@ TEST_F(WizardTest, PreviewWithoutAProgramForBitmapsShowsItsOwnWindow) {
             poll.stop();
             EXPECT_EQ(window->windowTitle(), QStringLiteral("QRコードのプレビュー"));
             EXPECT_TRUE(window->HasPicture());
-            const QImage grabbed = window->Picture()->grab().toImage().convertToFormat(QImage::Format_Grayscale8);
+            const QImage grabbed =
+                window->Picture()->grab().toImage().convertToFormat(QImage::Format_Grayscale8);
             qroracle::GrayImage gray(grabbed.width(), grabbed.height());
             for (int y = 0; y < grabbed.height(); ++y)
                 for (int x = 0; x < grabbed.width(); ++x) gray.at(x, y) = grabbed.constScanLine(y)[x];

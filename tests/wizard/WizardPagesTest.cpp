@@ -1,8 +1,8 @@
 // Every page of the wizard loads from the program under its name, with every
 // picture it shows. With MOSAIKON_SCREENSHOT_DIR set, each page is also saved
 // there as a PNG picture of the view.
-#include "wizard/MainFrame.h"
 #include "tests/htmlhost/WebTest.h"
+#include "wizard/MainFrame.h"
 #include "wizard/WizardTexts.h"
 
 #include <QDir>

@@ -2,14 +2,14 @@
 // the steps a user takes through its pages.
 #pragma once
 
-#include "tests/support/DesktopPrinters.h"
-#include "wizard/MainFrame.h"
-#include "wizard/MainHtmlView.h"
-#include "wizard/SaveView.h"
 #include "platform/ScriptedDesktopServices.h"
 #include "platform/SettingsSchema.h"
 #include "platform/TextCodec.h"
 #include "tests/htmlhost/WebTest.h"
+#include "tests/support/DesktopPrinters.h"
+#include "wizard/MainFrame.h"
+#include "wizard/MainHtmlView.h"
+#include "wizard/SaveView.h"
 #include "wizard/WizardTexts.h"
 
 #include "tests/support/QrReaders.h"

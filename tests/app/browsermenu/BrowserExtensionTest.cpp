@@ -3,11 +3,11 @@
 // must agree with both (its ID, its host's name, its entries' titles).
 #include "app/browsermenu/BrowserExtension.h"
 
-#include "tests/app/browsermenu/BrowserMenuFixtures.h"
-#include "tests/support/DesktopPrinters.h"
 #include "platform/ScriptedDesktopServices.h"
 #include "platform/Settings.h"
 #include "platform/TextCodec.h"
+#include "tests/app/browsermenu/BrowserMenuFixtures.h"
+#include "tests/support/DesktopPrinters.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

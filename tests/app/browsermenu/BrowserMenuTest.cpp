@@ -2,11 +2,11 @@
 
 #include "app/MosaikonTexts.h"
 
-#include "tests/app/browsermenu/BrowserMenuFixtures.h"
-#include "tests/support/DesktopPrinters.h"
 #include "platform/RegistryStore.h"
 #include "platform/ScriptedDesktopServices.h"
 #include "platform/TextCodec.h"
+#include "tests/app/browsermenu/BrowserMenuFixtures.h"
+#include "tests/support/DesktopPrinters.h"
 
 #include <gtest/gtest.h>
 

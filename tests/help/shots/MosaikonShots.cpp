@@ -5,17 +5,17 @@
 //
 // FIRST_TEXT is the command-line text; IMAGE_URL reaches the window from a
 // second start of MOSAIKON_BINARY, as a browser's menu entry sends it.
-#include "mainapp/BatchDialog.h"
 #include "app/Commands.h"
+#include "mainapp/BatchDialog.h"
+#include "mainapp/LogViewer.h"
 #include "mainapp/MainFrame.h"
 #include "mainapp/MosaikonApp.h"
 #include "mainapp/Panes.h"
-#include "platform/qt/QtTranslations.h"
 #include "mainapp/SetupSheet.h"
-#include "tests/help/shots/ShotRunner.h"
 #include "mainapp/TextInputDialog.h"
-#include "mainapp/LogViewer.h"
 #include "platform/TextNotice.h"
+#include "platform/qt/QtTranslations.h"
+#include "tests/help/shots/ShotRunner.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -2,16 +2,16 @@
 // kind, from the kind page to the save page.
 //
 //   help_shots_wizard OUTPUT_DIR address|mail|free|bookmark
+#include "htmlhost/ResourcePages.h"
+#include "platform/qt/QtDesktopServices.h"
+#include "platform/qt/QtTranslations.h"
+#include "tests/help/shots/ShotRunner.h"
 #include "wizard/MainFrame.h"
 #include "wizard/MainHtmlView.h"
 #include "wizard/MosaigenApp.h"
-#include "platform/qt/QtDesktopServices.h"
-#include "platform/qt/QtTranslations.h"
-#include "htmlhost/ResourcePages.h"
-#include "wizard/SaveView.h"
-#include "tests/help/shots/ShotRunner.h"
-#include "wizard/WizardTexts.h"
 #include "wizard/PreviewWindow.h"
+#include "wizard/SaveView.h"
+#include "wizard/WizardTexts.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

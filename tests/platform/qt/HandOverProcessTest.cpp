@@ -1,7 +1,7 @@
 // Hand-over between real processes: single_instance_probe plays the main
 // program's start-up, as the running instance and as later starts.
-#include "tests/support/QtPrinters.h"
 #include "platform/qt/SingleInstance.h"
+#include "tests/support/QtPrinters.h"
 #include "tests/support/TempFolder.h"
 
 #include <QCryptographicHash>

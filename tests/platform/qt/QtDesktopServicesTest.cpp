@@ -2,13 +2,13 @@
 // documents and addresses (through a URL handler), the clipboard, and what
 // message boxes show. The dialogs' flows are tested through the scripted double.
 #include "platform/qt/QtDesktopServices.h"
+#include "platform/Settings.h"
 #include "platform/qt/Clipboard.h"
+#include "platform/qt/NameOnlyIconProvider.h"
+#include "platform/qt/QtTranslations.h"
 #include "tests/support/DesktopPrinters.h"
 #include "tests/support/QtPrinters.h"
-#include "platform/qt/QtTranslations.h"
-#include "platform/Settings.h"
 #include "tests/support/TempFolder.h"
-#include "platform/qt/NameOnlyIconProvider.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -300,7 +300,8 @@ TEST(QtDesktopServices, OnlyAFolderWrittenIntoIsRemembered) {
     EXPECT_EQ(remembered(), home / "good");
     save("/proc/test.bmp", true);
     EXPECT_EQ(remembered(), home / "good");
-    EXPECT_EQ(services.Folders().StartFolder(platform::DialogFolderKind::Bitmap).toStdString(), home / "good");
+    EXPECT_EQ(services.Folders().StartFolder(platform::DialogFolderKind::Bitmap).toStdString(),
+              home / "good");
     // a /proc left in the file by an older version is not used either
     settings.WriteProfileString("Folders", "Bitmap", "/proc");
     EXPECT_NE(services.Folders().StartFolder(platform::DialogFolderKind::Bitmap), QStringLiteral("/proc"));
@@ -342,16 +343,19 @@ TEST(QtDesktopServices, FileDialogsNeverReadTheFilesTheyList) {
         auto* model = dialog->findChild<QFileSystemModel*>();
         QMap<QString, QString> types;
         if (!model) return types;
-        (void)QTest::qWaitFor([&] {
-            const QModelIndex parent = model->index(path);
-            types.clear();
-            for (int row = 0; row < model->rowCount(parent); ++row) {
-                const QModelIndex name = model->index(row, 0, parent);
-                const QString type = model->data(model->index(row, 2, parent)).toString();
-                if (names.contains(name.data().toString()) && !type.isEmpty()) types[name.data().toString()] = type;
-            }
-            return types.size() == names.size();
-        }, 20000);
+        (void)QTest::qWaitFor(
+            [&] {
+                const QModelIndex parent = model->index(path);
+                types.clear();
+                for (int row = 0; row < model->rowCount(parent); ++row) {
+                    const QModelIndex name = model->index(row, 0, parent);
+                    const QString type = model->data(model->index(row, 2, parent)).toString();
+                    if (names.contains(name.data().toString()) && !type.isEmpty())
+                        types[name.data().toString()] = type;
+                }
+                return types.size() == names.size();
+            },
+            20000);
         return types;
     };
     const struct {
@@ -359,7 +363,8 @@ TEST(QtDesktopServices, FileDialogsNeverReadTheFilesTheyList) {
         QStringList names;
     } cases[] = {
         {QString::fromStdString(folder.Path()), QStringList{"picture"}}, // FIFOs and devices are not listed
-        {QStringLiteral("/proc"), QFileInfo(QStringLiteral("/proc/kmsg")).exists() ? QStringList{"kmsg"} : QStringList{"self"}},
+        {QStringLiteral("/proc"),
+         QFileInfo(QStringLiteral("/proc/kmsg")).exists() ? QStringList{"kmsg"} : QStringList{"self"}},
     };
     QtDesktopServices services;
     for (const auto& c : cases) {
@@ -374,8 +379,11 @@ TEST(QtDesktopServices, FileDialogsNeverReadTheFilesTheyList) {
             dialog->reject();
         });
         EXPECT_EQ(services.GetOpenFileName({{"all files", "*"}}, ""), std::nullopt);
-        EXPECT_EQ(types.keys(), [&] { QStringList sorted = c.names; sorted.sort(); return sorted; }())
-            << QStringList(types.values()).join(u'|').toStdString();
+        EXPECT_EQ(types.keys(), [&] {
+            QStringList sorted = c.names;
+            sorted.sort();
+            return sorted;
+        }()) << QStringList(types.values()).join(u'|').toStdString();
         if (types.contains(QStringLiteral("picture"))) {
             EXPECT_NE(types[QStringLiteral("picture")], pngComment);
         }

@@ -2,9 +2,9 @@
 // run as the real binaries: the main program writes its settings, the wizard
 // deletes its temporary bitmap, and each exits normally. A close the window
 // refuses is asked again.
+#include "platform/qt/TerminationSignals.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/TempFolder.h"
-#include "platform/qt/TerminationSignals.h"
 
 #include <QCloseEvent>
 #include <QProcess>
