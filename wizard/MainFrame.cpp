@@ -29,8 +29,8 @@ CMainFrame::~CMainFrame() {
 
 bool CMainFrame::Create(int left, int top) {
     setCentralWidget(&m_wndSplitter);
-    m_pPageView = new CMainHtmlView(this);
-    m_pSaveView = new CSaveView(this);
+    m_pPageView = new CMainHtmlView(this, m_state);
+    m_pSaveView = new CSaveView(this, m_state);
     for (RHtmlView* view : {static_cast<RHtmlView*>(m_pPageView), static_cast<RHtmlView*>(m_pSaveView)}) {
         view->resize(100, 100);
         m_wndSplitter.addWidget(view);
@@ -64,7 +64,7 @@ void CMainFrame::ShowSaveView() {
     m_pSaveView->Browser()->setFocus();
     // Before anything is written the user learns that the symbol will hold
     // UTF-8, and because of which characters.
-    const std::string notice = platform::Utf8SymbolNotice(m_strPayload, m_bPayloadKeptAsUtf8);
+    const std::string notice = platform::Utf8SymbolNotice(m_state.m_strPayload, m_state.m_bPayloadKeptAsUtf8);
     m_pStatusNotice->setText(QString::fromUtf8(notice.empty() ? wizard::PUBLISHER_NOTICE : notice.c_str()));
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/SymbolState.h"
 #include "wizard/PageSplitterWnd.h"
+#include "wizard/WizardState.h"
 
 #include <QMainWindow>
 
@@ -35,7 +36,7 @@ public:
 
     // The symbol state of the current payload.
     int ShowSymbol(std::string_view text) {
-        return m_symbol.ShowSymbol(text, app::SymbolCharset(m_bPayloadKeptAsUtf8));
+        return m_symbol.ShowSymbol(text, app::SymbolCharset(m_state.m_bPayloadKeptAsUtf8));
     }
     int SaveSymbolBitmap(const std::string& path, int n) const;
 
@@ -52,11 +53,12 @@ public:
     // view what the symbol of the payload holds when that is UTF-8.
     QLabel* StatusNotice() const { return m_pStatusNotice; }
 
+    // The run's payload and size, written by the page views.
+    CWizardState& State() { return m_state; }
+    const CWizardState& State() const { return m_state; }
+
     app::CSymbolState m_symbol;
-    std::string m_strPayload; // CP932, or UTF-8 when m_bPayloadKeptAsUtf8
-    bool m_bPayloadKeptAsUtf8 = false; // the page's fields held a character CP932 has not
     std::string m_strTempBitmap; // fixed when the frame is made
-    int m_nBitmapSize = 0;
 
 signals:
     // The window is going: the temporary file has been deleted.
@@ -69,6 +71,7 @@ private:
     void DeleteTempBitmap();
 
     platform::DesktopServices& m_desktop;
+    CWizardState m_state;
     CPageSplitterWnd m_wndSplitter;
     CMainHtmlView* m_pPageView = nullptr;
     CSaveView* m_pSaveView = nullptr;

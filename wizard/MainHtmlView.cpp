@@ -55,7 +55,8 @@ void ReloadResourcePage(RHtmlView& view) {
     if (!name.isEmpty()) view.LoadFromResource(name);
 }
 
-CMainHtmlView::CMainHtmlView(CMainFrame* frame) : RHtmlView(nullptr), m_pFrame(frame) {}
+CMainHtmlView::CMainHtmlView(CMainFrame* frame, CWizardState& state)
+    : RHtmlView(nullptr), m_pFrame(frame), m_state(state) {}
 
 void CMainHtmlView::OnInitialUpdate() {
     SetHostFlags(HOST_FLAG_NO_CONTEXT_MENU);
@@ -100,7 +101,7 @@ void CMainHtmlView::OnAppCommand(const std::string& command) {
         }
         // A free text no symbol can hold is refused on its page, which keeps
         // what was typed (the size step would only say the same later).
-        m_pFrame->m_bPayloadKeptAsUtf8 = CommandKeptAsUtf8();
+        m_state.m_bPayloadKeptAsUtf8 = CommandKeptAsUtf8();
         if (input->kind == payload::PayloadKind::FreeText &&
             (m_pFrame->ShowSymbol(*text), !m_pFrame->m_symbol.HasSymbol())) {
             m_pFrame->Desktop().ShowMessage(wizard::MSG_TOO_LONG);
@@ -113,9 +114,9 @@ void CMainHtmlView::OnAppCommand(const std::string& command) {
 }
 
 void CMainHtmlView::GoToSizeStep(std::string payload) {
-    m_pFrame->m_strPayload = std::move(payload);
+    m_state.m_strPayload = std::move(payload);
     // the fields came in the command, whose text stayed UTF-8 or became CP932 as a whole
-    m_pFrame->m_bPayloadKeptAsUtf8 = CommandKeptAsUtf8();
+    m_state.m_bPayloadKeptAsUtf8 = CommandKeptAsUtf8();
     m_pFrame->ShowSaveView();
 }
 

@@ -10,11 +10,12 @@
 namespace wizard {
 
 class CMainFrame;
+struct CWizardState;
 
 class CMainHtmlView : public RHtmlView {
     Q_OBJECT
 public:
-    explicit CMainHtmlView(CMainFrame* frame);
+    CMainHtmlView(CMainFrame* frame, CWizardState& state);
 
     // Set by the carrier page, read by the address-book and e-mail inputs.
     payload::Carrier m_carrier = payload::Carrier::DoCoMo;
@@ -31,6 +32,7 @@ private:
     void ShowMessageAndReload(const char* message);
 
     CMainFrame* m_pFrame;
+    CWizardState& m_state;
 };
 
 // Loads the named page again, as it was first shown.

@@ -11,7 +11,8 @@
 
 namespace wizard {
 
-CSaveView::CSaveView(CMainFrame* frame) : RHtmlView(nullptr), m_pFrame(frame) {}
+CSaveView::CSaveView(CMainFrame* frame, CWizardState& state)
+    : RHtmlView(nullptr), m_pFrame(frame), m_state(state) {}
 
 void CSaveView::OnInitialUpdate() {
     SetHostFlags(HOST_FLAG_NO_CONTEXT_MENU);
@@ -53,7 +54,7 @@ void CSaveView::SetSize(std::string_view text) {
         ReloadResourcePage(*this);
         return;
     }
-    m_pFrame->ShowSymbol(m_pFrame->m_strPayload);
+    m_pFrame->ShowSymbol(m_state.m_strPayload);
     if (!m_pFrame->m_symbol.HasSymbol()) {
         // Too long for any symbol: no picture to write, not even an earlier one.
         desktop.ShowMessage(wizard::MSG_TOO_LONG);
@@ -66,8 +67,8 @@ void CSaveView::SetSize(std::string_view text) {
         ReloadResourcePage(*this);
         return;
     }
-    m_pFrame->m_nBitmapSize = static_cast<int>(size);
-    m_pFrame->SaveSymbolBitmap(m_pFrame->m_strTempBitmap, m_pFrame->m_nBitmapSize);
+    m_state.m_nBitmapSize = static_cast<int>(size);
+    m_pFrame->SaveSymbolBitmap(m_pFrame->m_strTempBitmap, m_state.m_nBitmapSize);
     LoadFromResource(QString::fromLatin1(wizard::PAGE_PREVIEW));
 }
 

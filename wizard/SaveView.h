@@ -9,11 +9,12 @@
 namespace wizard {
 
 class CMainFrame;
+struct CWizardState;
 
 class CSaveView : public RHtmlView {
     Q_OBJECT
 public:
-    explicit CSaveView(CMainFrame* frame);
+    CSaveView(CMainFrame* frame, CWizardState& state);
 
     // Asks for the target file and copies the temporary BMP there: 1 when it
     // was saved; 0 when no file was chosen or the copy failed (said in a
@@ -31,6 +32,7 @@ private:
     void SetSize(std::string_view text);
 
     CMainFrame* m_pFrame;
+    CWizardState& m_state;
 };
 
 } // namespace wizard

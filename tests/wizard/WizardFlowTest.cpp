@@ -51,15 +51,15 @@ TEST_F(WizardTest, NextWithNothingChosenShowsTheMessageAndReloads) {
 
 TEST_F(WizardTest, FreeTextEmptyOrOneSpace) {
     ASSERT_TRUE(Choose("kind_free", wizard::PAGE_FREE_INPUT));
-    m_frame->m_strPayload = "earlier";
+    m_frame->State().m_strPayload = "earlier";
     ASSERT_TRUE(ClickTo(QStringLiteral("#next"), PageView(), wizard::PAGE_FREE_INPUT));
     EXPECT_EQ(m_desktop.Messages(), Messages({wizard::MSG_EMPTY_FREE_TEXT}));
-    EXPECT_EQ(m_frame->m_strPayload, "earlier");
+    EXPECT_EQ(m_frame->State().m_strPayload, "earlier");
     EXPECT_EQ(Shown(), PageView());
 
     Fill("text", " ");
     ASSERT_TRUE(NextToSizeStep());
-    EXPECT_EQ(m_frame->m_strPayload, " ");
+    EXPECT_EQ(m_frame->State().m_strPayload, " ");
 }
 
 struct SizeCase {
@@ -78,20 +78,20 @@ TEST_F(WizardTest, SizeIsReadAsAtoiAndKeptInRange) {
         SCOPED_TRACE(c.typed);
         m_desktop.ClearRecord();
         if (c.pixels <= 0) {
-            const int before = m_frame->m_nBitmapSize;
+            const int before = m_frame->State().m_nBitmapSize;
             const std::string written = ReadFile(m_frame->m_strTempBitmap);
             ASSERT_TRUE(EnterSize(c.typed, wizard::PAGE_SIZE));
             if (c.pixels == 0)
                 EXPECT_EQ(m_desktop.Messages(), Messages({wizard::MSG_SIZE_RANGE}));
             else
                 EXPECT_EQ(m_desktop.Messages(), Messages({app::TooSmallSizeText(29).c_str()}));
-            EXPECT_EQ(m_frame->m_nBitmapSize, before);
+            EXPECT_EQ(m_frame->State().m_nBitmapSize, before);
             EXPECT_TRUE(SameBytes(ReadFile(m_frame->m_strTempBitmap), written)); // nothing written
             continue;
         }
         ASSERT_TRUE(EnterSize(c.typed, wizard::PAGE_PREVIEW));
         EXPECT_TRUE(m_desktop.Messages().empty());
-        EXPECT_EQ(m_frame->m_nBitmapSize, c.pixels);
+        EXPECT_EQ(m_frame->State().m_nBitmapSize, c.pixels);
         const std::optional<qroracle::GrayImage> image = ReadMonochromeBmp(m_frame->m_strTempBitmap);
         ASSERT_TRUE(image);
         EXPECT_EQ(image->width, c.pixels);
@@ -116,7 +116,7 @@ TEST_F(WizardTest, BackFromTheSizePageKeepsTheTypedValues) {
     Fill("name", "Taro");
     Fill("tel1", "110");
     ASSERT_TRUE(NextToSizeStep());
-    EXPECT_EQ(m_frame->m_strPayload, "MECARD:N:Taro;TEL:110;;");
+    EXPECT_EQ(m_frame->State().m_strPayload, "MECARD:N:Taro;TEL:110;;");
     Fill("size", "77");
 
     ASSERT_TRUE(ClickCommand(QStringLiteral("#back")));
@@ -127,7 +127,7 @@ TEST_F(WizardTest, BackFromTheSizePageKeepsTheTypedValues) {
 
     Fill("name", "Jiro");
     ASSERT_TRUE(NextToSizeStep());
-    EXPECT_EQ(m_frame->m_strPayload, "MECARD:N:Jiro;TEL:110;;");
+    EXPECT_EQ(m_frame->State().m_strPayload, "MECARD:N:Jiro;TEL:110;;");
     EXPECT_EQ(SaveView()->GetLocationName(), QString::fromLatin1(wizard::PAGE_SIZE));
     EXPECT_EQ(FieldValue(SaveView(), "size"), QStringLiteral("77"));
 }
@@ -140,7 +140,7 @@ TEST_F(WizardTest, ChoosingAuThenDoCoMoGivesDoCoMo) {
     ASSERT_TRUE(Choose("carrier_docomo", wizard::PAGE_ADDRESS_INPUT));
     Fill("name", "Taro");
     ASSERT_TRUE(NextToSizeStep());
-    EXPECT_EQ(m_frame->m_strPayload, "MECARD:N:Taro;;");
+    EXPECT_EQ(m_frame->State().m_strPayload, "MECARD:N:Taro;;");
 }
 
 TEST_F(WizardTest, APrefixDifferingInCaseDoesNothing) {
@@ -326,13 +326,13 @@ TEST_F(WizardTest, SizePageNamesTheCharactersThatMakeTheSymbolUtf8) {
     ASSERT_TRUE(Choose("kind_free", wizard::PAGE_FREE_INPUT));
     Fill("text", "日本語のテキスト、ただし€だけ");
     ASSERT_TRUE(NextToSizeStep());
-    EXPECT_EQ(m_frame->m_strPayload, "日本語のテキスト、ただし€だけ");
+    EXPECT_EQ(m_frame->State().m_strPayload, "日本語のテキスト、ただし€だけ");
     EXPECT_EQ(m_frame->StatusNotice()->text().toStdString(),
               "このQRコードはUTF-8で作られています。CP932にない文字「€」を含むためです。");
     EXPECT_EQ(ReadFile(m_frame->m_strTempBitmap).size(), 0u); // nothing written yet
     // the symbol says its bytes are UTF-8, so a reader shows the text as typed
-    EXPECT_TRUE(m_frame->m_bPayloadKeptAsUtf8);
-    m_frame->ShowSymbol(m_frame->m_strPayload);
+    EXPECT_TRUE(m_frame->State().m_bPayloadKeptAsUtf8);
+    m_frame->ShowSymbol(m_frame->State().m_strPayload);
     const std::vector<uint8_t> bmp = image::BuildMonochromeBmp(m_frame->m_symbol.SymbolImage(), 150);
     const auto read =
         qroracle::DecodeWithZxing(*qroracle::MonochromeBmpImage(std::string(bmp.begin(), bmp.end())));
@@ -345,7 +345,7 @@ TEST_F(WizardTest, SizePageNamesTheCharactersThatMakeTheSymbolUtf8) {
     Fill("text", "日本語");
     ASSERT_TRUE(NextToSizeStep());
     EXPECT_EQ(m_frame->StatusNotice()->text().toStdString(), wizard::PUBLISHER_NOTICE);
-    EXPECT_FALSE(m_frame->m_bPayloadKeptAsUtf8);
+    EXPECT_FALSE(m_frame->State().m_bPayloadKeptAsUtf8);
 }
 
 TEST_F(WizardTest, APayloadTooLongForAnySymbolWritesNothing) {
@@ -355,7 +355,7 @@ TEST_F(WizardTest, APayloadTooLongForAnySymbolWritesNothing) {
                           wizard::PAGE_ADDRESS_INPUT));
     RunScript(*PageView(), QStringLiteral("document.getElementById('name').value = 'x'.repeat(3000);"));
     ASSERT_TRUE(NextToSizeStep());
-    ASSERT_EQ(m_frame->m_strPayload, "MECARD:N:" + std::string(3000, 'x') + ";;");
+    ASSERT_EQ(m_frame->State().m_strPayload, "MECARD:N:" + std::string(3000, 'x') + ";;");
     Fill("size", "150");
     ASSERT_TRUE(ClickCommand(QStringLiteral("#next")));
     EXPECT_EQ(m_desktop.Messages(), Messages({wizard::MSG_TOO_LONG}));
@@ -384,7 +384,7 @@ TEST_F(WizardTest, ALargeSymbolIsWrittenLikeAnyOther) {
 // limit a text still goes on.
 TEST_F(WizardTest, FreeTextTooLongForAnySymbolIsRefusedOnItsPage) {
     ASSERT_TRUE(Choose("kind_free", wizard::PAGE_FREE_INPUT));
-    m_frame->m_strPayload = "earlier";
+    m_frame->State().m_strPayload = "earlier";
     const struct {
         const char* script;
         int length;
@@ -407,14 +407,14 @@ TEST_F(WizardTest, FreeTextTooLongForAnySymbolIsRefusedOnItsPage) {
         EXPECT_EQ(
             RunScript(*PageView(), QStringLiteral("document.getElementById('text').value.length")).toInt(),
             c.length);
-        EXPECT_EQ(m_frame->m_strPayload, "earlier");
+        EXPECT_EQ(m_frame->State().m_strPayload, "earlier");
     }
     // 7089 digits are the most any symbol holds: still a symbol.
     m_desktop.ClearRecord();
     RunScript(*PageView(), QStringLiteral("document.getElementById('text').value = '7'.repeat(7089);"));
     ASSERT_TRUE(NextToSizeStep());
     EXPECT_TRUE(m_desktop.Messages().empty());
-    EXPECT_EQ(m_frame->m_strPayload, std::string(7089, '7'));
+    EXPECT_EQ(m_frame->State().m_strPayload, std::string(7089, '7'));
 }
 
 // Any input page: a field far too long for any symbol (pasted, say) never
@@ -424,7 +424,7 @@ TEST_F(WizardTest, AFieldFarTooLongStillGetsTheTooLongAnswer) {
                           wizard::PAGE_ADDRESS_INPUT));
     RunScript(*PageView(), QStringLiteral("document.getElementById('name').value = 'あ'.repeat(300000);"));
     ASSERT_TRUE(NextToSizeStep());
-    EXPECT_GT(m_frame->m_strPayload.size(), 7089u);
+    EXPECT_GT(m_frame->State().m_strPayload.size(), 7089u);
     Fill("size", "150");
     ASSERT_TRUE(ClickCommand(QStringLiteral("#next")));
     EXPECT_EQ(m_desktop.Messages(), Messages({wizard::MSG_TOO_LONG}));

@@ -156,7 +156,7 @@ TEST_P(WizardRunTest, SavedFileHoldsThePayload) {
     ASSERT_TRUE(GoToInput(run.kindId, run.carrierId, run.carrierPage, run.inputPage));
     for (const Field& field : run.fields) Fill(field.id, field.text);
     ASSERT_TRUE(NextToSizeStep());
-    EXPECT_EQ(m_frame->m_strPayload, *built);
+    EXPECT_EQ(m_frame->State().m_strPayload, *built);
 
     ASSERT_TRUE(EnterSize(run.size, wizard::PAGE_PREVIEW));
     ASSERT_TRUE(ClickTo(QStringLiteral("#next"), SaveView(), wizard::PAGE_SAVE));
