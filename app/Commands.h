@@ -12,7 +12,7 @@ enum Command : int {
     ID_APP_ABOUT = 57664,
     ID_APP_EXIT = 57665,
     ID_HELP = 57670,
-    // additions of our own, after the ones above in their menus
+    // the suite's own commands, placed after the ones above in their menus
     ID_EDIT_INPUT = 32794,
     ID_EDIT_COPY_SYMBOL = 32810,
     ID_FILE_EXPORT_IMAGE = 32811,

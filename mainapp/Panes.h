@@ -125,7 +125,7 @@ public:
     bool IsEnlarged() const { return m_bEnlarged; }
     // Two pixels per module, quiet zone included.
     static constexpr int PIXELS_PER_MODULE = 2;
-    // The splitter may make the pane as small as it likes, as before.
+    // The splitter may make the pane as small as it likes.
     QSize minimumSizeHint() const override { return {0, 0}; }
     QSize sizeHint() const override { return {0, 0}; }
 

@@ -32,7 +32,6 @@
 namespace platform {
 namespace {
 
-constexpr std::string_view UTF8_BOM = "\xEF\xBB\xBF";
 constexpr std::string_view BLANKS = " \t\r\f\v";
 
 std::string_view Trim(std::string_view s) {
