@@ -31,13 +31,13 @@ for name in aux.bmp nul.bmp NUL.txt com1.bmp COM9.png Con.bmp prn lpt1 "Aux .bmp
   win encode -t bmp -o "$name" text >out.txt 2>err.txt
   status=$?
   grep -q "is the name of a device on Windows" err.txt
-  check "device name '$name' refused" $(( status != 1 || $? != 0 || $(ls | wc -l) != 2 )) \
+  check "device name '$name' refused" $(( status != 1 || $? != 0 || $(find . -mindepth 1 -maxdepth 1 ! -name '.*' | wc -l) != 2 )) \
     "exit $status: $(tr '\r\n' '  ' <err.txt)"
 done
 for name in NUL nul; do
   win encode -o "$name" text >out.txt 2>err.txt
   status=$?
-  check "'$name' discards the output" $(( status != 0 || $(ls | wc -l) != 2 )) "exit $status"
+  check "'$name' discards the output" $(( status != 0 || $(find . -mindepth 1 -maxdepth 1 ! -name '.*' | wc -l) != 2 )) "exit $status"
 done
 for name in com10.bmp auxiliary.bmp nul_.bmp; do
   win encode -o "$name" text 2>err.txt
@@ -52,12 +52,12 @@ status=$?
 reason=$(tr -d '\r' <err.txt | sed -n 's/^mosaikon-cli encode: cannot read missing.txt: //p')
 check "error text of a missing file" $(( status != 1 )) "exit $status"
 check "error text is the system's, not a number" \
-  $([ -n "$reason" ] && ! grep -q "Windows error" err.txt; echo $?) "'$(cat err.txt)'"
+  "$([ -n "$reason" ] && ! grep -q "Windows error" err.txt; echo $?)" "'$(cat err.txt)'"
 if [ "${MOSAIKON_WINE_LOCALE:-ja_JP.UTF-8}" = ja_JP.UTF-8 ]; then
-  check "error text is Japanese" $(printf '%s' "$reason" | grep -qP '[^\x00-\x7F]'; echo $?) "'$reason'"
+  check "error text is Japanese" "$(printf '%s' "$reason" | grep -qP '[^\x00-\x7F]'; echo $?)" "'$reason'"
 fi
 win encode -o nofolder/a.bmp text 2>err.txt
-check "error text of a missing folder" $(! grep -q "Windows error" err.txt && grep -q "cannot write nofolder/a.bmp: " err.txt; echo $?) \
+check "error text of a missing folder" "$(! grep -q "Windows error" err.txt && grep -q "cannot write nofolder/a.bmp: " err.txt; echo $?)" \
   "$(cat err.txt)"
 
 # --- long paths: the whole path and the temporary name within the limits ---
@@ -73,7 +73,7 @@ for length in 230 242 250 259 300 400; do
   win encode -s 99 -o "$target" "long paths" 2>err.txt
   status=$?
   cmp -s "$work/expected.bmp" "$folder/$name.bmp"
-  check "path of ${#target} characters" $(( status != 0 || $? != 0 || $(ls -A "$folder" | wc -l) != 1 )) \
+  check "path of ${#target} characters" $(( status != 0 || $? != 0 || $(find "$folder" -mindepth 1 -maxdepth 1 | wc -l) != 1 )) \
     "exit $status $(cat err.txt)"
 done
 # A name of 250 characters leaves no room for the temporary name's own parts
@@ -83,7 +83,7 @@ name=$(printf 'a%.0s' $(seq 1 246))
 win encode -s 99 -o "Z:$work/longname/$name.bmp" "long paths" 2>err.txt
 status=$?
 cmp -s "$work/expected.bmp" "$work/longname/$name.bmp"
-check "file name of 250 characters" $(( status != 0 || $? != 0 || $(ls -A "$work/longname" | wc -l) != 1 )) \
+check "file name of 250 characters" $(( status != 0 || $? != 0 || $(find "$work/longname" -mindepth 1 -maxdepth 1 | wc -l) != 1 )) \
   "exit $status $(cat err.txt)"
 
 # --- PNG: the pixels, palette, transparency and resolution of the Linux build ---
