@@ -168,11 +168,11 @@ std::vector<std::string> SheetLines() {
     std::vector<std::string> lines;
     for (int i = 1; i <= 45; ++i) {
         if (i == 7)
-            lines.push_back("");
+            lines.emplace_back("");
         else if (i % 5 == 0)
             lines.push_back("棚" + std::to_string(i) + "番 東京都");
         else if (i == 12)
-            lines.push_back("とても長い説明の行はラベルの幅に収まらないので最後が切れます");
+            lines.emplace_back("とても長い説明の行はラベルの幅に収まらないので最後が切れます");
         else
             lines.push_back("https://example.com/item/" + std::to_string(i));
     }

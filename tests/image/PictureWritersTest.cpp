@@ -42,7 +42,6 @@ namespace {
 
 using image::MonoImage;
 using image::PictureStyle;
-using qroracle::GrayImage;
 
 struct SymbolCase {
     int version;

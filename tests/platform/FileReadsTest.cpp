@@ -52,14 +52,14 @@ TEST(FileReads, PlainFilesAreToldFromFoldersDevicesAndNothing) {
 TEST(FileReads, FilesWithAnyNameOpenForReading) {
     TempFolder folder;
     const std::string path = JoinPath(folder.Path(), "〜wave café 表示.txt");
-    ASSERT_TRUE(WriteFileAtomically(path, std::string("line one\r\n\0two", 15)));
+    ASSERT_TRUE(WriteFileAtomically(path, std::string("line one\r\n\0two", 14)));
     std::FILE* file = OpenFileForReading(path);
     ASSERT_NE(file, nullptr);
     char buffer[32];
     const std::size_t got = std::fread(buffer, 1, sizeof buffer, file);
     std::fclose(file);
-    EXPECT_EQ(std::string(buffer, got), std::string("line one\r\n\0two", 15)); // binary: no CR taken away
-    EXPECT_EQ(ReadWholeFile(path), std::string("line one\r\n\0two", 15));
+    EXPECT_EQ(std::string(buffer, got), std::string("line one\r\n\0two", 14)); // binary: no CR taken away
+    EXPECT_EQ(ReadWholeFile(path), std::string("line one\r\n\0two", 14));
     EXPECT_EQ(OpenFileForReading(JoinPath(folder.Path(), "missing.txt")), nullptr);
 }
 

@@ -402,7 +402,7 @@ TEST(ProfileSettings, FileWeCannotParseIsNeverWritten) {
         {"odd length", utf16 + "x"},
         {"lone surrogate", utf16 + std::string("\x00\xD8", 2)},
         {"big-endian UTF-16", std::string("\xFE\xFF\x00[", 4)},
-        {"zero bytes without a mark", std::string("[Setting]\r\nBmpSize=77\r\n\0\0", 26)},
+        {"zero bytes without a mark", std::string("[Setting]\r\nBmpSize=77\r\n\0\0", 25)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
