@@ -22,9 +22,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace app {
 
@@ -387,46 +384,16 @@ private:
     std::vector<uint64_t> m_placed; // lines given to the sink
 };
 
-#ifndef _WIN32
-bool IsRegularFile(const std::string& path) {
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-bool WriteAllTo(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t written = ::write(fd, data.data(), data.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return false;
-        data.remove_prefix(static_cast<size_t>(written));
-    }
-    return true;
-}
-
 // A copy of a once-readable input in a file that has no name (it goes with
 // the process, however that ends). Over-long lines are copied only as far as
 // they are looked at, so that an endless line costs no disk.
 class Spool {
 public:
-    ~Spool() {
-        if (m_nFd >= 0) ::close(m_nFd);
-    }
     bool Fill(const std::string& source, const BatchOptions& options, BatchFeedback* feedback) {
-#ifdef O_TMPFILE
-        std::string folder = "/tmp";
-        if (const char* tmpdir = std::getenv("TMPDIR"); tmpdir && *tmpdir) folder = tmpdir;
-        m_nFd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-#endif
-        if (m_nFd < 0) {
-            const std::string named = platform::CreateUniqueTempFile("mkn", ".txt");
-            if (named.empty()) return false;
-            m_nFd = ::open(named.c_str(), O_RDWR | O_CLOEXEC);
-            ::unlink(named.c_str());
-            if (m_nFd < 0) return false;
-        }
+        if (!m_file.Create()) return false;
         // A FIFO waits here for its writer; a stop request ends the wait.
-        const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-        if (in < 0) {
+        platform::OnceReadableInput in;
+        if (!in.Open(source)) {
             m_bStopped = errno == EINTR && StopRequested(options);
             return false;
         }
@@ -434,22 +401,17 @@ public:
         std::string kept;
         size_t lineLength = 0;
         uint64_t total = 0;
-        bool ok = true;
         for (;;) {
             if (StopRequested(options)) {
                 m_bStopped = true;
-                ok = false;
-                break;
+                return false;
             }
-            const ssize_t got = ::read(in, chunk.data(), chunk.size());
+            const long got = in.Read(chunk.data(), chunk.size());
             if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) {
-                ok = got == 0;
-                break;
-            }
+            if (got <= 0) return got == 0;
             total += static_cast<uint64_t>(got);
             kept.clear();
-            for (ssize_t i = 0; i < got; ++i) {
+            for (long i = 0; i < got; ++i) {
                 const char c = chunk[static_cast<size_t>(i)];
                 if (c == '\n') {
                     lineLength = 0;
@@ -458,31 +420,17 @@ public:
                     kept += c;
                 }
             }
-            if (!WriteAllTo(m_nFd, kept)) {
-                ok = false;
-                break;
-            }
+            if (!m_file.Append(kept)) return false;
             if (feedback) feedback->Spooling(total);
         }
-        ::close(in);
-        return ok;
     }
     bool Stopped() const { return m_bStopped; }
-    std::string Path() const { return "/proc/self/fd/" + std::to_string(m_nFd); }
+    std::string Path() const { return m_file.ReadPath(); }
 
 private:
-    int m_nFd = -1;
+    platform::AnonymousFile m_file;
     bool m_bStopped = false;
 };
-#else
-// Windows has no FIFOs or devices to name as the text file.
-bool IsRegularFile(const std::string&) { return true; }
-struct Spool {
-    bool Fill(const std::string&, const BatchOptions&, BatchFeedback*) { return false; }
-    bool Stopped() const { return false; }
-    std::string Path() const { return {}; }
-};
-#endif
 
 } // namespace
 
@@ -573,7 +521,7 @@ BatchResult CBatchEngine::Run(const BatchOptions& options) {
     // only once is copied aside first, into a file without a name.
     std::string textFile = options.m_strTextFile;
     Spool spool;
-    if (!IsRegularFile(textFile)) {
+    if (!platform::IsRegularFile(textFile)) {
         if (!spool.Fill(textFile, options, m_pFeedback)) {
             if (spool.Stopped()) return Stopped(options, result, {});
             result.m_outcome = BatchOutcome::TextFileUnreadable;

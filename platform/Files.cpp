@@ -610,4 +610,46 @@ std::FILE* OpenFileForReading(const std::string& path) { return std::fopen(path.
 
 std::string LastFileErrorText() { return std::strerror(errno); }
 
+AnonymousFile::~AnonymousFile() {
+    if (m_nFd >= 0) ::close(m_nFd);
+}
+
+bool AnonymousFile::Create() {
+#ifdef O_TMPFILE
+    std::string folder = "/tmp";
+    if (const char* tmpdir = std::getenv("TMPDIR"); tmpdir && *tmpdir) folder = tmpdir;
+    m_nFd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+#endif
+    if (m_nFd >= 0) return true;
+    // A named file removed at once has no name either.
+    const std::string named = CreateUniqueTempFile("mkn", ".txt");
+    if (named.empty()) return false;
+    m_nFd = ::open(named.c_str(), O_RDWR | O_CLOEXEC);
+    ::unlink(named.c_str());
+    return m_nFd >= 0;
+}
+
+bool AnonymousFile::Append(std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t written = ::write(m_nFd, data.data(), data.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        data.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+std::string AnonymousFile::ReadPath() const { return "/proc/self/fd/" + std::to_string(m_nFd); }
+
+OnceReadableInput::~OnceReadableInput() {
+    if (m_nFd >= 0) ::close(m_nFd);
+}
+
+bool OnceReadableInput::Open(const std::string& path) {
+    m_nFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    return m_nFd >= 0;
+}
+
+long OnceReadableInput::Read(char* buffer, std::size_t size) { return ::read(m_nFd, buffer, size); }
+
 } // namespace platform

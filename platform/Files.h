@@ -97,6 +97,41 @@ std::string CreateUniqueTempFile(const std::string& prefix, const std::string& s
 // Removes a file; false when there was none or it could not be removed.
 bool RemoveFile(const std::string& path);
 
+// A file with no name in the temporary directory, gone with the process
+// however it ends: written to, then read back through ReadPath(). Where the
+// system cannot make one (Windows), Create fails.
+class AnonymousFile {
+public:
+    AnonymousFile() = default;
+    AnonymousFile(const AnonymousFile&) = delete;
+    AnonymousFile& operator=(const AnonymousFile&) = delete;
+    ~AnonymousFile();
+    bool Create();
+    bool Append(std::string_view data);
+    // A path that opens the file for reading while this object lives.
+    std::string ReadPath() const;
+
+private:
+    int m_nFd = -1;
+};
+
+// An input that can be read only once (a FIFO, a device), read in chunks.
+// Neither opening (a FIFO waits for its writer) nor reading retries after a
+// signal: the caller sees EINTR and may stop.
+class OnceReadableInput {
+public:
+    OnceReadableInput() = default;
+    OnceReadableInput(const OnceReadableInput&) = delete;
+    OnceReadableInput& operator=(const OnceReadableInput&) = delete;
+    ~OnceReadableInput();
+    bool Open(const std::string& path); // errno set on failure
+    // The bytes read (at most size), 0 at the end, -1 on failure (errno set).
+    long Read(char* buffer, std::size_t size);
+
+private:
+    int m_nFd = -1;
+};
+
 bool FileExists(const std::string& path); // exists and is not a directory
 bool DirectoryExists(const std::string& path); // exists and is a directory
 // Exists and is a plain file, no directory, device or pipe; errno set when

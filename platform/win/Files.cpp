@@ -407,4 +407,16 @@ std::string ExecutablePath() {
     }
 }
 
+// Windows names no FIFOs or devices as text files: nothing is read only once.
+AnonymousFile::~AnonymousFile() = default;
+bool AnonymousFile::Create() { return false; }
+bool AnonymousFile::Append(std::string_view) { return false; }
+std::string AnonymousFile::ReadPath() const { return {}; }
+OnceReadableInput::~OnceReadableInput() = default;
+bool OnceReadableInput::Open(const std::string&) {
+    errno = ENOTSUP;
+    return false;
+}
+long OnceReadableInput::Read(char*, std::size_t) { return -1; }
+
 } // namespace platform
