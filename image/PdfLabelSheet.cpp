@@ -40,9 +40,9 @@ struct CPdfLabelSheet::Drawing {
 bool PdfSheetsAvailable() { return true; }
 
 void ReleasePdfFontCaches() {
+    // The font map goes; fontconfig's own caches stay: FcFini aborts the
+    // process when pango's loader thread still holds one (seen at exit).
     pango_cairo_font_map_set_default(nullptr);
-    cairo_debug_reset_static_data();
-    FcFini();
 }
 
 CPdfLabelSheet::CPdfLabelSheet(const CSheetLayout& layout, std::string path)
