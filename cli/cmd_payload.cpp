@@ -156,7 +156,7 @@ std::optional<std::string> JoinFields(const Options& o, std::string& error) {
     }
     std::string joined;
     for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i) joined += payload::kFieldSeparator;
+        if (i) joined += payload::FIELD_SEPARATOR;
         joined += values[i].value_or("");
     }
     return joined;
@@ -216,8 +216,8 @@ int cli::RunPayload(int argc, char** argv) {
     auto text = payload::BuildPayload(o.kind->kind, carrier, argument);
     if (!text) {
         cli::Printf(stderr, "mosaikon-cli payload: %.*s (the free text is empty)\n",
-                    static_cast<int>(payload::kEmptyFreeTextMessageUtf8.size()),
-                    payload::kEmptyFreeTextMessageUtf8.data());
+                    static_cast<int>(payload::EMPTY_FREE_TEXT_MESSAGE_UTF8.size()),
+                    payload::EMPTY_FREE_TEXT_MESSAGE_UTF8.data());
         return EXIT_FAILURE_;
     }
     if (std::fwrite(text->data(), 1, text->size(), stdout) != text->size() || std::fflush(stdout) != 0) {

@@ -10,15 +10,15 @@ using namespace qrtables;
 
 namespace {
 
-constexpr int kModeIndicator[4] = {0x1, 0x2, 0x4, 0x8};
-constexpr int kEciIndicator = 0x7;
-constexpr int kEciDesignatorBits = 8; // one byte holds every designator below 128
-constexpr int kCountWidthRow[4] = {MT_NUMERIC_COUNT_BITS, MT_ALNUM_COUNT_BITS, MT_BYTE_COUNT_BITS,
-                                   MT_KANJI_COUNT_BITS};
+constexpr int MODE_INDICATOR[4] = {0x1, 0x2, 0x4, 0x8};
+constexpr int ECI_INDICATOR = 0x7;
+constexpr int ECI_DESIGNATOR_BITS = 8; // one byte holds every designator below 128
+constexpr int COUNT_WIDTH_ROW[4] = {MT_NUMERIC_COUNT_BITS, MT_ALNUM_COUNT_BITS, MT_BYTE_COUNT_BITS,
+                                    MT_KANJI_COUNT_BITS};
 
 // Character class of every byte.
-constexpr uint8_t kDigitClass = 1;
-constexpr uint8_t kAlnumClass = 2; // digits included
+constexpr uint8_t DIGIT_CLASS = 1;
+constexpr uint8_t ALNUM_CLASS = 2; // digits included
 
 struct ByteClasses {
     uint8_t cls[256]{};
@@ -31,18 +31,18 @@ constexpr ByteClasses MakeByteClasses() {
     const char* alnum = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
     for (int v = 0; alnum[v]; ++v) {
         const auto b = static_cast<uint8_t>(alnum[v]);
-        t.cls[b] |= kAlnumClass;
-        if (v < 10) t.cls[b] |= kDigitClass;
+        t.cls[b] |= ALNUM_CLASS;
+        if (v < 10) t.cls[b] |= DIGIT_CLASS;
         t.alnumValue[b] = static_cast<uint8_t>(v < 44 ? v : 44); // ':' is 44 as well
     }
     return t;
 }
 
-constexpr ByteClasses kClasses = MakeByteClasses();
+constexpr ByteClasses CLASSES = MakeByteClasses();
 
-inline bool IsNumeric(uint8_t b) { return kClasses.cls[b] & kDigitClass; }
-inline bool IsAlphanumeric(uint8_t b) { return kClasses.cls[b] & kAlnumClass; }
-inline int AlphanumericValue(uint8_t b) { return kClasses.alnumValue[b]; }
+inline bool IsNumeric(uint8_t b) { return CLASSES.cls[b] & DIGIT_CLASS; }
+inline bool IsAlphanumeric(uint8_t b) { return CLASSES.cls[b] & ALNUM_CLASS; }
+inline int AlphanumericValue(uint8_t b) { return CLASSES.alnumValue[b]; }
 
 // A pair whose second byte is below 0x40 would not survive the kanji
 // compaction (a reader restores another pair), so it stays in byte mode.
@@ -61,7 +61,7 @@ inline unsigned KanjiValue(unsigned v) {
 inline bool RunReaches(const uint8_t* text, int k, int length, uint8_t classBit, int threshold) {
     const int end = length - k < threshold ? length : k + threshold;
     for (int i = k; i < end; ++i)
-        if (!(kClasses.cls[text[i]] & classBit)) return false;
+        if (!(CLASSES.cls[text[i]] & classBit)) return false;
     return length - k >= threshold;
 }
 
@@ -140,8 +140,8 @@ int CQRcodeEncoder::SegmentEnd(const uint8_t* text, int position, int length, Mo
             // Runs are only worth counting where one starts.
             if (IsAlphanumeric(text[k]) && (k == position || !IsAlphanumeric(text[k - 1]) ||
                                             (IsNumeric(text[k]) && !IsNumeric(text[k - 1])))) {
-                if (RunReaches(text, k, length, kDigitClass, toNumeric)) break;
-                if (RunReaches(text, k, length, kAlnumClass, toAlnum)) break;
+                if (RunReaches(text, k, length, DIGIT_CLASS, toNumeric)) break;
+                if (RunReaches(text, k, length, ALNUM_CLASS, toAlnum)) break;
             }
         }
         break;
@@ -151,7 +151,7 @@ int CQRcodeEncoder::SegmentEnd(const uint8_t* text, int position, int length, Mo
         for (; k < length; ++k) {
             if (KanjiAt(text, k, length) || !IsAlphanumeric(text[k])) break;
             if (IsNumeric(text[k]) && (k == position || !IsNumeric(text[k - 1])) &&
-                RunReaches(text, k, length, kDigitClass, toNumeric))
+                RunReaches(text, k, length, DIGIT_CLASS, toNumeric))
                 break;
         }
         break;
@@ -166,8 +166,8 @@ int CQRcodeEncoder::SegmentEnd(const uint8_t* text, int position, int length, Mo
 
 void CQRcodeEncoder::AppendSegment(const uint8_t* text, int position, int end, Mode mode, int group) {
     const int count = end - position;
-    AppendBits(kModeIndicator[mode], 4);
-    const int widthBits = ModeTable[kCountWidthRow[mode]][group];
+    AppendBits(MODE_INDICATOR[mode], 4);
+    const int widthBits = ModeTable[COUNT_WIDTH_ROW[mode]][group];
     switch (mode) {
     case MODE_BYTE:
         AppendBits(count, widthBits);
@@ -203,8 +203,8 @@ void CQRcodeEncoder::AppendSegment(const uint8_t* text, int position, int end, M
 int CQRcodeEncoder::EncodeBitStream(const uint8_t* text, int length, int group) {
     m_bitCount = 0;
     if (m_eci != 0) {
-        AppendBits(kEciIndicator, 4);
-        AppendBits(static_cast<unsigned>(m_eci), kEciDesignatorBits);
+        AppendBits(ECI_INDICATOR, 4);
+        AppendBits(static_cast<unsigned>(m_eci), ECI_DESIGNATOR_BITS);
     }
     int p = 0;
     Mode mode = ChooseMode(text, 0, length, group);
@@ -222,7 +222,7 @@ int CQRcodeEncoder::SelectVersion(int requestedVersion, const uint8_t* text, int
     for (int g = VersionGroup(requestedVersion); g <= 2; ++g) {
         if (!EncodeBitStream(text, length, g)) continue;
         const int need = (m_bitCount + 7) / 8;
-        for (int v = kGroupFirstVersion[g]; v <= kGroupLastVersion[g]; ++v)
+        for (int v = GROUP_FIRST_VERSION[g]; v <= GROUP_LAST_VERSION[g]; ++v)
             if (VersionRecord(v).DataCodewords(m_level) >= need) return v;
     }
     return 0;

@@ -25,7 +25,7 @@ constexpr ExpTwice MakeExpTwice() {
     return t;
 }
 
-constexpr ExpTwice kExpTwice = MakeExpTwice();
+constexpr ExpTwice EXP_TWICE = MakeExpTwice();
 
 } // namespace
 
@@ -42,7 +42,7 @@ void CQRcodeEncoder::ComputeEcc(uint8_t* work, int dataCount, int eccCount) {
             std::memmove(work, work + 1, span);
             continue;
         }
-        const uint8_t* exp = kExpTwice.of + GfLog[c];
+        const uint8_t* exp = EXP_TWICE.of + GfLog[c];
         for (int j = 0; j < eccCount; ++j) work[j] = work[j + 1] ^ exp[gen[j]];
         if (dataCount > eccCount) std::memmove(work + eccCount, work + eccCount + 1, dataCount - eccCount);
     }

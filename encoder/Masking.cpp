@@ -26,27 +26,27 @@ constexpr bool MaskCondition(int mask, int i, int j) {
     }
 }
 
-// Penalty weights: a run of kRunLength or more modules of one colour adds
-// kRunBase plus one per module beyond kRunLength; each 2 x 2 block of one
-// colour adds kBlockWeight; each finder-like pattern kFinderWeight; and every
-// full kBalanceStep percent that the light share lies off 50 % adds
-// kBalanceWeight.
-constexpr int kRunLength = 5;
-constexpr int kRunBase = 3;
-constexpr int kBlockWeight = 3;
-constexpr int kFinderWeight = 40;
-constexpr int kBalanceStep = 5;
-constexpr int kBalanceWeight = 10;
+// Penalty weights: a run of RUN_LENGTH or more modules of one colour adds
+// RUN_BASE plus one per module beyond RUN_LENGTH; each 2 x 2 block of one
+// colour adds BLOCK_WEIGHT; each finder-like pattern FINDER_WEIGHT; and every
+// full BALANCE_STEP percent that the light share lies off 50 % adds
+// BALANCE_WEIGHT.
+constexpr int RUN_LENGTH = 5;
+constexpr int RUN_BASE = 3;
+constexpr int BLOCK_WEIGHT = 3;
+constexpr int FINDER_WEIGHT = 40;
+constexpr int BALANCE_STEP = 5;
+constexpr int BALANCE_WEIGHT = 10;
 
 constexpr int BalancePenalty(int light, int total) {
     const int q = 100 * light / total;
     const int off = q > 50 ? q - 50 : 50 - q;
-    return off / kBalanceStep * kBalanceWeight;
+    return off / BALANCE_STEP * BALANCE_WEIGHT;
 }
 
-constexpr unsigned kFormatGenerator = 0x537;
-constexpr unsigned kFormatXor = 0x5412;
-constexpr unsigned kLevelBits[4] = {1, 0, 3, 2}; // L, M, Q, H
+constexpr unsigned FORMAT_GENERATOR = 0x537;
+constexpr unsigned FORMAT_XOR = 0x5412;
+constexpr unsigned LEVEL_BITS[4] = {1, 0, 3, 2}; // L, M, Q, H
 
 // ---- packed evaluation ----------------------------------------------------
 
@@ -136,7 +136,7 @@ constexpr MaskLines MakeMaskLines() {
     return t;
 }
 
-constexpr MaskLines kMaskLines = MakeMaskLines();
+constexpr MaskLines MASK_LINES = MakeMaskLines();
 
 // Byte b spread over eight byte lanes: bit k of b becomes bit 0 of lane k.
 struct LaneSpread {
@@ -152,15 +152,15 @@ constexpr LaneSpread MakeLaneSpread() {
     return t;
 }
 
-constexpr LaneSpread kSpreadToLanes = MakeLaneSpread();
+constexpr LaneSpread SPREAD_TO_LANES = MakeLaneSpread();
 
-// Runs: each window of kRunLength equal modules adds 1 and each run start adds
-// kRunBase - 1 more, which sums to kRunBase + (length - kRunLength) per run.
+// Runs: each window of RUN_LENGTH equal modules adds 1 and each run start adds
+// RUN_BASE - 1 more, which sums to RUN_BASE + (length - RUN_LENGTH) per run.
 // Finder-like: 1011101 with a light module (or the edge) on both sides, read
 // as the pairs 10, 11, 10, 10 from its first module on.
 template <int W>
 MOSAIKON_INLINE int LineScore(const Bits<W>& r, const Bits<W>& pairValid) {
-    static_assert(kRunLength == 5, "the run windows below are five modules wide");
+    static_assert(RUN_LENGTH == 5, "the run windows below are five modules wide");
     const Bits<W> next = r.Down(1);
     const Bits<W> eq = ~(r ^ next) & pairValid;
     const Bits<W> eq2 = eq & eq.Down(1);
@@ -169,18 +169,18 @@ MOSAIKON_INLINE int LineScore(const Bits<W>& r, const Bits<W>& pairValid) {
     const Bits<W> oneZero = r & ~next;
     const Bits<W> oneOne = r & next;
     const Bits<W> finder = oneZero & oneOne.Down(2) & oneZero.Down(4) & oneZero.Down(6) & ~r.UpOne();
-    return w5.Count() + (kRunBase - 1) * starts.Count() + kFinderWeight * finder.Count();
+    return w5.Count() + (RUN_BASE - 1) * starts.Count() + FINDER_WEIGHT * finder.Count();
 }
 
 template <int W>
 MOSAIKON_INLINE int BlockScore(const Bits<W>& a, const Bits<W>& b, const Bits<W>& pairValid) {
     const Bits<W> same = ~(a ^ a.Down(1)) & ~(b ^ b.Down(1)) & ~(a ^ b) & pairValid;
-    return kBlockWeight * same.Count();
+    return BLOCK_WEIGHT * same.Count();
 }
 
 // Bit k of each byte lane of v, moved to bit 0 of the lane; flag is one bit.
-constexpr uint64_t kLaneLowBits = 0x0101010101010101;
-MOSAIKON_INLINE uint64_t LaneFlag(uint64_t v, uint8_t flag) { return (v / flag) & kLaneLowBits; }
+constexpr uint64_t LANE_LOW_BITS = 0x0101010101010101;
+MOSAIKON_INLINE uint64_t LaneFlag(uint64_t v, uint8_t flag) { return (v / flag) & LANE_LOW_BITS; }
 // The low bits of the eight lanes as one byte, lane k to bit k.
 MOSAIKON_INLINE uint64_t GatherLanes(uint64_t lanes) { return (lanes * 0x0102040810204080) >> 56; }
 
@@ -215,7 +215,7 @@ MOSAIKON_INLINE void PackColumns(const FlagMatrix& enc, Bits<W>* dark, Bits<W>* 
         for (int i = 0; i < W; ++i) {
             uint64_t d = 0, f = 0;
             for (int y0 = 64 * i; y0 < 64 * i + 64 && y0 < s; y0 += 8) {
-                uint64_t v = 0, lanes = kLaneLowBits;
+                uint64_t v = 0, lanes = LANE_LOW_BITS;
                 if (y0 + 8 <= s) {
                     std::memcpy(&v, column + y0, 8);
                 } else { // the last modules of the column; never read past it
@@ -272,7 +272,7 @@ MOSAIKON_INLINE void ScoreAllMasks(const FlagMatrix& enc, int scores[8]) {
         B prev{};
         for (int y = 0; y < s; ++y) {
             B pattern;
-            std::memcpy(pattern.w, kMaskLines.row[m][y % 12], sizeof pattern.w);
+            std::memcpy(pattern.w, MASK_LINES.row[m][y % 12], sizeof pattern.w);
             const B r = rowDark[y] ^ (pattern & rowFree[y]);
             score += LineScore(r, pairValid);
             if (y > 0) score += BlockScore(prev, r, pairValid);
@@ -281,7 +281,7 @@ MOSAIKON_INLINE void ScoreAllMasks(const FlagMatrix& enc, int scores[8]) {
         }
         for (int x = 0; x < s; ++x) {
             B pattern;
-            std::memcpy(pattern.w, kMaskLines.col[m][x % 12], sizeof pattern.w);
+            std::memcpy(pattern.w, MASK_LINES.col[m][x % 12], sizeof pattern.w);
             score += LineScore(colDark[x] ^ (pattern & colFree[x]), pairValid);
         }
         scores[m] = score + BalancePenalty(total - dark, total);
@@ -292,22 +292,23 @@ MOSAIKON_INLINE void ScoreAllMasks(const FlagMatrix& enc, int scores[8]) {
 // half and line 2k + 1 in the high half, so one pass of the word scores both:
 // the bits above the symbol in each half are light, which reads as the edge.
 // The last line (s is odd) has the high half to itself.
-constexpr int kTwoLaneMaxSize = 29;
-constexpr uint64_t kLowLane = 0xFFFFFFFF;
+constexpr int TWO_LANE_MAX_SIZE = 29;
+constexpr uint64_t LOW_LANE = 0xFFFFFFFF;
 
 MOSAIKON_INLINE uint64_t PairLanes(uint64_t low, uint64_t high) { return low | high << 32; }
 
 MOSAIKON_INLINE void ScoreAllMasksTwoLanes(const FlagMatrix& enc, int scores[8]) {
     const int s = enc.m_size;
     using B = Bits<1>;
-    B colDark[kTwoLaneMaxSize], colFree[kTwoLaneMaxSize], rowDark[kTwoLaneMaxSize], rowFree[kTwoLaneMaxSize];
+    B colDark[TWO_LANE_MAX_SIZE], colFree[TWO_LANE_MAX_SIZE], rowDark[TWO_LANE_MAX_SIZE],
+        rowFree[TWO_LANE_MAX_SIZE];
     PackColumns<1>(enc, colDark, colFree);
     TransposeLines<1>(colDark, rowDark, s);
     TransposeLines<1>(colFree, rowFree, s);
 
     const int pairs = s / 2; // and one line alone
-    B rowPairDark[kTwoLaneMaxSize / 2 + 1], rowPairFree[kTwoLaneMaxSize / 2 + 1];
-    B colPairDark[kTwoLaneMaxSize / 2 + 1], colPairFree[kTwoLaneMaxSize / 2 + 1];
+    B rowPairDark[TWO_LANE_MAX_SIZE / 2 + 1], rowPairFree[TWO_LANE_MAX_SIZE / 2 + 1];
+    B colPairDark[TWO_LANE_MAX_SIZE / 2 + 1], colPairFree[TWO_LANE_MAX_SIZE / 2 + 1];
     for (int k = 0; k <= pairs; ++k) {
         const bool alone = k == pairs;
         rowPairDark[k].w[0] = PairLanes(rowDark[2 * k].w[0], alone ? 0 : rowDark[2 * k + 1].w[0]);
@@ -321,19 +322,19 @@ MOSAIKON_INLINE void ScoreAllMasksTwoLanes(const FlagMatrix& enc, int scores[8])
     const int total = s * s;
     for (int m = 0; m < 8; ++m) {
         int score = 0, dark = 0;
-        B rows[kTwoLaneMaxSize / 2 + 1];
+        B rows[TWO_LANE_MAX_SIZE / 2 + 1];
         for (int k = 0; k <= pairs; ++k) {
             const bool alone = k == pairs;
-            const uint64_t* lowPattern = kMaskLines.row[m][(2 * k) % 12];
-            const uint64_t* highPattern = kMaskLines.row[m][(2 * k + 1) % 12];
-            const B pattern{{PairLanes(lowPattern[0] & kLowLane, alone ? 0 : highPattern[0] & kLowLane)}};
+            const uint64_t* lowPattern = MASK_LINES.row[m][(2 * k) % 12];
+            const uint64_t* highPattern = MASK_LINES.row[m][(2 * k + 1) % 12];
+            const B pattern{{PairLanes(lowPattern[0] & LOW_LANE, alone ? 0 : highPattern[0] & LOW_LANE)}};
             rows[k] = rowPairDark[k] ^ (pattern & rowPairFree[k]);
             score += LineScore(rows[k], alone ? lowValid : bothValid);
             dark += rows[k].Count();
 
-            const uint64_t* lowColumn = kMaskLines.col[m][(2 * k) % 12];
-            const uint64_t* highColumn = kMaskLines.col[m][(2 * k + 1) % 12];
-            const B columnPattern{{PairLanes(lowColumn[0] & kLowLane, alone ? 0 : highColumn[0] & kLowLane)}};
+            const uint64_t* lowColumn = MASK_LINES.col[m][(2 * k) % 12];
+            const uint64_t* highColumn = MASK_LINES.col[m][(2 * k + 1) % 12];
+            const B columnPattern{{PairLanes(lowColumn[0] & LOW_LANE, alone ? 0 : highColumn[0] & LOW_LANE)}};
             score +=
                 LineScore(colPairDark[k] ^ (columnPattern & colPairFree[k]), alone ? lowValid : bothValid);
         }
@@ -368,16 +369,16 @@ MOSAIKON_SCORING_CLONES void ScoreAllMasksThreeWords(const FlagMatrix& e, int* s
 void CQRcodeEncoder::ApplyMask(int mask) {
     const int s = m_size;
     for (int x = 0; x < s; ++x) {
-        const uint64_t* condition = kMaskLines.col[mask][x % 12]; // bit y: the condition at (x, y)
+        const uint64_t* condition = MASK_LINES.col[mask][x % 12]; // bit y: the condition at (x, y)
         uint8_t* column = m_modules[x];
         int y = 0;
         for (; y + 8 <= s; y += 8) {
             uint64_t v;
             std::memcpy(&v, column + y, 8);
-            const uint64_t cond = kSpreadToLanes[(condition[y >> 6] >> (y & 63)) & 0xFF];
+            const uint64_t cond = SPREAD_TO_LANES[(condition[y >> 6] >> (y & 63)) & 0xFF];
             const uint64_t masked =
-                (LaneFlag(v, MOD_DATA) ^ cond) & ~LaneFlag(v, MOD_FUNCTION) & kLaneLowBits;
-            v = (v & ~(kLaneLowBits * MOD_MASKED)) | masked * MOD_MASKED;
+                (LaneFlag(v, MOD_DATA) ^ cond) & ~LaneFlag(v, MOD_FUNCTION) & LANE_LOW_BITS;
+            v = (v & ~(LANE_LOW_BITS * MOD_MASKED)) | masked * MOD_MASKED;
             std::memcpy(column + y, &v, 8);
         }
         for (; y < s; ++y) {
@@ -403,21 +404,21 @@ int CQRcodeEncoder::Penalty() const {
                     ++run;
                     continue;
                 }
-                if (run >= kRunLength) score += kRunBase + (run - kRunLength);
+                if (run >= RUN_LENGTH) score += RUN_BASE + (run - RUN_LENGTH);
                 run = 1;
             }
-            static constexpr bool kFinder[7] = {true, false, true, true, true, false, true};
+            static constexpr bool FINDER[7] = {true, false, true, true, true, false, true};
             for (int b = 0; b + 7 <= s; ++b) {
                 bool match = (b == 0 || !dark(b - 1)) && (b + 7 == s || !dark(b + 7));
-                for (int k = 0; k < 7 && match; ++k) match = dark(b + k) == kFinder[k];
-                if (match) score += kFinderWeight;
+                for (int k = 0; k < 7 && match; ++k) match = dark(b + k) == FINDER[k];
+                if (match) score += FINDER_WEIGHT;
             }
         }
     for (int x = 0; x + 1 < s; ++x)
         for (int y = 0; y + 1 < s; ++y) {
             const bool c = IsDark(x, y);
             if (IsDark(x + 1, y) == c && IsDark(x, y + 1) == c && IsDark(x + 1, y + 1) == c)
-                score += kBlockWeight;
+                score += BLOCK_WEIGHT;
         }
     int light = 0;
     for (int x = 0; x < s; ++x)
@@ -427,7 +428,7 @@ int CQRcodeEncoder::Penalty() const {
 
 void CQRcodeEncoder::MaskPenalties(int scores[8]) const {
     const FlagMatrix matrix{m_modules, m_size};
-    if (m_size <= kTwoLaneMaxSize)
+    if (m_size <= TWO_LANE_MAX_SIZE)
         ScoreAllMasksTwoLanesPerWord(matrix, scores);
     else if (m_size <= 64)
         ScoreAllMasksOneWord(matrix, scores);
@@ -448,11 +449,11 @@ int CQRcodeEncoder::ChooseMask() const {
 
 void CQRcodeEncoder::PlaceFormatInfo(int mask) {
     const int s = m_size;
-    const unsigned d = ((kLevelBits[m_level] << 3) | static_cast<unsigned>(mask)) << 10;
+    const unsigned d = ((LEVEL_BITS[m_level] << 3) | static_cast<unsigned>(mask)) << 10;
     unsigned r = d;
     for (int i = 0; i < 5; ++i)
-        if (r & (1u << (14 - i))) r ^= kFormatGenerator << (4 - i);
-    const unsigned code = (d + r) ^ kFormatXor;
+        if (r & (1u << (14 - i))) r ^= FORMAT_GENERATOR << (4 - i);
+    const unsigned code = (d + r) ^ FORMAT_XOR;
     auto put = [&](int x, int y, int k) {
         m_modules[x][y] = MOD_FUNCTION | (((code >> k) & 1) ? MOD_FUNCTION_DARK : 0);
     };

@@ -8,9 +8,9 @@
 using namespace qrtables;
 
 namespace {
-constexpr uint8_t kFinderRows[7] = {127, 65, 93, 93, 93, 65, 127};
-constexpr uint8_t kAlignmentRows[5] = {31, 17, 21, 17, 31};
-constexpr unsigned kVersionGenerator = 0x1F25;
+constexpr uint8_t FINDER_ROWS[7] = {127, 65, 93, 93, 93, 65, 127};
+constexpr uint8_t ALIGNMENT_ROWS[5] = {31, 17, 21, 17, 31};
+constexpr unsigned VERSION_GENERATOR = 0x1F25;
 } // namespace
 
 void CQRcodeEncoder::BuildMatrix() {
@@ -28,7 +28,7 @@ void CQRcodeEncoder::PlaceFinder(int x0, int y0) {
     for (int i = 0; i < 7; ++i)
         for (int j = 0; j < 7; ++j)
             m_modules[x0 + j][y0 + i] =
-                MOD_FUNCTION | (((kFinderRows[i] >> (6 - j)) & 1) ? MOD_FUNCTION_DARK : 0);
+                MOD_FUNCTION | (((FINDER_ROWS[i] >> (6 - j)) & 1) ? MOD_FUNCTION_DARK : 0);
 }
 
 void CQRcodeEncoder::PlaceAlignment(int cx, int cy) {
@@ -36,14 +36,14 @@ void CQRcodeEncoder::PlaceAlignment(int cx, int cy) {
     for (int i = 0; i < 5; ++i)
         for (int j = 0; j < 5; ++j)
             m_modules[cx - 2 + j][cy - 2 + i] =
-                MOD_FUNCTION | (((kAlignmentRows[i] >> (4 - j)) & 1) ? MOD_FUNCTION_DARK : 0);
+                MOD_FUNCTION | (((ALIGNMENT_ROWS[i] >> (4 - j)) & 1) ? MOD_FUNCTION_DARK : 0);
 }
 
 void CQRcodeEncoder::PlaceVersionInfo() {
     const int s = m_size;
     unsigned r = static_cast<unsigned>(m_version) << 12;
     for (int i = 0; i < 6; ++i)
-        if (r & (1u << (17 - i))) r ^= kVersionGenerator << (5 - i);
+        if (r & (1u << (17 - i))) r ^= VERSION_GENERATOR << (5 - i);
     const unsigned code = (static_cast<unsigned>(m_version) << 12) + r;
     for (int i = 0; i < 6; ++i)
         for (int j = 0; j < 3; ++j) {

@@ -94,7 +94,7 @@ constexpr GfTables MakeGfTables() {
     return t;
 }
 
-constexpr GfTables kGf = MakeGfTables();
+constexpr GfTables GF = MakeGfTables();
 
 constexpr bool HasGenerator(int n) {
     switch (n) {
@@ -129,18 +129,18 @@ constexpr GeneratorTable MakeGenerators() {
             const int rootLog = degree; // log of a^degree
             for (int k = degree + 1; k >= 1; --k) {
                 const uint8_t c = coef[k - 1];
-                if (c) coef[k] ^= kGf.exp[(kGf.log[c] + rootLog) % 255];
+                if (c) coef[k] ^= GF.exp[(GF.log[c] + rootLog) % 255];
             }
         }
-        for (int j = 0; j < n; ++j) g[n][j] = kGf.log[coef[j + 1]];
+        for (int j = 0; j < n; ++j) g[n][j] = GF.log[coef[j + 1]];
     }
     return g;
 }
 
 } // namespace
 
-const std::array<uint8_t, 256> GfExp = kGf.exp;
-const std::array<uint8_t, 256> GfLog = kGf.log;
+const std::array<uint8_t, 256> GfExp = GF.exp;
+const std::array<uint8_t, 256> GfLog = GF.log;
 const GeneratorTable GeneratorExponents = MakeGenerators();
 
 } // namespace qrtables

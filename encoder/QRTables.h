@@ -68,8 +68,8 @@ enum ModeRow {
 
 extern const int32_t ModeTable[MT_ROWS][3];
 
-inline constexpr int kGroupFirstVersion[3] = {1, 10, 27};
-inline constexpr int kGroupLastVersion[3] = {9, 26, 40};
+inline constexpr int GROUP_FIRST_VERSION[3] = {1, 10, 27};
+inline constexpr int GROUP_LAST_VERSION[3] = {9, 26, 40};
 // The group of a version; 0 (no version asked for) lies in the first.
 inline int VersionGroup(int version) { return version >= 27 ? 2 : version >= 10 ? 1 : 0; }
 

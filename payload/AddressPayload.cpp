@@ -19,16 +19,15 @@ std::string BuildAddressPayload(Carrier carrier, std::string_view argument) {
     const std::string& memo = s.remainder;
     std::string out;
     if (carrier == Carrier::DoCoMo) {
-        static constexpr std::string_view kKeys[] = {"N:", "SOUND:", "TEL:", "TEL:", "EMAIL:", "EMAIL:"};
+        static constexpr std::string_view KEYS[] = {"N:", "SOUND:", "TEL:", "TEL:", "EMAIL:", "EMAIL:"};
         out = "MECARD:";
-        for (std::size_t i = 0; i < 6; ++i) AppendIfSet(out, kKeys[i], f[i], ";");
+        for (std::size_t i = 0; i < 6; ++i) AppendIfSet(out, KEYS[i], f[i], ";");
         AppendIfSet(out, "NOTE:", memo, ";");
         out += ';';
     } else {
-        static constexpr std::string_view kKeys[] = {
-            "NAME1:", "NAME2:", "TEL1:", "TEL2:", "MAIL1:", "MAIL2:"};
-        out.append("MEMORY:").append(memo).append(kCrLf);
-        for (std::size_t i = 0; i < 6; ++i) AppendIfSet(out, kKeys[i], f[i], kCrLf);
+        static constexpr std::string_view KEYS[] = {"NAME1:", "NAME2:", "TEL1:", "TEL2:", "MAIL1:", "MAIL2:"};
+        out.append("MEMORY:").append(memo).append(CR_LF);
+        for (std::size_t i = 0; i < 6; ++i) AppendIfSet(out, KEYS[i], f[i], CR_LF);
     }
     return out;
 }

@@ -9,13 +9,13 @@ SplitResult SplitFields(std::string_view argument, std::size_t count) {
     result.fields.reserve(count);
     std::string_view rest = argument;
     for (std::size_t i = 0; i < count; ++i) {
-        std::size_t at = rest.find(kFieldSeparator);
+        std::size_t at = rest.find(FIELD_SEPARATOR);
         if (at == std::string_view::npos) {
             result.fields.emplace_back(rest);
             rest = {};
         } else {
             result.fields.emplace_back(rest.substr(0, at));
-            rest.remove_prefix(at + kFieldSeparator.size());
+            rest.remove_prefix(at + FIELD_SEPARATOR.size());
         }
     }
     result.remainder = std::string(rest);

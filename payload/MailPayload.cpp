@@ -13,9 +13,9 @@ std::string BuildMailPayload(Carrier carrier, std::string_view argument) {
         out.append("MATMSG:TO:").append(to).append(";SUB:").append(subject);
         out.append(";BODY:").append(body).append(";;");
     } else {
-        out.append("MAILTO:").append(to).append(kCrLf);
-        out.append("SUBJECT:").append(subject).append(kCrLf);
-        out.append("BODY:").append(body).append(kCrLf);
+        out.append("MAILTO:").append(to).append(CR_LF);
+        out.append("SUBJECT:").append(subject).append(CR_LF);
+        out.append("BODY:").append(body).append(CR_LF);
     }
     return out;
 }

@@ -22,7 +22,7 @@ std::string BuildMailPayload(Carrier carrier, std::string_view argument);
 std::string BuildBookmarkPayload(std::string_view argument);
 
 // Separators to CR LF, then "%20" to spaces. Nothing for an empty argument
-// (checked before decoding); the caller then shows kEmptyFreeTextMessageUtf8.
+// (checked before decoding); the caller then shows EMPTY_FREE_TEXT_MESSAGE_UTF8.
 std::optional<std::string> BuildFreePayload(std::string_view argument);
 
 // Dispatches on kind; the carrier is ignored for bookmark and free text.

@@ -6,6 +6,7 @@
 namespace payload {
 
 // Shown (OK button only) when the free text is empty.
-inline constexpr std::string_view kEmptyFreeTextMessageUtf8 = "QRコードに変換する文字列を入力してください。";
+inline constexpr std::string_view EMPTY_FREE_TEXT_MESSAGE_UTF8 =
+    "QRコードに変換する文字列を入力してください。";
 
 } // namespace payload

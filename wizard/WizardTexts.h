@@ -13,7 +13,7 @@ inline constexpr char PUBLISHER_NOTICE[] = "Mosaigen \u2014 Mosaikon QRコード
 inline constexpr char MSG_CHOOSE_KIND[] = "QRコードの種類を選択してください。";
 inline constexpr char MSG_CHOOSE_CARRIER[] = "ターゲットとするキャリアを選択してください。";
 // The payload library says why an empty free text makes no payload.
-inline constexpr const char* MSG_EMPTY_FREE_TEXT = payload::kEmptyFreeTextMessageUtf8.data();
+inline constexpr const char* MSG_EMPTY_FREE_TEXT = payload::EMPTY_FREE_TEXT_MESSAGE_UTF8.data();
 inline constexpr char MSG_SIZE_RANGE[] = "QRコードのサイズは1ピクセルから300ピクセルの間で設定してください。";
 // A payload too long for any symbol.
 inline constexpr char MSG_TOO_LONG[] = "入力された内容が長すぎるため、QRコードを作成できません。";

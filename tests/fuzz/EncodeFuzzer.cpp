@@ -39,8 +39,8 @@ uint32_t BchRemainder(uint32_t data, uint32_t generator, int degree, int dataBit
 }
 
 uint32_t FormatWord(int level, int mask) {
-    static constexpr uint32_t kLevelBits[4] = {1, 0, 3, 2}; // L, M, Q, H
-    const uint32_t data = kLevelBits[level] << 3 | static_cast<uint32_t>(mask);
+    static constexpr uint32_t LEVEL_BITS[4] = {1, 0, 3, 2}; // L, M, Q, H
+    const uint32_t data = LEVEL_BITS[level] << 3 | static_cast<uint32_t>(mask);
     return (data << 10 | BchRemainder(data, 0x537, 10, 5)) ^ 0x5412;
 }
 

@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(Payloads, PayloadTable, ::testing::ValuesIn(kRows),
                          });
 
 TEST(EmptyFreeText, MessageKeepsItsText) {
-    EXPECT_EQ(payload::kEmptyFreeTextMessageUtf8, "QRコードに変換する文字列を入力してください。");
+    EXPECT_EQ(payload::EMPTY_FREE_TEXT_MESSAGE_UTF8, "QRコードに変換する文字列を入力してください。");
 }
 
 } // namespace

@@ -31,7 +31,7 @@ bool ValidVersion(int v) { return v >= 1 && v <= 40; }
 bool ValidLevel(int l) { return l >= 0 && l <= 3; }
 
 // Format-information level bits: L 01, M 00, Q 11, H 10.
-constexpr int kLevelBits[4] = {1, 0, 3, 2};
+constexpr int LEVEL_BITS[4] = {1, 0, 3, 2};
 
 // Remainder of value * x^degree(generator) divided by the generator, over GF(2).
 uint32_t BchRemainder(uint32_t value, uint32_t generator, int generatorDegree, int dataBits) {
@@ -113,7 +113,7 @@ int SmallestVersion(Mode mode, int count, int level) {
 }
 
 uint16_t FormatWord(int level, int mask) {
-    const uint32_t data = static_cast<uint32_t>(kLevelBits[level & 3] << 3 | (mask & 7));
+    const uint32_t data = static_cast<uint32_t>(LEVEL_BITS[level & 3] << 3 | (mask & 7));
     const uint32_t word = data << 10 | BchRemainder(data, 0x537, 10, 5);
     return static_cast<uint16_t>(word ^ 0x5412);
 }

@@ -38,11 +38,11 @@ std::string ArgumentOf(const WholeRun& run) {
         std::string text = run.fields[i].text;
         if (run.kind == payload::PayloadKind::FreeText) {
             for (std::size_t at; (at = text.find('\n')) != std::string::npos;)
-                text.replace(at, 1, payload::kFieldSeparator);
+                text.replace(at, 1, payload::FIELD_SEPARATOR);
         } else {
             std::erase(text, '\n'); // the e-mail body drops its line breaks
         }
-        if (i > 0) argument += payload::kFieldSeparator;
+        if (i > 0) argument += payload::FIELD_SEPARATOR;
         argument += platform::Utf8ToCp932(text);
     }
     std::string out;
