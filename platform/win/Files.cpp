@@ -178,12 +178,12 @@ bool WriteFileAtomically(const std::string& path, const void* data, std::size_t 
         tempPath = hiddenBase + RandomPart() + ".tmp";
         file = CreateExclusively(tempPath);
         if (file == INVALID_HANDLE_VALUE && !IsNameTaken(::GetLastError())) {
-            SetError(errorText, "cannot create " + tempPath, ::GetLastError());
+            SetError(errorText, "cannot write " + path, ::GetLastError()); // never the hidden name
             return false;
         }
     }
     if (file == INVALID_HANDLE_VALUE) {
-        SetError(errorText, "cannot create a temporary file in " + folder, ERROR_FILE_EXISTS);
+        SetError(errorText, "cannot write " + path, ERROR_FILE_EXISTS);
         return false;
     }
     const std::wstring wideTemp = WidePath(tempPath);
@@ -201,11 +201,10 @@ bool WriteFileAtomically(const std::string& path, const void* data, std::size_t 
         return fail(what);
     };
 
-    if (!WriteAll(file, static_cast<const char*>(data), size))
-        return closeAndFail("cannot write " + tempPath);
+    if (!WriteAll(file, static_cast<const char*>(data), size)) return closeAndFail("cannot write " + path);
     if (durability == Durability::Flush && !::FlushFileBuffers(file))
-        return closeAndFail("cannot flush " + tempPath);
-    if (!::CloseHandle(file)) return fail("cannot close " + tempPath);
+        return closeAndFail("cannot write " + path);
+    if (!::CloseHandle(file)) return fail("cannot write " + path);
     // The replacement keeps what the user set on the file it replaces.
     const DWORD oldAttributes = Attributes(path);
     if (oldAttributes != INVALID_FILE_ATTRIBUTES && !(oldAttributes & FILE_ATTRIBUTE_DIRECTORY))
