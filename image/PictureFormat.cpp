@@ -42,9 +42,9 @@ std::string OutputFormatNames(bool (*passes)(const OutputFormat&), const char* j
                               const char* first) {
     std::vector<std::string_view> names;
     if (first)
-        if (const OutputFormat* f = OutputFormatNamed(first); f && passes(*f)) names.push_back(f->name);
+        if (const OutputFormat* f = OutputFormatNamed(first); f && passes(*f)) names.emplace_back(f->name);
     for (const auto& f : FORMATS)
-        if (passes(f) && (!first || std::string_view(f.name) != first)) names.push_back(f.name);
+        if (passes(f) && (!first || std::string_view(f.name) != first)) names.emplace_back(f.name);
     std::string text;
     for (size_t i = 0; i < names.size(); ++i) {
         if (i > 0) text += i + 1 == names.size() ? lastJoin : join;
