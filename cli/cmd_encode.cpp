@@ -132,8 +132,8 @@ struct EncodeRequest {
     bool IsBmp() const { return IsFile() && type->format->file == image::FileFormat::Bmp; }
 };
 
-// The values of the options, each checked on its own.
-int ParseOptions(const cli::Args& args, EncodeRequest& r) {
+// The symbol's options: level, version, mask.
+int ParseSymbolOptions(const cli::Args& args, EncodeRequest& r) {
     r.strict = args.Has("--strict");
     if (auto v = args.Value("-l")) {
         const char* levels = "LMQH";
@@ -152,6 +152,11 @@ int ParseOptions(const cli::Args& args, EncodeRequest& r) {
         if (!n) return Usage("-m takes a mask from 0 to 7");
         r.mask = *n;
     }
+    return cli::EXIT_OK;
+}
+
+// The picture's options: sizes, margin, colours, resolution.
+int ParsePictureOptions(const cli::Args& args, EncodeRequest& r) {
     if (auto v = args.Value("-s")) {
         const auto n =
             cli::ParseNumber(*v, platform::settings::BMP_MIN_SIZE, platform::settings::BMP_MAX_SIZE);
@@ -184,6 +189,11 @@ int ParseOptions(const cli::Args& args, EncodeRequest& r) {
         if (!n) return Usage("--dpi takes a resolution from 1 to " + std::to_string(image::MAX_DPI));
         r.style.dpi = *n;
     }
+    return cli::EXIT_OK;
+}
+
+// Where the text comes from and where the symbol goes.
+int ParseInputOutput(const cli::Args& args, EncodeRequest& r) {
     if (auto v = args.Value("-t")) {
         r.type = TypeNamed(*v);
         if (!r.type) return Usage("-t takes " + TypeNames());
@@ -209,6 +219,14 @@ int ParseOptions(const cli::Args& args, EncodeRequest& r) {
     if (operands.size() > 1) return Usage("give one TEXT (quote it when it has spaces)");
     if (operands.size() == 1) r.text = platform::TextFromNative(operands.front());
     return cli::EXIT_OK;
+}
+
+// The values of the options, each checked on its own; the first wrong one is said.
+int ParseOptions(const cli::Args& args, EncodeRequest& r) {
+    int status = ParseSymbolOptions(args, r);
+    if (status == cli::EXIT_OK) status = ParsePictureOptions(args, r);
+    if (status == cli::EXIT_OK) status = ParseInputOutput(args, r);
+    return status;
 }
 
 // An option combination that is refused, in the order they are checked.
