@@ -66,8 +66,8 @@ inline constexpr char EMPTY_VIEW_HINT[] =
 inline constexpr char FILTER_BITMAP[] = "モノクロ ビットマップ (*.bmp)";
 // The names the save and export dialogs offer.
 inline constexpr char SUGGESTED_BITMAP_NAME[] = "qrcode.bmp";
-inline constexpr char SUGGESTED_PNG_NAME[] = "qrcode.png";
-inline constexpr char SUGGESTED_SVG_NAME[] = "qrcode.svg";
+// The export dialog's name, before the format's extension.
+inline constexpr char SUGGESTED_EXPORT_STEM[] = "qrcode";
 // The downloaded image's name when its address names none.
 inline constexpr char SUGGESTED_IMAGE_STEM[] = "image";
 
@@ -141,8 +141,7 @@ inline constexpr const char* DIALOG_FONT_FAMILIES[] = {"ＭＳ Ｐゴシック",
 
 // The image export dialog.
 inline constexpr char EXPORT_TITLE[] = "画像として書き出す";
-inline constexpr char EXPORT_FILTER_PNG[] = "PNG 画像 (*.png)";
-inline constexpr char EXPORT_FILTER_SVG[] = "SVG 画像 (*.svg)";
+// The formats' names in its list are their file dialog filters (image/PictureFormat.cpp).
 inline constexpr char EXPORT_PIXELS_SUFFIX[] = " ピクセル";
 inline constexpr char EXPORT_FORMAT[] = "形式(&F):";
 inline constexpr char EXPORT_MODULE_SIZE[] = "1モジュールの大きさ(&M):";

@@ -23,6 +23,16 @@
 
 namespace {
 
+bool InBatch(const image::OutputFormat& format) { return format.batch; }
+
+// The formats of one file per line besides the default BMP.
+const std::string kFormatHelp = "bmp (default), " +
+                                image::OutputFormatNames([](const image::OutputFormat& f) {
+                                    return f.batch && f.file && *f.file != image::FileFormat::Bmp;
+                                }) +
+                                ": 000001.png, ... at whole modules;\n"
+                                "pdf: one label sheet OUTDIR/labels.pdf (see --sheet)";
+
 const cli::CommandSpec kBatch = {
     "batch",
     "TEXTFILE OUTDIR",
@@ -30,9 +40,7 @@ const cli::CommandSpec kBatch = {
     "and lists the lines that gave no file in OUTDIR/mosaikon.log.\n",
     {
         {"-s", "N", "pixel size 0-300 (default: BmpSize of Mosaikon.ini, else 150)"},
-        {"--format", "FORMAT",
-         "bmp (default), png or svg: 000001.png, ... at whole modules;\n"
-         "pdf: one label sheet OUTDIR/labels.pdf (see --sheet)"},
+        {"--format", "FORMAT", kFormatHelp},
         {"--sheet", "PAPER:CxR", "PDF: paper A4, A3, B5 or Letter, C columns x R rows (default A4:4x10)"},
         {"--side", "MM",
          "PDF: the symbol's side with its quiet zone, 10-200 mm (default: fitted to the cell)"},
@@ -217,11 +225,12 @@ int cli::RunBatch(int argc, char** argv) {
     options.m_bMarkCp932 = args.Has("--eci");
     bool pdf = false;
     if (auto v = args.Value("--format")) {
-        const auto format = image::FileFormatNamed(*v);
-        pdf = *v == "pdf";
-        if (!pdf && (!format || *format == image::FileFormat::Eps))
-            return cli::UsageError(kBatch, "--format takes bmp, png, svg or pdf");
-        if (format) options.m_format = *format;
+        const image::OutputFormat* format = image::OutputFormatNamed(*v);
+        if (!format || !format->batch)
+            return cli::UsageError(kBatch, "--format takes " +
+                                               image::OutputFormatNames(InBatch, ", ", " or ", "bmp"));
+        pdf = format->labelSheet;
+        if (format->file) options.m_format = *format->file;
     }
     image::SheetSpec sheetSpec;
     if (std::string problem; !ReadSheetOptions(args, pdf, sheetSpec, problem))

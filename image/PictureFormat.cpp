@@ -10,25 +10,52 @@ namespace image {
 
 namespace {
 
-struct FormatName {
-    FileFormat format;
-    const char* name;
-    const char* extension;
-};
-
-constexpr FormatName FORMATS[] = {
-    {FileFormat::Bmp, "bmp", ".bmp"},
-    {FileFormat::Png, "png", ".png"},
-    {FileFormat::Svg, "svg", ".svg"},
-    {FileFormat::Eps, "eps", ".eps"},
+// name, file, extension, MIME type, dialog filter,
+// colours, dpi, batch, export, Windows, label sheet
+constexpr OutputFormat FORMATS[] = {
+    {"png", FileFormat::Png, ".png", "image/png", "PNG 画像 (*.png)", true, true, true, true, true, false},
+    {"svg", FileFormat::Svg, ".svg", "image/svg+xml", "SVG 画像 (*.svg)", true, false, true, true, true,
+     false},
+    {"eps", FileFormat::Eps, ".eps", "application/postscript", nullptr, true, false, false, false, true,
+     false},
+    {"bmp", FileFormat::Bmp, ".bmp", "image/bmp", nullptr, false, false, true, false, true, false},
+    {"pdf", std::nullopt, ".pdf", "application/pdf", nullptr, false, false, true, false, false, true},
 };
 
 } // namespace
 
-std::optional<FileFormat> FileFormatNamed(std::string_view name) {
+std::span<const OutputFormat> OutputFormats() { return FORMATS; }
+
+const OutputFormat* OutputFormatNamed(std::string_view name) {
     for (const auto& f : FORMATS)
-        if (name == f.name) return f.format;
-    return std::nullopt;
+        if (name == f.name) return &f;
+    return nullptr;
+}
+
+const OutputFormat& OutputFormatOf(FileFormat format) {
+    for (const auto& f : FORMATS)
+        if (f.file == format) return f;
+    return FORMATS[0]; // every FileFormat has its row
+}
+
+std::string OutputFormatNames(bool (*passes)(const OutputFormat&), const char* join, const char* lastJoin,
+                              const char* first) {
+    std::vector<std::string_view> names;
+    if (first)
+        if (const OutputFormat* f = OutputFormatNamed(first); f && passes(*f)) names.emplace_back(f->name);
+    for (const auto& f : FORMATS)
+        if (passes(f) && (!first || std::string_view(f.name) != first)) names.emplace_back(f.name);
+    std::string text;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) text += i + 1 == names.size() ? lastJoin : join;
+        text += names[i];
+    }
+    return text;
+}
+
+std::optional<FileFormat> FileFormatNamed(std::string_view name) {
+    const OutputFormat* f = OutputFormatNamed(name);
+    return f ? f->file : std::nullopt;
 }
 
 namespace {
@@ -51,15 +78,11 @@ std::optional<FileFormat> FileFormatOfPath(std::string_view path) {
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
     for (const auto& f : FORMATS)
-        if (extension == f.extension) return f.format;
+        if (f.file && extension == f.extension) return f.file;
     return std::nullopt;
 }
 
-const char* FileExtension(FileFormat format) {
-    for (const auto& f : FORMATS)
-        if (f.format == format) return f.extension;
-    return "";
-}
+const char* FileExtension(FileFormat format) { return OutputFormatOf(format).extension; }
 
 MonoImage WithMargin(const MonoImage& symbolImage, int margin) {
     margin = std::clamp(margin, 0, MAX_MARGIN);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,33 @@
 namespace image {
 
 enum class FileFormat { Bmp, Png, Svg, Eps };
+
+// One row per output format. The command line, the export dialog, the
+// clipboard and the installed completion all take their lists from here.
+struct OutputFormat {
+    const char* name; // "png": the value of -t and --format
+    std::optional<FileFormat> file; // none: the PDF label sheet, no file of one symbol
+    const char* extension; // ".png"
+    const char* mimeType; // "image/png"
+    const char* dialogFilter; // the file dialog's description; nullptr: not offered there
+    bool colours; // --foreground and --background
+    bool dpi; // a physical resolution in the file
+    bool batch; // a batch run writes it (one file per line, or the sheet)
+    bool exportable; // the export dialog and the clipboard
+    bool windows; // the Windows build writes it
+    bool labelSheet; // all lines on one label sheet
+};
+
+// In the order the lists name them: png, svg, eps, bmp, pdf.
+std::span<const OutputFormat> OutputFormats();
+// By name, "png"; nothing for another.
+const OutputFormat* OutputFormatNamed(std::string_view name);
+// The row of a file format.
+const OutputFormat& OutputFormatOf(FileFormat format);
+// The names of the rows that pass, "png, svg or pdf": join between them, lastJoin
+// before the last; first, when given and among them, leads.
+std::string OutputFormatNames(bool (*passes)(const OutputFormat&), const char* join = ", ",
+                              const char* lastJoin = " or ", const char* first = nullptr);
 
 // "bmp", "png", "svg", "eps".
 std::optional<FileFormat> FileFormatNamed(std::string_view name);

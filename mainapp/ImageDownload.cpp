@@ -103,6 +103,185 @@ struct FetchResult {
     QUrl failedUrl; // Failed: the address of the hop that failed
 };
 
+// The request for the image: always from the server, never from a cache on
+// the way, the file's bytes as the server has them.
+QNetworkRequest ImageRequest(const QUrl& url) {
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Mosaikon"));
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setRawHeader("Cache-Control", "no-cache");
+    request.setRawHeader("Pragma", "no-cache");
+    // no transfer encoding to undo
+    request.setRawHeader("Accept-Encoding", "identity");
+    return request;
+}
+
+// One transfer into an open file; the reply's signals drive it while the
+// modal progress dialog runs.
+class CImageFetch {
+public:
+    CImageFetch(QFile& file, QWidget* owner)
+        : m_file(file), m_dialog(owner), m_piece(static_cast<std::size_t>(PIECE_SIZE)) {}
+    FetchResult Run(const QUrl& url);
+
+private:
+    void Start(const QUrl& url);
+    // Aborted by us: error status, size, write failure, silence or Cancel.
+    void Stop() {
+        m_bStopped = true;
+        m_reply->abort();
+    }
+    bool RedirectRefused();
+    bool StatusRefused();
+    bool CopyAvailable();
+    void Drain();
+    void Finish();
+    void Classify(bool cancelled);
+
+    QFile& m_file;
+    QNetworkAccessManager m_manager; // no cache is installed
+    CDownloadProgressDialog m_dialog;
+    std::unique_ptr<QNetworkReply> m_reply;
+    QTimer m_stallTimer;
+    FetchResult m_result;
+    bool m_bStopped = false;
+    bool m_bFinished = false;
+    bool m_bWriteFailed = false;
+    bool m_bStalled = false;
+    qint64 m_nReceived = 0;
+    std::vector<char> m_piece;
+};
+
+FetchResult CImageFetch::Run(const QUrl& url) {
+    Start(url);
+    const bool cancelled = !m_bFinished && m_dialog.exec() != QDialog::Accepted;
+    if (cancelled && !m_bFinished) Stop();
+    m_file.close();
+    Classify(cancelled);
+    return m_result;
+}
+
+void CImageFetch::Start(const QUrl& url) {
+    m_reply.reset(m_manager.get(ImageRequest(url)));
+    m_reply->setReadBufferSize(READ_AHEAD);
+    QNetworkReply* reply = m_reply.get();
+    // Silence for too long on any hop ends the transfer as a failure.
+    m_stallTimer.setSingleShot(true);
+    m_stallTimer.setInterval(g_nStalledTransferMs);
+    QObject::connect(&m_stallTimer, &QTimer::timeout, &m_dialog, [this] {
+        if (m_bFinished || m_bStopped) return;
+        m_bStalled = true;
+        Stop();
+    });
+    const auto alive = [this] { m_stallTimer.start(); };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &m_dialog, alive);
+    QObject::connect(reply, &QNetworkReply::redirected, &m_dialog, alive);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, &m_dialog, alive);
+    QObject::connect(reply, &QNetworkReply::encrypted, &m_dialog, alive);
+    m_stallTimer.start();
+    // A certificate that is not trusted ends the transfer: it is never ignored.
+    QObject::connect(reply, &QNetworkReply::sslErrors, &m_dialog, [this](const QList<QSslError>& errors) {
+        if (!errors.isEmpty() && m_result.certificateError.isEmpty())
+            m_result.certificateError = errors.front().errorString();
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, &m_dialog, [this] { Drain(); });
+    QObject::connect(reply, &QNetworkReply::finished, &m_dialog, [this] { Finish(); });
+}
+
+// A redirect that was not followed is reported as what it is, not as the
+// status of the last answer.
+bool CImageFetch::RedirectRefused() {
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status < 300 || status > 399 || m_reply->error() == QNetworkReply::NoError) return false;
+    const QUrl target = m_reply->url().resolved(m_reply->header(QNetworkRequest::LocationHeader).toUrl());
+    const std::string where = target.toString().toStdString();
+    m_result.redirectError = m_reply->error() == QNetworkReply::TooManyRedirectsError
+                                 ? RedirectLoopMessage(where)
+                                 : RefusedRedirectMessage(where);
+    return true;
+}
+
+// An error page is not an image: stop at the first sight of its status.
+bool CImageFetch::StatusRefused() {
+    const QVariant code = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!code.isValid()) return false;
+    const int status = code.toInt();
+    // Only the whole resource is an image: 206 Partial Content is not.
+    if (status == 200) return false;
+    m_result.status = status;
+    m_result.reason = m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+    return true;
+}
+
+// What has arrived into the file, piece by piece; false when it stopped the
+// transfer.
+bool CImageFetch::CopyAvailable() {
+    while (m_reply->bytesAvailable() > 0) {
+        const qint64 n = m_reply->read(m_piece.data(), PIECE_SIZE);
+        if (n <= 0) break;
+        if (m_nReceived + n > g_nDownloadSizeLimit) {
+            m_result.tooLarge = true;
+            Stop();
+            return false;
+        }
+        if (m_file.write(m_piece.data(), n) != n) {
+            m_bWriteFailed = true;
+            Stop();
+            return false;
+        }
+        m_nReceived += n;
+    }
+    return true;
+}
+
+void CImageFetch::Drain() {
+    if (m_bStopped) return;
+    if (RedirectRefused()) return;
+    if (StatusRefused()) {
+        Stop();
+        return;
+    }
+    const QVariant announced = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    if (announced.isValid() && announced.toLongLong() > g_nDownloadSizeLimit) {
+        m_result.tooLarge = true;
+        Stop();
+        return;
+    }
+    if (!CopyAvailable()) return;
+    m_dialog.SetReceived(m_nReceived, announced.isValid() ? announced.toLongLong() : -1);
+}
+
+void CImageFetch::Finish() {
+    if (m_bFinished) return;
+    m_bFinished = true;
+    m_stallTimer.stop();
+    Drain();
+    m_dialog.done(QDialog::Accepted);
+}
+
+void CImageFetch::Classify(bool cancelled) {
+    const bool fileFailed = m_bWriteFailed || m_file.error() != QFileDevice::NoError;
+    if (cancelled) {
+        m_result.kind = FetchResult::Cancelled;
+    } else if (m_result.tooLarge) {
+        m_result.kind = FetchResult::Failed;
+    } else if (!m_result.redirectError.empty() || m_result.status != 0) {
+        m_result.kind = FetchResult::HttpError;
+    } else if (fileFailed || m_reply->error() != QNetworkReply::NoError) {
+        m_result.kind = FetchResult::Failed;
+        m_result.failedUrl = m_reply->url();
+        if (m_bStalled)
+            m_result.failure = QString::fromUtf8(DOWNLOAD_STALLED).arg(g_nStalledTransferMs / 1000.0);
+        else if (fileFailed)
+            m_result.failure = m_file.errorString();
+        else
+            m_result.failure = m_reply->errorString();
+    } else {
+        m_result.kind = FetchResult::Complete;
+    }
+}
+
 // Streams the body of url into the file at path while a modal progress
 // dialog runs.
 FetchResult FetchToFile(const QUrl& url, const std::string& path, QWidget* owner) {
@@ -113,143 +292,10 @@ FetchResult FetchToFile(const QUrl& url, const std::string& path, QWidget* owner
         unopened.failedUrl = url;
         return unopened;
     }
-
     // the user's proxy settings (on Linux the *_proxy variables)
     QNetworkProxyFactory::setUseSystemConfiguration(true);
-    QNetworkAccessManager manager; // no cache is installed
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Mosaikon"));
-    // always from the server, never from a cache on the way
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setRawHeader("Cache-Control", "no-cache");
-    request.setRawHeader("Pragma", "no-cache");
-    // the file's bytes as the server has them, no transfer encoding to undo
-    request.setRawHeader("Accept-Encoding", "identity");
-
-    CDownloadProgressDialog dialog(owner);
-    std::unique_ptr<QNetworkReply> reply(manager.get(request));
-    reply->setReadBufferSize(READ_AHEAD);
-
-    FetchResult result;
-    bool stopped = false; // aborted by us: error status, write failure or Cancel
-    bool finished = false;
-    bool writeFailed = false;
-    bool stalled = false;
-    qint64 received = 0;
-    std::vector<char> piece(static_cast<std::size_t>(PIECE_SIZE));
-
-    const auto stop = [&] {
-        stopped = true;
-        reply->abort();
-    };
-    // Silence for too long on any hop ends the transfer as a failure.
-    QTimer stallTimer;
-    stallTimer.setSingleShot(true);
-    stallTimer.setInterval(g_nStalledTransferMs);
-    QObject::connect(&stallTimer, &QTimer::timeout, &dialog, [&] {
-        if (finished || stopped) return;
-        stalled = true;
-        stop();
-    });
-    const auto alive = [&] { stallTimer.start(); };
-    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &dialog, alive);
-    QObject::connect(reply.get(), &QNetworkReply::redirected, &dialog, alive);
-    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, &dialog, alive);
-    QObject::connect(reply.get(), &QNetworkReply::encrypted, &dialog, alive);
-    stallTimer.start();
-    // A redirect that was not followed is reported as what it is, not as
-    // the status of the last answer.
-    const auto redirectRefused = [&] {
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status < 300 || status > 399 || reply->error() == QNetworkReply::NoError) return false;
-        const QUrl target = reply->url().resolved(reply->header(QNetworkRequest::LocationHeader).toUrl());
-        const std::string where = target.toString().toStdString();
-        result.redirectError = reply->error() == QNetworkReply::TooManyRedirectsError
-                                   ? RedirectLoopMessage(where)
-                                   : RefusedRedirectMessage(where);
-        return true;
-    };
-    // An error page is not an image: stop at the first sight of its status.
-    const auto statusRefused = [&] {
-        const QVariant code = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!code.isValid()) return false;
-        const int status = code.toInt();
-        // Only the whole resource is an image: 206 Partial Content is not.
-        if (status == 200) return false;
-        result.status = status;
-        result.reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-        return true;
-    };
-    const auto drain = [&] {
-        if (stopped) return;
-        if (redirectRefused()) return;
-        if (statusRefused()) {
-            stop();
-            return;
-        }
-        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (announced.isValid() && announced.toLongLong() > g_nDownloadSizeLimit) {
-            result.tooLarge = true;
-            stop();
-            return;
-        }
-        while (reply->bytesAvailable() > 0) {
-            const qint64 n = reply->read(piece.data(), PIECE_SIZE);
-            if (n <= 0) break;
-            if (received + n > g_nDownloadSizeLimit) {
-                result.tooLarge = true;
-                stop();
-                return;
-            }
-            if (file.write(piece.data(), n) != n) {
-                writeFailed = true;
-                stop();
-                return;
-            }
-            received += n;
-        }
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        dialog.SetReceived(received, length.isValid() ? length.toLongLong() : -1);
-    };
-    // A certificate that is not trusted ends the transfer: it is never ignored.
-    QObject::connect(reply.get(), &QNetworkReply::sslErrors, &dialog, [&](const QList<QSslError>& errors) {
-        if (!errors.isEmpty() && result.certificateError.isEmpty())
-            result.certificateError = errors.front().errorString();
-    });
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, &dialog, drain);
-    QObject::connect(reply.get(), &QNetworkReply::finished, &dialog, [&] {
-        if (finished) return;
-        finished = true;
-        stallTimer.stop();
-        drain();
-        dialog.done(QDialog::Accepted);
-    });
-
-    const bool cancelled = !finished && dialog.exec() != QDialog::Accepted;
-    if (cancelled && !finished) stop();
-    file.close();
-
-    if (cancelled) {
-        result.kind = FetchResult::Cancelled;
-    } else if (result.tooLarge) {
-        result.kind = FetchResult::Failed;
-    } else if (!result.redirectError.empty() || result.status != 0) {
-        result.kind = FetchResult::HttpError;
-    } else if (writeFailed || reply->error() != QNetworkReply::NoError ||
-               file.error() != QFileDevice::NoError) {
-        result.kind = FetchResult::Failed;
-        result.failedUrl = reply->url();
-        if (stalled)
-            result.failure = QString::fromUtf8(DOWNLOAD_STALLED).arg(g_nStalledTransferMs / 1000.0);
-        else if (writeFailed || file.error() != QFileDevice::NoError)
-            result.failure = file.errorString();
-        else
-            result.failure = reply->errorString();
-    } else {
-        result.kind = FetchResult::Complete;
-    }
-    return result;
+    CImageFetch fetch(file, owner);
+    return fetch.Run(url);
 }
 
 } // namespace

@@ -16,6 +16,8 @@
 #include <QMimeData>
 #include <QSpinBox>
 
+#include <memory>
+
 namespace mosaikon {
 
 namespace {
@@ -30,22 +32,25 @@ bool CopySymbolToClipboard(const app::CSymbolState& state) {
     if (!state.HasSymbol()) return false;
     image::PictureStyle style;
     style.moduleSize = CLIPBOARD_MODULE_SIZE;
-    const QByteArray png = Bytes(image::BuildModuleFile(image::FileFormat::Png, state.SymbolImage(), style));
-    const QByteArray svg = Bytes(image::BuildModuleFile(image::FileFormat::Svg, state.SymbolImage(), style));
-    if (png.isEmpty()) return false;
-    auto* data = new QMimeData;
-    data->setImageData(QImage::fromData(png, "PNG"));
-    data->setData(QStringLiteral("image/png"), png);
-    data->setData(QStringLiteral("image/svg+xml"), svg);
-    QGuiApplication::clipboard()->setMimeData(data);
+    auto data = std::make_unique<QMimeData>();
+    for (const image::OutputFormat& format : image::OutputFormats()) {
+        if (!format.exportable || !format.file) continue;
+        const QByteArray bytes = Bytes(image::BuildModuleFile(*format.file, state.SymbolImage(), style));
+        if (bytes.isEmpty()) return false;
+        // The PNG also as the image that programs without its MIME type take.
+        if (*format.file == image::FileFormat::Png) data->setImageData(QImage::fromData(bytes, "PNG"));
+        data->setData(QString::fromLatin1(format.mimeType), bytes);
+    }
+    QGuiApplication::clipboard()->setMimeData(data.release());
     return true;
 }
 
 CExportImageDialog::CExportImageDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QString::fromUtf8(EXPORT_TITLE));
     m_pFormat = new QComboBox(this);
-    m_pFormat->addItem(QString::fromUtf8(EXPORT_FILTER_PNG), static_cast<int>(image::FileFormat::Png));
-    m_pFormat->addItem(QString::fromUtf8(EXPORT_FILTER_SVG), static_cast<int>(image::FileFormat::Svg));
+    for (const image::OutputFormat& format : image::OutputFormats())
+        if (format.exportable && format.file && format.dialogFilter)
+            m_pFormat->addItem(QString::fromUtf8(format.dialogFilter), static_cast<int>(*format.file));
     m_pModuleSize = new QSpinBox(this);
     m_pModuleSize->setRange(1, image::MAX_MODULE_SIZE);
     m_pModuleSize->setValue(DEFAULT_EXPORT_MODULE_SIZE);
@@ -70,10 +75,10 @@ void ExportSymbolImage(QWidget* parent, const app::CSymbolState& state, platform
     CExportImageDialog dialog(parent);
     if (dialog.exec() != QDialog::Accepted) return;
     const image::FileFormat format = dialog.Format();
-    const bool png = format == image::FileFormat::Png;
+    const std::string extension = image::FileExtension(format); // ".png"
     const std::optional<std::string> path =
-        desktop.GetSaveFileName({{png ? EXPORT_FILTER_PNG : EXPORT_FILTER_SVG, png ? "*.png" : "*.svg"}},
-                                png ? "png" : "svg", png ? SUGGESTED_PNG_NAME : SUGGESTED_SVG_NAME);
+        desktop.GetSaveFileName({{image::OutputFormatOf(format).dialogFilter, "*" + extension}},
+                                extension.substr(1), SUGGESTED_EXPORT_STEM + extension);
     if (!path || path->empty()) return;
     image::PictureStyle style;
     style.moduleSize = dialog.ModuleSize();

@@ -2,7 +2,8 @@
 #
 # The options of each command come from the program's own "--help", so a new
 # option completes without an edit here; only the values that options and
-# arguments take are listed below.
+# arguments take are listed below. The formats of -t and --format are those of
+# the format table (image/PictureFormat.cpp), and the install test holds them to it.
 
 _mosaikon_cli() {
     local cur prev words cword

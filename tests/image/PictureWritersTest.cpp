@@ -287,6 +287,48 @@ TEST(PictureFormat, NamesAndExtensions) {
         EXPECT_EQ(image::ParseColour(bad), std::nullopt) << bad;
 }
 
+// Every row of the registry names the file its writer makes: the name and the
+// extension lead back to it, and the bytes begin as its MIME type says.
+TEST(PictureFormat, RegistryRowsMatchTheirWriters) {
+    const struct {
+        std::string_view mimeType;
+        std::string_view start;
+    } kStarts[] = {
+        {"image/png", "\x89PNG\r\n"},
+        {"image/svg+xml", "<?xml"},
+        {"application/postscript", "%!PS-Adobe-3.0 EPSF"},
+        {"image/bmp", "BM"},
+    };
+    const image::MonoImage symbol = SymbolImage(kSymbols[0]);
+    int files = 0;
+    for (const image::OutputFormat& format : image::OutputFormats()) {
+        SCOPED_TRACE(format.name);
+        EXPECT_EQ(image::OutputFormatNamed(format.name), &format);
+        EXPECT_EQ(image::FileFormatNamed(format.name), format.file);
+        if (!format.file) {
+            EXPECT_TRUE(format.labelSheet);
+            continue;
+        }
+        ++files;
+        EXPECT_EQ(&image::OutputFormatOf(*format.file), &format);
+        EXPECT_EQ(image::FileFormatOfPath(std::string("x") + format.extension), format.file);
+        EXPECT_STREQ(image::FileExtension(*format.file), format.extension);
+        EXPECT_EQ(format.dialogFilter != nullptr, format.exportable);
+        const auto start = std::find_if(std::begin(kStarts), std::end(kStarts),
+                                        [&](const auto& s) { return s.mimeType == format.mimeType; });
+        ASSERT_NE(start, std::end(kStarts)) << format.mimeType;
+        const std::string file = Text(image::BuildModuleFile(*format.file, symbol, image::PictureStyle{}));
+        EXPECT_EQ(file.substr(0, start->start.size()), start->start);
+    }
+    EXPECT_EQ(files, 4);
+    EXPECT_EQ(image::OutputFormatNamed("PNG"), nullptr);
+    EXPECT_EQ(
+        image::OutputFormatNames([](const image::OutputFormat& f) { return f.batch; }, ", ", " or ", "bmp"),
+        "bmp, png, svg or pdf");
+    EXPECT_EQ(image::OutputFormatNames([](const image::OutputFormat& f) { return f.exportable; }),
+              "png or svg");
+}
+
 // The BMP at whole modules: every module N x N pixels, the margin as asked.
 TEST(PictureFormat, BmpAtAModuleSizeHasWholeModules) {
     const MonoImage symbol = SymbolImage({2, CQRcodeEncoder::LEVEL_L, "bmp"});

@@ -177,6 +177,24 @@ for option in --strict --module-size --input-encoding; do
   [[ " $(completions "mosaikon-cli encode --") " == *" $option "* ]] || fail "completion of encode $option"
 done
 
+step "the completion and the manual pages offer the formats of the format registry"
+format_table=$build/bin/mosaikon-format-table
+[ -x "$format_table" ] || fail "$format_table is not built"
+"$format_table" >"$work/formats.txt"
+encode_types=$(sed -n 's/^encode\t//p' "$work/formats.txt")
+batch_formats=$(sed -n 's/^batch\t//p' "$work/formats.txt")
+{ [ -n "$encode_types" ] && [ -n "$batch_formats" ]; } || fail "mosaikon-format-table printed no formats"
+[ "$(completions "mosaikon-cli encode -t ")" = "$encode_types utf8 utf8i ansi ascii matrix" ] ||
+  fail "completion of encode -t is not: $encode_types utf8 utf8i ansi ascii matrix"
+[ "$(completions "mosaikon-cli batch --format ")" = "$batch_formats" ] ||
+  fail "completion of batch --format is not: $batch_formats"
+for lang_page in "$share/man/man1/mosaikon-cli.1.gz" "$share/man/ja/man1/mosaikon-cli.1.gz"; do
+  zcat "$lang_page" | sed 's/\\-/-/g' >"$work/cli-page.txt"
+  for name in $encode_types $batch_formats; do
+    grep -qw -- "$name" "$work/cli-page.txt" || fail "$lang_page does not name the format $name"
+  done
+done
+
 kill -TERM "$app_pid"
 wait "$app_pid" || fail "Mosaikon did not end cleanly"
 app_pid=""
