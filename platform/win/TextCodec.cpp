@@ -5,6 +5,7 @@
 
 #include "platform/TextCodec.h"
 #include "platform/Cp932Conversion.h"
+#include "platform/win/WideText.h"
 
 #include <windows.h>
 
@@ -60,18 +61,6 @@ bool ToWide(UINT codePage, std::string_view bytes, std::wstring& wide) {
            needed;
 }
 
-// UTF-8 needs no default character and takes no best-fit flags.
-std::string ToUtf8(std::wstring_view wide) {
-    std::string utf8;
-    if (wide.empty()) return utf8;
-    const int length = static_cast<int>(wide.size());
-    const int needed = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
-    if (needed <= 0) return utf8;
-    utf8.resize(static_cast<std::size_t>(needed));
-    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, utf8.data(), needed, nullptr, nullptr);
-    return utf8;
-}
-
 } // namespace
 
 // The CP932 bytes of a UTF-8 text, or false when a character cannot be held.
@@ -107,7 +96,7 @@ std::string NativeToCp932(std::string_view native) { return Utf8ToCp932(native);
 std::string Cp932ToUtf8(std::string_view cp932) {
     if (IsAscii(cp932)) return std::string(cp932);
     std::wstring wide;
-    if (!HasUnassignedSingleByte(cp932) && ToWide(CP932, cp932, wide)) return ToUtf8(wide);
+    if (!HasUnassignedSingleByte(cp932) && ToWide(CP932, cp932, wide)) return win::Utf8(wide);
     // Character by character, one mark per bad character: a lead byte with a
     // proper trail byte is one unmapped character; otherwise only the
     // offending byte is skipped, so that a following ASCII character survives.
@@ -122,7 +111,7 @@ std::string Cp932ToUtf8(std::string_view cp932) {
             utf8 += static_cast<char>(lead);
         } else if (!(length == 1 && IsUnassignedSingleByte(lead)) &&
                    ToWide(CP932, cp932.substr(i, length), wide)) {
-            utf8 += ToUtf8(wide);
+            utf8 += win::Utf8(wide);
         } else {
             utf8 += REPLACEMENT_CHARACTER;
         }
