@@ -32,6 +32,8 @@ const Topic TOPICS[] = {
      "Mosaikonの画面でテキストをQRコードに変換して保存する。",
      {"mosaikon_manual_main2.png", "mosaikon_manual_main1.png", "mosaikon_manual_main3.png",
       "mosaikon_manual_main4.png"}},
+    {"index_input.html", "テキストを入力しながらQRコードを確かめる。", {}},
+    {"index_copy.html", "QRコードをコピーする・画像として書き出す。", {}},
     {"index_wizardaddress.html",
      "ウィザードを使用してアドレス帳登録用のQRコードを作成する。",
      {"mosaikon_manual_wizardaddress6.png", "mosaikon_manual_wizardaddress7.png",
