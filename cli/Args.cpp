@@ -47,7 +47,7 @@ std::string SynopsisItem(const OptionSpec& option) {
     return item + "]";
 }
 
-constexpr size_t kUsageWidth = 100;
+constexpr size_t USAGE_WIDTH = 100;
 
 } // namespace
 
@@ -55,7 +55,7 @@ std::string UsageText(const CommandSpec& command) {
     const std::string lead = "usage: mosaikon-cli " + std::string(command.name);
     std::string text = lead, line = lead;
     auto add = [&](const std::string& item) {
-        if (line.size() + 1 + item.size() > kUsageWidth) {
+        if (line.size() + 1 + item.size() > USAGE_WIDTH) {
             text += "\n" + std::string(lead.size(), ' ');
             line.assign(lead.size(), ' ');
         }

@@ -26,21 +26,21 @@ namespace {
 bool InBatch(const image::OutputFormat& format) { return format.batch; }
 
 // The formats of one file per line besides the default BMP.
-const std::string kFormatHelp = "bmp (default), " +
+const std::string FORMAT_HELP = "bmp (default), " +
                                 image::OutputFormatNames([](const image::OutputFormat& f) {
                                     return f.batch && f.file && *f.file != image::FileFormat::Bmp;
                                 }) +
                                 ": 000001.png, ... at whole modules;\n"
                                 "pdf: one label sheet OUTDIR/labels.pdf (see --sheet)";
 
-const cli::CommandSpec kBatch = {
+const cli::CommandSpec BATCH = {
     "batch",
     "TEXTFILE OUTDIR",
     "Writes one BMP file per line of TEXTFILE into OUTDIR (000001.bmp, 000002.bmp, ...)\n"
     "and lists the lines that gave no file in OUTDIR/mosaikon.log.\n",
     {
         {"-s", "N", "pixel size 0-300 (default: BmpSize of Mosaikon.ini, else 150)"},
-        {"--format", "FORMAT", kFormatHelp},
+        {"--format", "FORMAT", FORMAT_HELP},
         {"--sheet", "PAPER:CxR", "PDF: paper A4, A3, B5 or Letter, C columns x R rows (default A4:4x10)"},
         {"--side", "MM",
          "PDF: the symbol's side with its quiet zone, 10-200 mm (default: fitted to the cell)"},
@@ -66,7 +66,7 @@ const cli::CommandSpec kBatch = {
 };
 
 // More threads than this only wait for the disk.
-constexpr int kMaxThreads = 1024;
+constexpr int MAX_THREADS = 1024;
 
 // The desktop of a terminal: messages on standard error, no dialogs, every
 // question answered No.
@@ -196,20 +196,20 @@ int cli::RunBatch(int argc, char** argv) {
     app::BatchOptions options;
     std::optional<int> pixelSize;
     cli::Args args;
-    if (!args.Parse(kBatch, argc, argv)) return cli::UsageError(kBatch, args.Problem());
+    if (!args.Parse(BATCH, argc, argv)) return cli::UsageError(BATCH, args.Problem());
     if (args.WantsHelp()) {
-        cli::Write(stdout, cli::UsageText(kBatch));
+        cli::Write(stdout, cli::UsageText(BATCH));
         return EXIT_OK;
     }
     options.m_bReplaceNewline = args.Has("--replace-newline");
     if (auto v = args.Value("-s")) {
         pixelSize = cli::ParseNumber(*v, platform::settings::BMP_MIN_SIZE, platform::settings::BMP_MAX_SIZE);
-        if (!pixelSize) return cli::UsageError(kBatch, "-s takes a pixel size from 0 to 300");
+        if (!pixelSize) return cli::UsageError(BATCH, "-s takes a pixel size from 0 to 300");
     }
     if (auto v = args.Value("-j")) {
-        const auto threads = cli::ParseNumber(*v, 1, kMaxThreads);
+        const auto threads = cli::ParseNumber(*v, 1, MAX_THREADS);
         if (!threads)
-            return cli::UsageError(kBatch, "-j needs a number from 1 to " + std::to_string(kMaxThreads));
+            return cli::UsageError(BATCH, "-j needs a number from 1 to " + std::to_string(MAX_THREADS));
         options.m_nThreads = *threads;
     }
     if (auto v = args.Value("--input-encoding")) {
@@ -220,43 +220,43 @@ int cli::RunBatch(int argc, char** argv) {
         else if (*v == "utf-8")
             options.m_inputEncoding = app::InputEncoding::Utf8;
         else
-            return cli::UsageError(kBatch, "--input-encoding takes auto, cp932 or utf-8");
+            return cli::UsageError(BATCH, "--input-encoding takes auto, cp932 or utf-8");
     }
     options.m_bMarkCp932 = args.Has("--eci");
     bool pdf = false;
     if (auto v = args.Value("--format")) {
         const image::OutputFormat* format = image::OutputFormatNamed(*v);
         if (!format || !format->batch)
-            return cli::UsageError(kBatch, "--format takes " +
-                                               image::OutputFormatNames(InBatch, ", ", " or ", "bmp"));
+            return cli::UsageError(BATCH, "--format takes " +
+                                              image::OutputFormatNames(InBatch, ", ", " or ", "bmp"));
         pdf = format->labelSheet;
         if (format->file) options.m_format = *format->file;
     }
     image::SheetSpec sheetSpec;
     if (std::string problem; !ReadSheetOptions(args, pdf, sheetSpec, problem))
-        return cli::UsageError(kBatch, problem);
+        return cli::UsageError(BATCH, problem);
     const bool bmp = options.m_format == image::FileFormat::Bmp && !pdf;
-    if (pdf && pixelSize) return cli::UsageError(kBatch, "-s applies to BMP files only; give --side");
-    if (pixelSize && !bmp) return cli::UsageError(kBatch, "-s applies to BMP files only; give -S");
+    if (pdf && pixelSize) return cli::UsageError(BATCH, "-s applies to BMP files only; give --side");
+    if (pixelSize && !bmp) return cli::UsageError(BATCH, "-s applies to BMP files only; give -S");
     if (auto v = args.Value("-S")) {
         const auto n = cli::ParseNumber(*v, 1, image::MAX_MODULE_SIZE);
         if (!n)
-            return cli::UsageError(kBatch, "-S takes a module size from 1 to " +
-                                               std::to_string(image::MAX_MODULE_SIZE));
-        if (bmp || pdf) return cli::UsageError(kBatch, "-S applies to --format png and svg");
+            return cli::UsageError(BATCH, "-S takes a module size from 1 to " +
+                                              std::to_string(image::MAX_MODULE_SIZE));
+        if (bmp || pdf) return cli::UsageError(BATCH, "-S applies to --format png and svg");
         options.m_style.moduleSize = *n;
     }
     if (auto v = args.Value("--margin")) {
         const auto n = cli::ParseNumber(*v, 0, image::MAX_MARGIN);
         if (!n)
-            return cli::UsageError(kBatch, "--margin takes a number of modules from 0 to " +
-                                               std::to_string(image::MAX_MARGIN));
+            return cli::UsageError(BATCH, "--margin takes a number of modules from 0 to " +
+                                              std::to_string(image::MAX_MARGIN));
         if (bmp || pdf)
-            return cli::UsageError(kBatch, "--margin applies to --format png and svg; give --page-margin");
+            return cli::UsageError(BATCH, "--margin applies to --format png and svg; give --page-margin");
         options.m_style.margin = *n;
     }
     const auto& positional = args.Operands();
-    if (positional.size() != 2) return cli::UsageError(kBatch, "give TEXTFILE and OUTDIR");
+    if (positional.size() != 2) return cli::UsageError(BATCH, "give TEXTFILE and OUTDIR");
     options.m_strTextFile = positional[0];
     options.m_strFolder = positional[1];
     if (!pixelSize)
@@ -271,7 +271,7 @@ int cli::RunBatch(int argc, char** argv) {
     if (pdf) {
         std::string problem;
         const auto layout = image::CSheetLayout::Make(sheetSpec, &problem);
-        if (!layout) return cli::UsageError(kBatch, "--sheet: " + problem);
+        if (!layout) return cli::UsageError(BATCH, "--sheet: " + problem);
         if (!image::PdfSheetsAvailable()) {
             cli::Printf(stderr, "mosaikon-cli batch: this build has no PDF support\n");
             return EXIT_FAILURE_;

@@ -36,7 +36,7 @@ struct OutputType {
     const image::OutputFormat* format; // of a file
 };
 
-constexpr OutputType kScreenTypes[] = {
+constexpr OutputType SCREEN_TYPES[] = {
     {"utf8", Output::Terminal, image::TerminalStyle::HalfBlocks, nullptr},
     {"utf8i", Output::Terminal, image::TerminalStyle::InvertedHalfBlocks, nullptr},
     {"ansi", Output::Terminal, image::TerminalStyle::AnsiColours, nullptr},
@@ -49,18 +49,18 @@ bool IsSymbolFile(const image::OutputFormat& format) { return format.file.has_va
 
 std::string TypeNames() {
     std::string names = image::OutputFormatNames(IsSymbolFile, ", ", ", ");
-    for (const auto& t : kScreenTypes)
-        names += std::string(&t == &kScreenTypes[std::size(kScreenTypes) - 1] ? " or " : ", ") + t.name;
+    for (const auto& t : SCREEN_TYPES)
+        names += std::string(&t == &SCREEN_TYPES[std::size(SCREEN_TYPES) - 1] ? " or " : ", ") + t.name;
     return names;
 }
 
-const std::string kTypeHelp = image::OutputFormatNames(IsSymbolFile, ", ", ", ") +
+const std::string TYPE_HELP = image::OutputFormatNames(IsSymbolFile, ", ", ", ") +
                               ": files (with -o; the default follows its extension);\n"
                               "utf8: half blocks for a light terminal (the default), utf8i: inverted for a\n"
                               "dark one, ansi: background colours, ascii: ## and spaces;\n"
                               "matrix: one line of 0/1 per row";
 
-const cli::CommandSpec kEncode = {
+const cli::CommandSpec ENCODE = {
     "encode",
     "[TEXT]",
     "",
@@ -69,7 +69,7 @@ const cli::CommandSpec kEncode = {
         {"-v", "N", "version 1-40; grows when the text needs more, unless --strict"},
         {"--strict", "", "keep the version given by -v"},
         {"-m", "MASK", "force mask 0-7 (default: the lowest penalty)"},
-        {"-t", "TYPE", kTypeHelp},
+        {"-t", "TYPE", TYPE_HELP},
         {"-o", "FILE", "write to FILE ('-': standard output); a name without extension is a BMP"},
         {"-s", "N",
          "BMP side in pixels, at least the symbol's modules + 8, at most 300\n"
@@ -99,9 +99,9 @@ const cli::CommandSpec kEncode = {
 };
 
 // Inputs beyond this cannot fit any symbol; reading stops there.
-constexpr size_t kMaxInputBytes = 64u << 20;
+constexpr size_t MAX_INPUT_BYTES = 64u << 20;
 
-int Usage(const std::string& problem) { return cli::UsageError(kEncode, problem); }
+int Usage(const std::string& problem) { return cli::UsageError(ENCODE, problem); }
 
 int Fail(const std::string& message) {
     cli::Printf(stderr, "mosaikon-cli encode: %s\n", message.c_str());
@@ -111,7 +111,7 @@ int Fail(const std::string& message) {
 std::optional<OutputType> TypeNamed(std::string_view name) {
     if (const image::OutputFormat* f = image::OutputFormatNamed(name); f && IsSymbolFile(*f))
         return OutputType{f->name, Output::File, {}, f};
-    for (const auto& t : kScreenTypes)
+    for (const auto& t : SCREEN_TYPES)
         if (name == t.name) return t;
     return std::nullopt;
 }
@@ -235,13 +235,13 @@ struct Rule {
     const char* problem;
 };
 
-constexpr Rule kInputRules[] = {
+constexpr Rule INPUT_RULES[] = {
     {[](const EncodeRequest& r) { return r.text && !r.input.empty(); }, "give either TEXT or -i, not both"},
     {[](const EncodeRequest& r) { return r.text && r.encodingGiven; },
      "--input-encoding applies to -i and standard input"},
 };
 
-constexpr Rule kOutputRules[] = {
+constexpr Rule OUTPUT_RULES[] = {
     {[](const EncodeRequest& r) { return r.size >= 0 && !r.IsBmp(); }, "-s applies to BMP output only"},
     {[](const EncodeRequest& r) { return r.size >= 0 && r.moduleSizeGiven; },
      "give either -s or -S, not both"},
@@ -267,7 +267,7 @@ int CheckRules(const Rule (&rules)[N], const EncodeRequest& r) {
 // The type from -t, else from the output file's name, else the terminal's;
 // then the options against it.
 int CheckCombinations(EncodeRequest& r) {
-    if (const int status = CheckRules(kInputRules, r); status != cli::EXIT_OK) return status;
+    if (const int status = CheckRules(INPUT_RULES, r); status != cli::EXIT_OK) return status;
     if (!r.type && !r.ToStdout()) {
         // A name without an extension is a BMP.
         const auto format =
@@ -278,7 +278,7 @@ int CheckCombinations(EncodeRequest& r) {
     if (!r.type) r.type = TypeNamed("utf8");
     if (r.IsFile() && r.output.empty())
         return Usage(std::string("-t ") + r.type->name + " needs -o FILE (or -o - for standard output)");
-    return CheckRules(kOutputRules, r);
+    return CheckRules(OUTPUT_RULES, r);
 }
 
 platform::InputEncoding InputEncodingNamed(const std::string& name) {
@@ -294,8 +294,8 @@ int ReadText(EncodeRequest& r) {
         r.input = "-";
     }
     if (!r.text) {
-        std::optional<std::string> bytes = r.input == "-" ? platform::ReadStandardInput(kMaxInputBytes)
-                                                          : platform::ReadWholeFile(r.input, kMaxInputBytes);
+        std::optional<std::string> bytes = r.input == "-" ? platform::ReadStandardInput(MAX_INPUT_BYTES)
+                                                          : platform::ReadWholeFile(r.input, MAX_INPUT_BYTES);
         if (!bytes && errno == EFBIG) return Fail("the text is too long for a symbol");
         if (!bytes) return Fail("cannot read " + r.input + ": " + platform::LastFileErrorText());
         // Nothing on standard input that nobody named is no text at all.
@@ -307,7 +307,7 @@ int ReadText(EncodeRequest& r) {
         r.text = std::move(read->text);
     }
     if (r.text->bytes.empty()) return Fail("the text is empty");
-    if (r.text->bytes.size() > kMaxInputBytes) return Fail("the text is too long for a symbol");
+    if (r.text->bytes.size() > MAX_INPUT_BYTES) return Fail("the text is too long for a symbol");
     return cli::EXIT_OK;
 }
 
@@ -401,9 +401,9 @@ int WriteOut(const EncodeRequest& r, const std::string& out) {
 
 int cli::RunEncode(int argc, char** argv) {
     cli::Args args;
-    if (!args.Parse(kEncode, argc, argv)) return Usage(args.Problem());
+    if (!args.Parse(ENCODE, argc, argv)) return Usage(args.Problem());
     if (args.WantsHelp()) {
-        cli::Write(stdout, cli::UsageText(kEncode));
+        cli::Write(stdout, cli::UsageText(ENCODE));
         return EXIT_OK;
     }
     EncodeRequest request;

@@ -96,7 +96,7 @@ int PayloadUsageError(const std::string& message) { return cli::UsageError(Paylo
 
 // Far more than any payload needs; an endless input (a device, a pipe that
 // never ends) stops here instead of exhausting memory.
-constexpr std::size_t kMaxInputBytes = platform::MAX_WHOLE_FILE_READ;
+constexpr std::size_t MAX_INPUT_BYTES = platform::MAX_WHOLE_FILE_READ;
 
 struct Options {
     const KindInfo* kind = nullptr;
@@ -191,8 +191,8 @@ int cli::RunPayload(int argc, char** argv) {
     std::string argument; // CP932
     if (o.inputFile) {
         std::optional<std::string> read = *o.inputFile == "-"
-                                              ? platform::ReadStandardInput(kMaxInputBytes)
-                                              : platform::ReadWholeFile(*o.inputFile, kMaxInputBytes);
+                                              ? platform::ReadStandardInput(MAX_INPUT_BYTES)
+                                              : platform::ReadWholeFile(*o.inputFile, MAX_INPUT_BYTES);
         const bool tooLong = !read && errno == EFBIG;
         if (read) argument = std::move(*read);
         if (!read && !tooLong) {
@@ -201,7 +201,7 @@ int cli::RunPayload(int argc, char** argv) {
         }
         if (tooLong) {
             cli::Printf(stderr, "mosaikon-cli payload: '%s' is longer than %zu bytes\n", o.inputFile->c_str(),
-                        kMaxInputBytes);
+                        MAX_INPUT_BYTES);
             return EXIT_FAILURE_;
         }
     } else if (o.argument) {

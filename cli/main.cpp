@@ -22,26 +22,26 @@ struct Subcommand {
     const char* summary;
 };
 
-const Subcommand kSubcommands[] = {
+const Subcommand SUBCOMMANDS[] = {
     {"encode", cli::RunEncode, "encode a text as a QR Code symbol (matrix, terminal or BMP)"},
     {"batch", cli::RunBatch, "turn every line of a text file into a numbered BMP file"},
     {"payload", cli::RunPayload, "build an address-book, e-mail, bookmark or free-text payload"},
 };
 
 #ifdef _WIN32
-constexpr const char* kOutputNote =
+constexpr const char* OUTPUT_NOTE =
     "Messages and terminal drawings are UTF-8: a console shows them as characters whatever\n"
     "its code page, files and pipes get the bytes.\n";
 #else
-constexpr const char* kOutputNote = "Messages and terminal drawings are UTF-8.\n";
+constexpr const char* OUTPUT_NOTE = "Messages and terminal drawings are UTF-8.\n";
 #endif
 
 void PrintUsage(FILE* out) {
     cli::Printf(out, "usage: mosaikon-cli <command> [options]\n"
                      "       mosaikon-cli --help | --version\n\ncommands:\n");
-    for (const auto& s : kSubcommands) cli::Printf(out, "  %-8s %s\n", s.name, s.summary);
+    for (const auto& s : SUBCOMMANDS) cli::Printf(out, "  %-8s %s\n", s.name, s.summary);
     cli::Printf(out, "\n'mosaikon-cli <command> --help' shows the options of a command.\n");
-    cli::Write(out, kOutputNote);
+    cli::Write(out, OUTPUT_NOTE);
 }
 
 } // namespace
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
         cli::Write(stdout, platform::VersionLine("mosaikon-cli"));
         return cli::EXIT_OK;
     }
-    for (const auto& s : kSubcommands)
+    for (const auto& s : SUBCOMMANDS)
         if (!std::strcmp(argv[1], s.name)) return s.run(argc - 2, argv + 2);
     cli::Printf(stderr, "mosaikon-cli: unknown command '%s'\n", argv[1]);
     PrintUsage(stderr);

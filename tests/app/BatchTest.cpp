@@ -23,9 +23,9 @@ using app::BatchOutcome;
 using platform::MessageIcon;
 using Shown = platform::ScriptedDesktopServices::Shown;
 
-const std::string kFinished = "QRｺｰﾄﾞの生成が終了しました。";
+const std::string FINISHED = "QRｺｰﾄﾞの生成が終了しました。";
 // "以下の行のQRコードを生成しませんでした。" in CP932, then "------".
-const std::string kLogHead = "\x88\xC8\x89\xBA\x82\xCC\x8D\x73\x82\xCC"
+const std::string LOG_HEAD = "\x88\xC8\x89\xBA\x82\xCC\x8D\x73\x82\xCC"
                              "QR"
                              "\x83\x52\x81\x5B\x83\x68\x82\xF0\x90\xB6\x90\xAC\x82\xB5\x82\xDC\x82\xB9\x82"
                              "\xF1\x82\xC5\x82\xB5\x82\xBD\x81\x42"
@@ -73,7 +73,7 @@ struct Batch {
         return names;
     }
     std::string Question() const {
-        return kFinished + "\n" + out + "/mosaikon.log" +
+        return FINISHED + "\n" + out + "/mosaikon.log" +
                "にログファイルを保存しました。\nログファイルを表示しますか？";
     }
 };
@@ -93,7 +93,7 @@ TEST(Batch, EmptyLineIsLoggedAndTheUserMayOpenTheLog) {
     EXPECT_EQ(b.Files(), (std::vector<std::string>{"000001.bmp", "000003.bmp", "mosaikon.log"}));
     EXPECT_EQ(DecodeBmp(b.Bmp(1)), "A");
     EXPECT_EQ(DecodeBmp(b.Bmp(3)), "B");
-    EXPECT_EQ(b.Log(), kLogHead + "000002\r\n");
+    EXPECT_EQ(b.Log(), LOG_HEAD + "000002\r\n");
     EXPECT_TRUE(b.desktop.Messages().empty());
     EXPECT_EQ(b.desktop.Questions(), (std::vector<Shown>{{b.Question(), MessageIcon::Information}}));
     EXPECT_EQ(b.desktop.EditorOpened(), std::vector<std::string>{b.out + "/mosaikon.log"});
@@ -123,7 +123,7 @@ TEST(Batch, AnsweringNoOpensNothing) {
     Batch b("\n");
     b.desktop.QueueAnswer(false);
     b.Run();
-    EXPECT_EQ(b.Log(), kLogHead + "000001\r\n");
+    EXPECT_EQ(b.Log(), LOG_HEAD + "000001\r\n");
     EXPECT_EQ(b.desktop.Questions().size(), 1u);
     EXPECT_TRUE(b.desktop.EditorOpened().empty());
 }
@@ -136,7 +136,7 @@ TEST(Batch, VersionElevenAndOverlongLinesAreLogged) {
     EXPECT_EQ(r.m_outcome, BatchOutcome::LinesLogged);
     EXPECT_EQ(b.Files(), (std::vector<std::string>{"000001.bmp", "000005.bmp", "mosaikon.log"}));
     EXPECT_TRUE(SameBytes(ReadFile(b.Bmp(1)), BmpOf(std::string(652, '1'))));
-    EXPECT_EQ(b.Log(), kLogHead + "000002\r\n000003\r\n000004\r\n");
+    EXPECT_EQ(b.Log(), LOG_HEAD + "000002\r\n000003\r\n000004\r\n");
 }
 
 TEST(Batch, NewlineMarksReplacedOnlyWhenAsked) {
@@ -187,7 +187,7 @@ TEST(Batch, LineEnds) {
         for (size_t i = 0; i < c.lines.size(); ++i)
             EXPECT_TRUE(SameBytes(ReadFile(b.Bmp(static_cast<int>(i) + 1)), BmpOf(c.lines[i])));
         EXPECT_EQ(b.Files().size(), c.lines.size());
-        EXPECT_EQ(b.desktop.Messages(), (std::vector<Shown>{{kFinished, MessageIcon::Information}}));
+        EXPECT_EQ(b.desktop.Messages(), (std::vector<Shown>{{FINISHED, MessageIcon::Information}}));
         EXPECT_EQ(b.feedback.events.back(),
                   std::to_string(c.lines.size()) + "/" + std::to_string(c.lines.size()));
     }
@@ -197,7 +197,7 @@ TEST(Batch, LineStartingWithAZeroByteIsEmpty) {
     Batch b(std::string("\0X\nY", 4));
     b.Run();
     EXPECT_EQ(b.Files(), (std::vector<std::string>{"000002.bmp", "mosaikon.log"}));
-    EXPECT_EQ(b.Log(), kLogHead + "000001\r\n");
+    EXPECT_EQ(b.Log(), LOG_HEAD + "000001\r\n");
 }
 
 TEST(Batch, OldLogStaysWhenEveryLineIsWritten) {
@@ -205,7 +205,7 @@ TEST(Batch, OldLogStaysWhenEveryLineIsWritten) {
     WriteFile(b.out + "/mosaikon.log", "an older log");
     EXPECT_EQ(b.Run().m_outcome, BatchOutcome::AllWritten);
     EXPECT_EQ(b.Log(), "an older log");
-    EXPECT_EQ(b.desktop.Messages(), (std::vector<Shown>{{kFinished, MessageIcon::Information}}));
+    EXPECT_EQ(b.desktop.Messages(), (std::vector<Shown>{{FINISHED, MessageIcon::Information}}));
     EXPECT_TRUE(b.desktop.Questions().empty());
 }
 
@@ -213,7 +213,7 @@ TEST(Batch, OldLogIsReplaced) {
     Batch b("A\n\n");
     WriteFile(b.out + "/mosaikon.log", std::string(5000, 'x'));
     b.Run();
-    EXPECT_EQ(b.Log(), kLogHead + "000002\r\n");
+    EXPECT_EQ(b.Log(), LOG_HEAD + "000002\r\n");
 }
 
 TEST(Batch, TrailingSeparatorGivesTwo) {
@@ -222,7 +222,7 @@ TEST(Batch, TrailingSeparatorGivesTwo) {
     b.Run();
     EXPECT_TRUE(ReadFile(b.Bmp(1)));
     EXPECT_EQ(b.desktop.Questions().at(0).text,
-              kFinished + "\n" + b.out + "//mosaikon.log" +
+              FINISHED + "\n" + b.out + "//mosaikon.log" +
                   "にログファイルを保存しました。\nログファイルを表示しますか？");
     EXPECT_EQ(b.result.m_strLogPath, b.out + "//mosaikon.log");
 }
@@ -240,7 +240,7 @@ TEST(Batch, UnwritableFilesAreLogged) {
         EXPECT_EQ(r.m_outcome, BatchOutcome::LinesLogged);
         EXPECT_EQ(r.m_nWriteFailures, 2u);
         EXPECT_EQ(r.m_nWritten, 2u);
-        EXPECT_EQ(b.Log(), kLogHead + "000002\r\n000003\r\n000004\r\n");
+        EXPECT_EQ(b.Log(), LOG_HEAD + "000002\r\n000003\r\n000004\r\n");
         // the text, then why, naming the file (once)
         const auto message = [&](int line) {
             return Shown{"ファイルオープンエラー\ncannot replace " + b.Bmp(line) + ": " +
@@ -391,7 +391,7 @@ TEST(Batch, PixelSizeApplies) {
         b.options.m_nPixelSize = n;
         EXPECT_EQ(b.Run().m_outcome, BatchOutcome::LinesLogged);
         EXPECT_FALSE(ReadFile(b.Bmp(1)));
-        EXPECT_EQ(b.Log(), kLogHead + "000001\r\n");
+        EXPECT_EQ(b.Log(), LOG_HEAD + "000001\r\n");
     }
 }
 
@@ -414,7 +414,7 @@ TEST(Batch, MillionthLine) {
     EXPECT_EQ(DecodeBmp(b.out + "/1000000.bmp"), "M");
     const auto log = b.Log();
     ASSERT_TRUE(log);
-    EXPECT_EQ(log->size(), kLogHead.size() + 999999 * 8);
+    EXPECT_EQ(log->size(), LOG_HEAD.size() + 999999 * 8);
     EXPECT_EQ(log->substr(log->size() - 16), "999998\r\n999999\r\n");
 }
 
@@ -448,7 +448,7 @@ TEST(Batch, WorkersChangeNothing) {
         std::vector<std::string> desktopEvents;
         for (const auto& e : b.desktop.Events())
             desktopEvents.push_back(std::to_string(static_cast<int>(e.kind)) +
-                                    e.text.substr(0, kFinished.size()));
+                                    e.text.substr(0, FINISHED.size()));
         if (threads == 1) {
             reference = files;
             referenceEvents = b.feedback.events;
@@ -492,7 +492,7 @@ TEST(Batch, InputCutWhileReadIsReportedAndItsPartialLineLogged) {
     EXPECT_EQ(r.m_outcome, BatchOutcome::LinesLogged);
     EXPECT_EQ(r.m_nLines, 10001u);
     EXPECT_EQ(r.m_nWritten, 10000u);
-    EXPECT_EQ(b.Log(), kLogHead + "010001\r\n");
+    EXPECT_EQ(b.Log(), LOG_HEAD + "010001\r\n");
     EXPECT_FALSE(std::filesystem::exists(b.Bmp(10001)));
     ASSERT_FALSE(b.desktop.Messages().empty());
     EXPECT_EQ(b.desktop.Messages().front(), (Shown{b.input + app::INPUT_CUT_TEXT, MessageIcon::None}));

@@ -23,7 +23,7 @@ struct ShowCase {
     int imageSize; // 4v + 25
 };
 
-const ShowCase kShowCases[] = {
+const ShowCase SHOW_CASES[] = {
     {"empty", "", 0, false, 0},
     {"A", "A", 1, true, 29},
     {"652 digits", std::string(652, '7'), 1, true, 65}, // version 10
@@ -38,7 +38,7 @@ const ShowCase kShowCases[] = {
 };
 
 TEST(ShowSymbol, ResultAndState) {
-    for (const auto& c : kShowCases) {
+    for (const auto& c : SHOW_CASES) {
         SCOPED_TRACE(c.name);
         CSymbolState state;
         EXPECT_EQ(state.ShowSymbol(c.text), c.result);

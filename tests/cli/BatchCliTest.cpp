@@ -25,11 +25,11 @@ namespace {
 namespace fs = std::filesystem;
 
 // This build's program, or the one MOSAIKON_CLI names (as in CliRun.h).
-const std::string kCli = [] {
+const std::string CLI = [] {
     const char* other = std::getenv("MOSAIKON_CLI");
     return other && *other ? std::string(other) : std::string(MOSAIKON_BIN_DIR) + "/mosaikon-cli";
 }();
-const std::string kFinished = "QRｺｰﾄﾞの生成が終了しました。";
+const std::string FINISHED = "QRｺｰﾄﾞの生成が終了しました。";
 
 class BatchCli : public testing::Test {
 protected:
@@ -55,7 +55,7 @@ protected:
     // Runs "mosaikon-cli batch ARGS" with the settings file of this test;
     // returns the exit status and keeps standard error.
     int Batch(const std::string& args) {
-        const std::string command = "MOSAIKON_INI='" + Path("Mosaikon.ini") + "' '" + kCli + "' batch " +
+        const std::string command = "MOSAIKON_INI='" + Path("Mosaikon.ini") + "' '" + CLI + "' batch " +
                                     args + " </dev/null >'" + Path("stdout") + "' 2>'" + Path("stderr") + "'";
         const int status = std::system(command.c_str());
         m_stdout = Read(Path("stdout"));
@@ -72,7 +72,7 @@ protected:
 TEST_F(BatchCli, EveryLineWrittenExitsZero) {
     Write("in.txt", "A\nB\n");
     EXPECT_EQ(Batch(Quoted("in.txt") + " " + Quoted("out")), 0);
-    EXPECT_EQ(m_stderr, kFinished + "\n");
+    EXPECT_EQ(m_stderr, FINISHED + "\n");
     EXPECT_TRUE(fs::exists(Out() + "/000001.bmp"));
     EXPECT_TRUE(fs::exists(Out() + "/000002.bmp"));
     EXPECT_FALSE(fs::exists(Out() + "/mosaikon.log"));
@@ -83,7 +83,7 @@ TEST_F(BatchCli, SkippedLinesExitThreeAndNameTheLog) {
     EXPECT_EQ(Batch(Quoted("in.txt") + " " + Quoted("out")), 3);
     const std::string log = Out() + "/mosaikon.log";
     EXPECT_EQ(m_stderr,
-              kFinished + "\n" + log + "にログファイルを保存しました。\nログファイルを表示しますか？\n");
+              FINISHED + "\n" + log + "にログファイルを保存しました。\nログファイルを表示しますか？\n");
     const std::string content = Read(log);
     EXPECT_EQ(content.substr(content.size() - 16), "------\r\n000002\r\n");
 }
@@ -264,7 +264,7 @@ TEST_F(BatchCli, InterruptStopsTheRunAndLeavesNoTemporaryFile) {
         ::dup2(err, 2);
         ::setenv("MOSAIKON_INI", Path("Mosaikon.ini").c_str(), 1);
         ::signal(SIGINT, SIG_DFL);
-        ::execl(kCli.c_str(), kCli.c_str(), "batch", Path("endless").c_str(), Out().c_str(), nullptr);
+        ::execl(CLI.c_str(), CLI.c_str(), "batch", Path("endless").c_str(), Out().c_str(), nullptr);
         ::_exit(127);
     }
     // The open returns once the run reads the FIFO, its handlers in place.
@@ -316,7 +316,7 @@ TEST_F(BatchCli, FifoAtAFileNameIsLoggedNotWaitedFor) {
     Write("in.txt", "A\nB\nC\n");
     ASSERT_EQ(::mkfifo((Out() + "/000002.bmp").c_str(), 0600), 0);
     const pid_t child =
-        StartBatch(kCli, Path("in.txt"), Out(), Path("stdout"), Path("stderr"), Path("Mosaikon.ini"));
+        StartBatch(CLI, Path("in.txt"), Out(), Path("stdout"), Path("stderr"), Path("Mosaikon.ini"));
     ASSERT_GT(child, 0);
     int status = 0;
     const bool ended = EndedWithin(child, 1, &status);
@@ -342,7 +342,7 @@ TEST_F(BatchCli, FifoAtAFileNameIsLoggedNotWaitedFor) {
 TEST_F(BatchCli, TermEndsTheWaitForAFifoWriter) {
     ASSERT_EQ(::mkfifo(Path("silent").c_str(), 0600), 0);
     const pid_t child =
-        StartBatch(kCli, Path("silent"), Out(), Path("stdout"), Path("stderr"), Path("Mosaikon.ini"));
+        StartBatch(CLI, Path("silent"), Out(), Path("stdout"), Path("stderr"), Path("Mosaikon.ini"));
     ASSERT_GT(child, 0);
     int status = 0;
     EXPECT_FALSE(EndedWithin(child, 1, &status)) << "it waits for a writer";
@@ -364,7 +364,7 @@ TEST_F(BatchCli, OutputFolderRemovedDuringTheRunEndsItWithOneMessage) {
     Write("in.txt", content);
     Write("Mosaikon.ini", "[Setting]\r\nBmpSize=58\r\n");
     const pid_t child =
-        StartBatch(kCli, Path("in.txt"), Out(), Path("stdout"), Path("stderr"), Path("Mosaikon.ini"));
+        StartBatch(CLI, Path("in.txt"), Out(), Path("stdout"), Path("stderr"), Path("Mosaikon.ini"));
     ASSERT_GT(child, 0);
     for (int i = 0; i < 600 && !fs::exists(Out() + "/000100.bmp"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -22,12 +22,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kCli = [] {
+const std::string CLI = [] {
     const char* other = std::getenv("MOSAIKON_CLI");
     return other && *other ? std::string(other) : std::string(MOSAIKON_BIN_DIR) + "/mosaikon-cli";
 }();
 
-constexpr double kMmPerPoint = 25.4 / 72;
+constexpr double MM_PER_POINT = 25.4 / 72;
 
 std::string Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -96,8 +96,8 @@ std::vector<Word> WordsOf(const std::string& bboxHtml) {
             ++page;
             continue;
         }
-        words.push_back({page, std::stod(m[1]) * kMmPerPoint, std::stod(m[2]) * kMmPerPoint,
-                         std::stod(m[3]) * kMmPerPoint, std::stod(m[4]) * kMmPerPoint, Unescape(m[5])});
+        words.push_back({page, std::stod(m[1]) * MM_PER_POINT, std::stod(m[2]) * MM_PER_POINT,
+                         std::stod(m[3]) * MM_PER_POINT, std::stod(m[4]) * MM_PER_POINT, Unescape(m[5])});
     }
     return words;
 }
@@ -133,7 +133,7 @@ protected:
     }
     // "mosaikon-cli batch --format pdf ARGS in.txt out"; keeps the outputs.
     int Sheet(const std::string& args) {
-        const int status = Shell("MOSAIKON_INI=/nonexistent/Mosaikon.ini '" + kCli + "' batch --format pdf " +
+        const int status = Shell("MOSAIKON_INI=/nonexistent/Mosaikon.ini '" + CLI + "' batch --format pdf " +
                                  args + " '" + Path("in.txt") + "' '" + Out() + "' </dev/null >'" +
                                  Path("stdout") + "' 2>'" + Path("stderr") + "'");
         m_stdout = Read(Path("stdout"));
@@ -373,7 +373,7 @@ TEST_F(LabelSheetCli, BadSheetOptionsAreUsageErrors) {
         EXPECT_FALSE(fs::exists(Pdf()));
     }
     EXPECT_EQ(
-        Shell("'" + kCli + "' batch --sheet A4:4x10 '" + Path("in.txt") + "' '" + Out() + "' 2>/dev/null"), 2)
+        Shell("'" + CLI + "' batch --sheet A4:4x10 '" + Path("in.txt") + "' '" + Out() + "' 2>/dev/null"), 2)
         << "--sheet without --format pdf";
 }
 
@@ -400,8 +400,8 @@ TEST_F(LabelSheetCli, SheetThatCannotBeStartedLeavesTheOldOne) {
     const std::string good = Read(Pdf());
     WriteLines({"B"});
     std::ofstream(Path("plain")) << "a file, not a folder";
-    const int status = Shell("TMPDIR='" + Path("plain") + "' MOSAIKON_INI=/nonexistent/Mosaikon.ini '" +
-                             kCli + "' batch --format pdf '" + Path("in.txt") + "' '" + Out() + "' 2>'" +
+    const int status = Shell("TMPDIR='" + Path("plain") + "' MOSAIKON_INI=/nonexistent/Mosaikon.ini '" + CLI +
+                             "' batch --format pdf '" + Path("in.txt") + "' '" + Out() + "' 2>'" +
                              Path("stderr") + "' >/dev/null");
     EXPECT_EQ(status, 1);
     EXPECT_NE(Read(Path("stderr")).find("cannot"), std::string::npos) << Read(Path("stderr"));

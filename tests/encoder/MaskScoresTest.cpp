@@ -28,7 +28,7 @@ struct ScoredSymbol {
 
 void PrintTo(const ScoredSymbol& s, std::ostream* os) { *os << s.name; }
 
-const ScoredSymbol kSymbols[] = {
+const ScoredSymbol SYMBOLS[] = {
     {"01234567 at level M",
      "01234567",
      CQRcodeEncoder::LEVEL_M,
@@ -84,7 +84,7 @@ TEST_P(MaskScores, EveryMaskScoresAsTheRulesCount) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(TwoSymbols, MaskScores, testing::ValuesIn(kSymbols),
+INSTANTIATE_TEST_SUITE_P(TwoSymbols, MaskScores, testing::ValuesIn(SYMBOLS),
                          [](const testing::TestParamInfo<ScoredSymbol>& tested) {
                              std::string name = tested.param.name; // "01234567 at level M"
                              std::replace(name.begin(), name.end(), ' ', '_');

@@ -41,7 +41,7 @@ std::vector<Segment> Segments(const std::string& text, int group) {
 }
 
 // Groups: 0 versions 1-9, 1 versions 10-26, 2 versions 27-40.
-const BoundaryCase kCases[] = {
+const BoundaryCase CASES[] = {
     // a digit run ends a byte segment
     {0, 6, "a12345a", {{B, 7}}, "a123456a", {{B, 1}, {N, 6}, {B, 1}}},
     {1, 8, "a1234567a", {{B, 9}}, "a12345678a", {{B, 1}, {N, 8}, {B, 1}}},
@@ -83,6 +83,6 @@ std::string CaseName(const testing::TestParamInfo<BoundaryCase>& tested) {
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryCellOfEveryGroup, ModeThreshold, testing::ValuesIn(kCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(EveryCellOfEveryGroup, ModeThreshold, testing::ValuesIn(CASES), CaseName);
 
 } // namespace

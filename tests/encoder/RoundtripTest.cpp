@@ -21,8 +21,8 @@ namespace {
 
 using qroracle::Mode;
 
-constexpr int kShards = 48;
-constexpr int kMustFail = -1;
+constexpr int SHARDS = 48;
+constexpr int MUST_FAIL = -1;
 
 struct Case {
     std::string kind;
@@ -32,7 +32,7 @@ struct Case {
     int mask = -1;
     std::string text;
     int length = 0; // as passed to Encode; 0 or less: up to the first zero byte
-    int expectedVersion = 0; // 0: not predicted; kMustFail: Encode must return 0
+    int expectedVersion = 0; // 0: not predicted; MUST_FAIL: Encode must return 0
 };
 
 std::string Describe(const Case& c, size_t index) {
@@ -68,7 +68,7 @@ public:
     bool Chance(int percent) { return Pick(100) < percent; }
 
     char Digit() { return static_cast<char>('0' + Pick(10)); }
-    char Alphanumeric() { return kAlnum[Pick(45)]; }
+    char Alphanumeric() { return ALNUM[Pick(45)]; }
     char Letter() { return static_cast<char>('A' + Pick(26)); }
 
     // A byte that is neither alphanumeric nor able to start a kanji pair.
@@ -76,7 +76,7 @@ public:
         for (;;) {
             const auto b = static_cast<uint8_t>(Pick(256));
             if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEB)) continue;
-            if (std::memchr(kAlnum, b, 45) && b != 0) continue;
+            if (std::memchr(ALNUM, b, 45) && b != 0) continue;
             return static_cast<char>(b);
         }
     }
@@ -154,9 +154,9 @@ public:
     // A lead byte of the kanji ranges followed by a byte below 0x40: the pair
     // value lies in a kanji range but no kanji character has it.
     std::string OddPair() {
-        static const char* const kPairs[] = {"\x88\x30", "\x93\x20", "\x81\x3F", "\x9F\x00",
-                                             "\xE0\x39", "\xEB\x10", "\x82\x0A", "\x8A\x2F"};
-        const char* p = kPairs[Pick(8)];
+        static const char* const PAIRS[] = {"\x88\x30", "\x93\x20", "\x81\x3F", "\x9F\x00",
+                                            "\xE0\x39", "\xEB\x10", "\x82\x0A", "\x8A\x2F"};
+        const char* p = PAIRS[Pick(8)];
         return {p[0], p[1]};
     }
 
@@ -188,7 +188,7 @@ public:
     }
 
 private:
-    static constexpr char kAlnum[46] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
+    static constexpr char ALNUM[46] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:";
     std::mt19937 m_rng;
 };
 
@@ -206,23 +206,23 @@ std::vector<Case> BuildCorpus() {
         return static_cast<int>(text.size());
     };
 
-    static const Mode kModes[] = {Mode::Numeric, Mode::Alphanumeric, Mode::Byte, Mode::Kanji};
-    static const char* const kModeNames[] = {"numeric", "alphanumeric", "byte", "kanji"};
+    static const Mode MODES[] = {Mode::Numeric, Mode::Alphanumeric, Mode::Byte, Mode::Kanji};
+    static const char* const MODE_NAMES[] = {"numeric", "alphanumeric", "byte", "kanji"};
 
     // Capacity limits of every version and level: the longest single-mode
     // text must pick that version, one character more the next one.
     for (int m = 0; m < 4; ++m)
         for (int level = 0; level < 4; ++level)
             for (int v = 1; v <= 40; ++v) {
-                const int most = qroracle::MaxCharacters(kModes[m], v, level);
-                const std::string fits = gen.SingleMode(kModes[m], most);
-                std::string over = fits.substr(0, fits.size() - (kModes[m] == Mode::Kanji ? 2 : 1));
-                over += gen.SingleMode(kModes[m], 2);
-                const int expectedOver = qroracle::SmallestVersion(kModes[m], most + 1, level);
-                add({std::string(kModeNames[m]) + " limit", level, 0, gen.Pick(2), nextMask(), fits,
-                     lengthFor(fits), qroracle::SmallestVersion(kModes[m], most, level)});
-                add({std::string(kModeNames[m]) + " limit+1", level, 0, gen.Pick(2), nextMask(), over,
-                     lengthFor(over), expectedOver == 0 ? kMustFail : expectedOver});
+                const int most = qroracle::MaxCharacters(MODES[m], v, level);
+                const std::string fits = gen.SingleMode(MODES[m], most);
+                std::string over = fits.substr(0, fits.size() - (MODES[m] == Mode::Kanji ? 2 : 1));
+                over += gen.SingleMode(MODES[m], 2);
+                const int expectedOver = qroracle::SmallestVersion(MODES[m], most + 1, level);
+                add({std::string(MODE_NAMES[m]) + " limit", level, 0, gen.Pick(2), nextMask(), fits,
+                     lengthFor(fits), qroracle::SmallestVersion(MODES[m], most, level)});
+                add({std::string(MODE_NAMES[m]) + " limit+1", level, 0, gen.Pick(2), nextMask(), over,
+                     lengthFor(over), expectedOver == 0 ? MUST_FAIL : expectedOver});
             }
 
     // Requested versions: a short text placed in every larger version, and a
@@ -236,7 +236,7 @@ std::vector<Case> BuildCorpus() {
             const int need = qroracle::MaxCharacters(Mode::Byte, v - 1, level) + 1 + gen.Pick(4);
             const std::string text = gen.SingleMode(Mode::Byte, need);
             const int found = qroracle::SmallestVersion(Mode::Byte, need, level);
-            add({"requested too small", level, v - 1, 0, nextMask(), text, lengthFor(text), kMustFail});
+            add({"requested too small", level, v - 1, 0, nextMask(), text, lengthFor(text), MUST_FAIL});
             add({"requested too small, grow", level, v - 1, 1, nextMask(), text, lengthFor(text), found});
         }
 
@@ -261,7 +261,7 @@ std::vector<Case> BuildCorpus() {
     }
 
     // Pairs that look like kanji but are not, lone lead bytes and zero bytes.
-    static const std::string kSpecial[] = {
+    static const std::string SPECIAL[] = {
         std::string("\x88\x30", 2),
         std::string("\x93\x20", 2),
         std::string("\x88\x9F\x88\x30\x88\x9F", 6),
@@ -288,7 +288,7 @@ std::vector<Case> BuildCorpus() {
         // inside the kanji ranges but not Shift_JIS: still restored exactly
         std::string("\x81\x7F\x81\xFD\x88\xFF\xE0\xFE\x9F\xFC", 10),
     };
-    for (const std::string& text : kSpecial)
+    for (const std::string& text : SPECIAL)
         for (int level = 0; level < 4; ++level)
             add({"special", level, 0, 1, nextMask(), text, static_cast<int>(text.size()), 0});
     // Zero-terminated: the text stops at its zero byte.
@@ -318,13 +318,13 @@ TEST_P(RoundTrip, ReadersReturnTheBytesEncoded) {
 
     const std::vector<Case>& corpus = Corpus();
     int checked = 0;
-    for (size_t i = static_cast<size_t>(shard); i < corpus.size(); i += kShards) {
+    for (size_t i = static_cast<size_t>(shard); i < corpus.size(); i += SHARDS) {
         const Case& c = corpus[i];
         SCOPED_TRACE(Describe(c, i));
         const int result =
             encoder->Encode(c.level, c.requestedVersion, c.allowLarger, c.mask, c.text.data(), c.length);
         ++checked;
-        if (c.expectedVersion == kMustFail) {
+        if (c.expectedVersion == MUST_FAIL) {
             EXPECT_EQ(result, 0);
             continue;
         }
@@ -393,11 +393,11 @@ TEST_P(RoundTrip, ReadersReturnTheBytesEncoded) {
     EXPECT_GT(checked, 0);
 }
 
-// Shard n checks the cases n, n + kShards, n + 2 kShards, ...; each failure
+// Shard n checks the cases n, n + SHARDS, n + 2 SHARDS, ...; each failure
 // names its case by index and content (Describe).
-INSTANTIATE_TEST_SUITE_P(Corpus, RoundTrip, ::testing::Range(0, kShards),
+INSTANTIATE_TEST_SUITE_P(Corpus, RoundTrip, ::testing::Range(0, SHARDS),
                          [](const ::testing::TestParamInfo<int>& tested) {
-                             return "Shard" + std::to_string(tested.param) + "Of" + std::to_string(kShards);
+                             return "Shard" + std::to_string(tested.param) + "Of" + std::to_string(SHARDS);
                          });
 
 // The corpus covers what it claims: every version at every level with every
@@ -408,7 +408,7 @@ TEST(RoundTripCorpus, SpansVersionsLevelsAndMasks) {
     int mustFail = 0;
     for (const Case& c : Corpus()) {
         if (c.expectedVersion > 0) seen[c.expectedVersion][c.level] = true;
-        if (c.expectedVersion == kMustFail) ++mustFail;
+        if (c.expectedVersion == MUST_FAIL) ++mustFail;
         masks[c.level][c.mask + 1] = true;
     }
     for (int v = 1; v <= 40; ++v)

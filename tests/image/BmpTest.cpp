@@ -33,7 +33,7 @@ struct SizeCase {
     int requested, side, stride, fileSize;
 };
 
-const SizeCase kSizes[] = {
+const SizeCase SIZES[] = {
     {150, 150, 20, 3062},  {32, 32, 4, 190},      {33, 33, 8, 326},
     {0, 0, 0, 62},         {1, 1, 4, 66},         {29, 29, 4, 178},
     {300, 300, 40, 12062}, {301, 300, 40, 12062}, {100000, 300, 40, 12062},
@@ -42,7 +42,7 @@ const SizeCase kSizes[] = {
 
 TEST(MonochromeBmp, SizesAndHeaders) {
     const MonoImage symbol = SymbolOf("A");
-    for (const auto& c : kSizes) {
+    for (const auto& c : SIZES) {
         SCOPED_TRACE("n=" + std::to_string(c.requested));
         const std::string f = Bmp(symbol, c.requested);
         ASSERT_EQ(f.size(), static_cast<size_t>(c.fileSize));
@@ -125,7 +125,7 @@ struct DecodeCase {
     std::string text; // CP932 bytes
 };
 
-const DecodeCase kDecodeCases[] = {
+const DecodeCase DECODE_CASES[] = {
     {"letter", "A"},
     {"address", "http://www.example.jp/qr?id=0123456789"},
     {"digits", "01234567890123456789"},
@@ -137,7 +137,7 @@ const DecodeCase kDecodeCases[] = {
 // least one pixel wide.
 TEST(MonochromeBmp, ZbarDecodesTheFile) {
     TempDir dir;
-    for (const auto& c : kDecodeCases) {
+    for (const auto& c : DECODE_CASES) {
         app::CSymbolState state;
         ASSERT_EQ(state.ShowSymbol(c.text), 1) << c.name;
         for (int n : {29, 57, 150, 300}) {

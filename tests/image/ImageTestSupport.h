@@ -20,7 +20,7 @@
 
 namespace imagetest {
 
-inline const std::string kReaderScript = std::string(MOSAIKON_IMAGE_TEST_DIR) + "/bmp_reader.py";
+inline const std::string READER_SCRIPT = std::string(MOSAIKON_IMAGE_TEST_DIR) + "/bmp_reader.py";
 
 class TempDir {
 public:
@@ -85,7 +85,7 @@ struct ReadBack {
 inline ReadBack ReadWithPillow(const std::string& bmpPath) {
     ReadBack back;
     const CommandResult r =
-        RunCommand("/usr/bin/python3 " + Quote(kReaderScript) + " pixels " + Quote(bmpPath));
+        RunCommand("/usr/bin/python3 " + Quote(READER_SCRIPT) + " pixels " + Quote(bmpPath));
     if (r.status != 0) return back;
     std::istringstream in(r.out);
     in >> back.width >> back.height;
@@ -98,7 +98,7 @@ inline ReadBack ReadWithPillow(const std::string& bmpPath) {
 // without any charset conversion. Empty when either step fails.
 inline std::optional<std::string> DecodeBmp(const std::string& bmpPath) {
     const std::string png = bmpPath + ".png";
-    if (RunCommand("/usr/bin/python3 " + Quote(kReaderScript) + " enlarge " + Quote(bmpPath) + " " +
+    if (RunCommand("/usr/bin/python3 " + Quote(READER_SCRIPT) + " enlarge " + Quote(bmpPath) + " " +
                    Quote(png))
             .status != 0)
         return std::nullopt;

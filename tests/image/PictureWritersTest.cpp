@@ -55,7 +55,7 @@ void PrintTo(const SymbolCase& c, std::ostream* os) {
 }
 
 // Texts with CP932 kanji, digits and a byte that is no character at all.
-const SymbolCase kSymbols[] = {
+const SymbolCase SYMBOLS[] = {
     {1, CQRcodeEncoder::LEVEL_L, "Mosaikon"},
     {2, CQRcodeEncoder::LEVEL_M, "\x83\x82\x83\x55\x83\x43\x83\x4E 0123456789"},
     {7, CQRcodeEncoder::LEVEL_Q, "PNG SVG EPS \xFF\x80 http://example.jp/"},
@@ -172,7 +172,7 @@ TEST_P(EveryFormat, TerminalPicturesReadBack) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(VersionsAndLevels, EveryFormat, testing::ValuesIn(kSymbols),
+INSTANTIATE_TEST_SUITE_P(VersionsAndLevels, EveryFormat, testing::ValuesIn(SYMBOLS),
                          [](const testing::TestParamInfo<SymbolCase>& tested) {
                              return "Version" + std::to_string(tested.param.version) + "Level" +
                                     "LMQH"[tested.param.level];
@@ -299,7 +299,7 @@ TEST(PictureFormat, RegistryRowsMatchTheirWriters) {
         {"application/postscript", "%!PS-Adobe-3.0 EPSF"},
         {"image/bmp", "BM"},
     };
-    const image::MonoImage symbol = SymbolImage(kSymbols[0]);
+    const image::MonoImage symbol = SymbolImage(SYMBOLS[0]);
     int files = 0;
     for (const image::OutputFormat& format : image::OutputFormats()) {
         SCOPED_TRACE(format.name);

@@ -32,7 +32,7 @@ struct SpanCase {
 };
 
 // Worked by hand from first = floor(X*W/n), last = max(first + 1, floor((X+1)*W/n)) - 1.
-const SpanCase kSpanCases[] = {
+const SpanCase SPAN_CASES[] = {
     {29, 29, 0, 0, 0},      {29, 29, 28, 28, 28}, // same size
     {29, 150, 0, 0, 0},     {29, 150, 5, 0, 0},   {29, 150, 6, 1, 1}, // 150*1/29 = 5.17
     {29, 150, 149, 28, 28}, // enlarge
@@ -45,7 +45,7 @@ const SpanCase kSpanCases[] = {
 };
 
 TEST(ScaleSpan, MatchesHandWorkedTable) {
-    for (const auto& c : kSpanCases) {
+    for (const auto& c : SPAN_CASES) {
         const auto span = ScaleSpan(c.x, c.w, c.n);
         EXPECT_EQ(span.first, c.first) << "W=" << c.w << " n=" << c.n << " X=" << c.x;
         EXPECT_EQ(span.last, c.last) << "W=" << c.w << " n=" << c.n << " X=" << c.x;

@@ -38,7 +38,7 @@ struct Row {
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
 
-const Row kRows[] = {
+const Row ROWS[] = {
     // Address book, DoCoMo.
     {"mecard_example", PayloadKind::AddressBook, Carrier::DoCoMo, Join({"Taro", "", "110", "", "", "", ""}),
      "MECARD:N:Taro;TEL:110;;"},
@@ -169,7 +169,7 @@ TEST_P(PayloadTable, AuAndVodafoneAreIdentical) {
               payload::BuildPayload(row.kind, Carrier::Vodafone, row.argument));
 }
 
-INSTANTIATE_TEST_SUITE_P(Payloads, PayloadTable, ::testing::ValuesIn(kRows),
+INSTANTIATE_TEST_SUITE_P(Payloads, PayloadTable, ::testing::ValuesIn(ROWS),
                          [](const ::testing::TestParamInfo<Row>& tested) {
                              return std::string(tested.param.name);
                          });

@@ -24,7 +24,7 @@ struct SplitCase {
 
 void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name; }
 
-const SplitCase kSplitCases[] = {
+const SplitCase SPLIT_CASES[] = {
     {"GivesCountFieldsAndTheRemainder", "a\\r\\nb\\r\\nc", 2, {"a", "b"}, "c"},
     {"RemainderKeepsFurtherSeparators", "a\\r\\nb\\r\\nc\\r\\nd", 2, {"a", "b"}, "c\\r\\nd"},
     {"AddressSplitsSixTimes",
@@ -62,7 +62,7 @@ TEST_P(SplitFieldsTable, GivesTheFieldsAndTheRemainder) {
     EXPECT_EQ(s.remainder, c.remainder);
 }
 
-INSTANTIATE_TEST_SUITE_P(SplitFields, SplitFieldsTable, ::testing::ValuesIn(kSplitCases),
+INSTANTIATE_TEST_SUITE_P(SplitFields, SplitFieldsTable, ::testing::ValuesIn(SPLIT_CASES),
                          [](const ::testing::TestParamInfo<SplitCase>& tested) {
                              return std::string(tested.param.name);
                          });

@@ -6,9 +6,9 @@
 
 namespace {
 
-const std::string kKanji = "\xF0\xA0\xAE\xB7"; // 𠮷, outside CP932 (four bytes)
-const std::string kEuro = "\xE2\x82\xAC"; // €
-const std::string kSmile = "\xF0\x9F\x98\x80"; // 😀
+const std::string KANJI = "\xF0\xA0\xAE\xB7"; // 𠮷, outside CP932 (four bytes)
+const std::string EURO = "\xE2\x82\xAC"; // €
+const std::string SMILE = "\xF0\x9F\x98\x80"; // 😀
 
 TEST(TextNotice, TextsOutsideCp932AreKeptShownAndNamed) {
     struct Case {
@@ -17,11 +17,11 @@ TEST(TextNotice, TextsOutsideCp932AreKeptShownAndNamed) {
         std::string outside; // the characters CP932 lacks
     };
     const Case cases[] = {
-        {"kanji outside CP932", kKanji + "野家", kKanji},
-        {"euro sign", "価格 100" + kEuro, kEuro},
-        {"emoji", "了解" + kSmile + kSmile, kSmile},
-        {"CP932 but for one character", "日本語のテキスト、あと一文字" + kEuro + "だけ", kEuro},
-        {"several", kSmile + "a" + kEuro + kKanji + kEuro, kSmile + kEuro + kKanji},
+        {"kanji outside CP932", KANJI + "野家", KANJI},
+        {"euro sign", "価格 100" + EURO, EURO},
+        {"emoji", "了解" + SMILE + SMILE, SMILE},
+        {"CP932 but for one character", "日本語のテキスト、あと一文字" + EURO + "だけ", EURO},
+        {"several", SMILE + "a" + EURO + KANJI + EURO, SMILE + EURO + KANJI},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,7 +87,7 @@ TEST(TextNotice, TextFromUtf8KnowsWhatItsBytesAre) {
         {"kanji", "日本語", "\x93\xFA\x96\x7B\x8C\xEA", false},
         {"ASCII", "abc", "abc", false},
         {"a letter CP932 lacks", "\xC3\xBD", "\xC3\xBD", true}, // ý itself
-        {"emoji", kSmile, kSmile, true},
+        {"emoji", SMILE, SMILE, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -17,8 +17,8 @@ namespace {
 using namespace qroracle;
 
 QRecLevel ToQrencode(int level) {
-    static constexpr QRecLevel kLevels[4] = {QR_ECLEVEL_L, QR_ECLEVEL_M, QR_ECLEVEL_Q, QR_ECLEVEL_H};
-    return kLevels[level];
+    static constexpr QRecLevel LEVELS[4] = {QR_ECLEVEL_L, QR_ECLEVEL_M, QR_ECLEVEL_Q, QR_ECLEVEL_H};
+    return LEVELS[level];
 }
 
 using QrPtr = std::unique_ptr<QRcode, void (*)(QRcode*)>;
@@ -29,10 +29,10 @@ ModuleMatrix FromQrencode(const QRcode& code) {
 
 // One single-mode segment made with QRinput, automatic version.
 QrPtr EncodeSegment(Mode mode, const std::string& data, int level) {
-    static constexpr QRencodeMode kModes[4] = {QR_MODE_NUM, QR_MODE_AN, QR_MODE_8, QR_MODE_KANJI};
+    static constexpr QRencodeMode MODES[4] = {QR_MODE_NUM, QR_MODE_AN, QR_MODE_8, QR_MODE_KANJI};
     std::unique_ptr<QRinput, void (*)(QRinput*)> input(QRinput_new2(0, ToQrencode(level)), QRinput_free);
     if (!input) return {nullptr, QRcode_free};
-    if (QRinput_append(input.get(), kModes[static_cast<int>(mode)], static_cast<int>(data.size()),
+    if (QRinput_append(input.get(), MODES[static_cast<int>(mode)], static_cast<int>(data.size()),
                        reinterpret_cast<const unsigned char*>(data.data())) != 0)
         return {nullptr, QRcode_free};
     return {QRcode_encodeInput(input.get()), QRcode_free};

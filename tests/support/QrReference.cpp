@@ -6,7 +6,7 @@ namespace {
 // Error-correction codewords per block and number of blocks, per version
 // (index 0 unused), for levels L, M, Q, H: the standard's table of
 // error-correction characteristics.
-constexpr int kEccPerBlock[4][41] = {
+constexpr int ECC_PER_BLOCK[4][41] = {
     {0,  7,  10, 15, 20, 26, 18, 20, 24, 30, 18, 20, 24, 26, 30, 22, 24, 28, 30, 28, 28,
      28, 28, 30, 30, 26, 28, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30},
     {0,  10, 16, 26, 18, 24, 16, 18, 22, 22, 26, 30, 22, 22, 24, 24, 28, 28, 26, 26, 26,
@@ -16,7 +16,7 @@ constexpr int kEccPerBlock[4][41] = {
     {0,  17, 28, 22, 16, 22, 28, 26, 26, 24, 28, 24, 28, 22, 24, 24, 30, 28, 28, 26, 28,
      30, 24, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30},
 };
-constexpr int kBlocks[4][41] = {
+constexpr int BLOCKS[4][41] = {
     {0, 1, 1, 1,  1,  1,  2,  2,  2,  2,  4,  4,  4,  4,  4,  6,  6,  6,  6,  7, 8,
      8, 9, 9, 10, 12, 12, 12, 13, 14, 15, 16, 17, 18, 19, 19, 20, 21, 22, 24, 25},
     {0,  1,  1,  1,  2,  2,  4,  4,  4,  5,  5,  5,  8,  9,  9,  10, 10, 11, 13, 14, 16,
@@ -63,22 +63,22 @@ int TotalCodewords(int version) {
 }
 
 int EccCodewordsPerBlock(int version, int level) {
-    return ValidVersion(version) && ValidLevel(level) ? kEccPerBlock[level][version] : 0;
+    return ValidVersion(version) && ValidLevel(level) ? ECC_PER_BLOCK[level][version] : 0;
 }
 
 int BlockCount(int version, int level) {
-    return ValidVersion(version) && ValidLevel(level) ? kBlocks[level][version] : 0;
+    return ValidVersion(version) && ValidLevel(level) ? BLOCKS[level][version] : 0;
 }
 
 int DataCodewords(int version, int level) {
     if (!ValidVersion(version) || !ValidLevel(level)) return 0;
-    return TotalCodewords(version) - kEccPerBlock[level][version] * kBlocks[level][version];
+    return TotalCodewords(version) - ECC_PER_BLOCK[level][version] * BLOCKS[level][version];
 }
 
 int CharacterCountBits(Mode mode, int version) {
     const int group = version <= 9 ? 0 : version <= 26 ? 1 : 2;
-    static constexpr int kBits[4][3] = {{10, 12, 14}, {9, 11, 13}, {8, 16, 16}, {8, 10, 12}};
-    return kBits[static_cast<int>(mode)][group];
+    static constexpr int BITS[4][3] = {{10, 12, 14}, {9, 11, 13}, {8, 16, 16}, {8, 10, 12}};
+    return BITS[static_cast<int>(mode)][group];
 }
 
 int SegmentBits(Mode mode, int count, int version) {
