@@ -118,6 +118,8 @@ inline constexpr char DOWNLOAD_TRANSFER_ERROR[] = "通信エラー: ";
 // %1: seconds.
 inline constexpr char DOWNLOAD_STALLED[] = "サーバーから %1 秒間応答がありません";
 inline constexpr char DOWNLOAD_NO_TEMP_FILE[] = "一時ファイルを作成できません";
+// %1 of %2 bytes arrived before the connection closed.
+inline constexpr char DOWNLOAD_CUT_SHORT[] = "%2 バイトのうち %1 バイトで接続が切れました";
 
 // The settings sheet.
 inline constexpr char SETUP_TITLE[] = "設定";

@@ -135,6 +135,8 @@ private:
     bool RedirectRefused();
     bool StatusRefused();
     bool CopyAvailable();
+    // The body's length as announced, -1 when none is or it is compressed.
+    qint64 AnnouncedPlainLength() const;
     void Drain();
     void Finish();
     void Classify(bool cancelled);
@@ -277,9 +279,22 @@ void CImageFetch::Classify(bool cancelled) {
             m_result.failure = m_file.errorString();
         else
             m_result.failure = m_reply->errorString();
+    } else if (const qint64 announced = AnnouncedPlainLength(); announced > m_nReceived) {
+        // The network layer does not always take a connection closed short of
+        // its Content-Length for an error; a cut image is no image.
+        m_result.kind = FetchResult::Failed;
+        m_result.failedUrl = m_reply->url();
+        m_result.failure = QString::fromUtf8(DOWNLOAD_CUT_SHORT).arg(m_nReceived).arg(announced);
     } else {
         m_result.kind = FetchResult::Complete;
     }
+}
+
+qint64 CImageFetch::AnnouncedPlainLength() const {
+    // A compressed body's length is not the length of what arrives.
+    if (!m_reply->rawHeader("Content-Encoding").isEmpty()) return -1;
+    const QVariant announced = m_reply->header(QNetworkRequest::ContentLengthHeader);
+    return announced.isValid() ? announced.toLongLong() : -1;
 }
 
 // Streams the body of url into the file at path while a modal progress
