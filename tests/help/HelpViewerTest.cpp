@@ -155,6 +155,27 @@ TEST_F(HelpViewerTest, ToolbarByKeys) {
     ASSERT_TRUE(WaitForPage(*View(), completed, QStringLiteral("index_sa.html")));
 }
 
+// With assistive technology active, the page is a tree of headings and links
+// under the view, not an empty document.
+TEST_F(HelpViewerTest, ScreenReadersSeeThePage) {
+    QAccessible::setActive(true);
+    ASSERT_TRUE(PressAndWait(2, FIRST_PAGE));
+    const QString heading = RunScript(*View(), QStringLiteral("document.querySelector('h1, h2').textContent"))
+                                .toString()
+                                .simplified();
+    const QString link = RunScript(*View(), QStringLiteral("document.querySelector('a[href]').textContent"))
+                             .toString()
+                             .simplified();
+    ASSERT_FALSE(heading.isEmpty());
+    ASSERT_FALSE(link.isEmpty());
+    QStringList found;
+    const bool seen = WaitForAccessible(
+        *View(), {AccessibleEntry(QAccessible::Heading, heading), AccessibleEntry(QAccessible::Link, link)},
+        found);
+    QAccessible::setActive(false);
+    EXPECT_TRUE(seen) << found.join(QLatin1Char(' ')).left(2000).toStdString();
+}
+
 TEST_F(HelpViewerTest, HomeLoadsTheContentsPageFromAnyPage) {
     ASSERT_TRUE(PressAndWait(2, FIRST_PAGE)); // from the contents page itself
     for (const QString& page : SUBPAGES) {

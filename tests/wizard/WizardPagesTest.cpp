@@ -105,9 +105,35 @@ TEST_P(WizardPagesTest, SaysWhatItsPicturesShow) {
             .toStringList();
     EXPECT_TRUE(nameless.isEmpty()) << nameless.join(QLatin1Char(' ')).toStdString();
     // the size field is named by the whole prompt with its unit, not by the unit alone
-    if (page == QLatin1String(wizard::PAGE_SIZE))
+    if (page == QLatin1String(wizard::PAGE_SIZE)) {
         EXPECT_EQ(run("document.getElementById('size').getAttribute('aria-labelledby')").toString(),
                   QStringLiteral("prompt size_unit"));
+    }
+}
+
+// With assistive technology active the size page is read as a heading, its
+// field named by prompt and unit, and three buttons, the current step marked.
+TEST(WizardAccessibleTreeTest, SizePageAsAScreenReaderReadsIt) {
+    // active before the view exists, as when the screen reader runs before the wizard starts
+    QAccessible::setActive(true);
+    RHtmlView view;
+    ASSERT_TRUE(view.Create());
+    view.resize(wizard::FRAME_WIDTH, 320);
+    view.show();
+    ASSERT_TRUE(LoadAndWait(view, QString::fromLatin1(wizard::PAGE_SIZE)));
+    const QString prompt = QStringLiteral("QRコードのサイズを設定してください。");
+    QStringList found;
+    const bool seen =
+        WaitForAccessible(view,
+                          {AccessibleEntry(QAccessible::Heading, prompt),
+                           AccessibleEntry(QAccessible::EditableText, prompt + QStringLiteral(" ピクセル")),
+                           AccessibleEntry(QAccessible::Button, QStringLiteral("戻る")),
+                           AccessibleEntry(QAccessible::Button, QStringLiteral("次へ")),
+                           AccessibleEntry(QAccessible::Button, QStringLiteral("キャンセル")),
+                           AccessibleEntry(QAccessible::StaticText, QStringLiteral("サイズ"))},
+                          found);
+    QAccessible::setActive(false);
+    EXPECT_TRUE(seen) << found.join(QLatin1Char(' ')).left(3000).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
