@@ -228,6 +228,11 @@ CRightViewHeader::CRightViewHeader(QWidget* parent) : QWidget(parent) {
     setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
+QColor CRightViewHeader::FillColor() const {
+    const bool darkPalette = palette().color(QPalette::Window).lightness() < 128;
+    return darkPalette ? palette().color(QPalette::Button) : QColor(212, 208, 200);
+}
+
 void CRightViewHeader::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), FillColor());

@@ -94,7 +94,9 @@ class CRightViewHeader : public QWidget {
     Q_OBJECT
 public:
     explicit CRightViewHeader(QWidget* parent = nullptr);
-    static QColor FillColor() { return QColor(212, 208, 200); }
+    // The classic light grey; under a dark palette the palette's button face,
+    // so that the strip does not glare in a dark theme.
+    QColor FillColor() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -7,6 +7,7 @@
 #include "app/MosaikonTexts.h"
 #include "app/SymbolFacts.h"
 #include "mainapp/ListContextMenu.h"
+#include "mainapp/Panes.h"
 #include "mainapp/SetupSheet.h"
 #include "mainapp/TextInputDialog.h"
 #include "platform/Settings.h"
@@ -21,6 +22,7 @@
 #include <QSlider>
 #include <QToolBar>
 
+#include <algorithm>
 #include <memory>
 
 using namespace mainapp_test;
@@ -91,6 +93,29 @@ TEST_F(AccessibilityTest, DialogFieldsAreNamed) {
     CSetupProperty2 page(settings);
     EXPECT_EQ(AccessibleText(page.Slider(), QAccessible::Name), SETUP_BITMAP_SIZE);
     EXPECT_EQ(AccessibleRole(page.Slider()), QAccessible::Slider);
+}
+
+// In a dark palette the strip above the symbol is dark too, while the symbol
+// stays black on white and is read.
+TEST_F(AccessibilityTest, DarkPaletteLeavesTheSymbolBlackOnWhite) {
+    CMainFrame& frame = Start("dark palette");
+    QPalette dark;
+    for (QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::Base})
+        dark.setColor(role, QColor(40, 40, 40));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        dark.setColor(role, QColor(230, 230, 230));
+    frame.setPalette(dark);
+    const QImage strip = frame.ViewHeader()->grab().toImage();
+    ASSERT_FALSE(strip.isNull());
+    int other = 0;
+    for (int y = 0; y < strip.height(); ++y)
+        for (int x = 0; x < strip.width(); ++x)
+            other += (strip.pixel(x, y) & 0xFFFFFF) != (qRgb(40, 40, 40) & 0xFFFFFF);
+    EXPECT_EQ(other, 0);
+    const QImage view = GrabSymbolView();
+    const int side = std::min(view.width(), view.height());
+    EXPECT_EQ(view.pixel(0, 0) & 0xFFFFFF, qRgb(255, 255, 255) & 0xFFFFFF); // the quiet zone
+    EXPECT_EQ(DecodeGrab(view.copy(0, 0, side, side)), std::optional<std::string>("dark palette"));
 }
 
 // The list's menu opens on Shift+F10 and on the menu key at the current row,
