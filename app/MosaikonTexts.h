@@ -75,6 +75,12 @@ inline constexpr char SUGGESTED_IMAGE_STEM[] = "image";
 inline constexpr char LIST_ROOT[] = "無題";
 inline constexpr char LIST_HEADER[] = "テキスト";
 
+// What assistive technology calls the panes and the toolbar (the list is
+// named by its header).
+inline constexpr char HISTORY_PANE_NAME[] = "履歴";
+inline constexpr char SYMBOL_VIEW_NAME[] = "QRコード";
+inline constexpr char TOOLBAR_NAME[] = "ツールバー";
+
 // Buttons: the dialogs' own half-width one and the full-width one.
 inline constexpr char BUTTON_CANCEL_NARROW[] = "ｷｬﾝｾﾙ";
 inline constexpr char BUTTON_CANCEL[] = "キャンセル";

@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QIcon>
 #include <QSplitter>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace help {
@@ -40,6 +41,19 @@ bool CMainFrame::CreateToolBar() {
     m_pToolBar->SetButtonText(2, QString::fromUtf8(help::HOME_LABEL));
     m_pToolBar->CommandAction(help::ID_HELP_BACK)->setToolTip(QString::fromUtf8(help::BACK_TIP));
     m_pToolBar->CommandAction(help::ID_HELP_FORWARD)->setToolTip(QString::fromUtf8(help::FORWARD_TIP));
+    // the arrows show no label, so their tips name them for assistive technology
+    for (int id : {help::ID_HELP_BACK, help::ID_HELP_FORWARD}) {
+        QAction* action = m_pToolBar->CommandAction(id);
+        if (QWidget* button = m_pToolBar->widgetForAction(action))
+            button->setAccessibleName(action->toolTip());
+    }
+    // Without a mouse: the buttons are in the Tab chain, and the browsers' keys work.
+    for (int i = 0; i < m_pToolBar->ButtonCount(); ++i)
+        if (QWidget* button = m_pToolBar->Button(i)) button->setFocusPolicy(Qt::TabFocus);
+    m_pToolBar->CommandAction(help::ID_HELP_BACK)
+        ->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Backspace)});
+    m_pToolBar->CommandAction(help::ID_HELP_FORWARD)->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Right));
+    m_pToolBar->CommandAction(help::ID_HELP_HOME)->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Home));
     addToolBar(Qt::TopToolBarArea, m_pToolBar);
 
     connect(m_pToolBar->CommandAction(help::ID_HELP_BACK), &QAction::triggered, this, &CMainFrame::OnBack);

@@ -139,6 +139,12 @@ void PrepareWebEngine() {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // Screen readers see the pages: the engine builds their accessibility tree
+    // on Linux only when asked to, and misses a screen reader that was already
+    // running when the view was made unless the tree is always built.
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY"))
+        qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");
+    AppendChromiumFlags("--force-renderer-accessibility");
     // The pages never need the network; keep the engine from reaching out.
     AppendChromiumFlags("--disable-background-networking");
 }

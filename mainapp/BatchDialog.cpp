@@ -291,6 +291,12 @@ void CBatchDialog::SetRunning(bool running) {
         control->setEnabled(!running);
     m_pStop->setEnabled(running);
     m_pStop->setVisible(running);
+    // The focus was on a control now disabled: it goes to the one that takes
+    // input, so that Space stops the run, and back to OK afterwards.
+    if (running)
+        m_pStop->setFocus(Qt::OtherFocusReason);
+    else
+        m_pOk->setFocus(Qt::OtherFocusReason);
     if (!running) m_pProgress->resetFormat();
 }
 

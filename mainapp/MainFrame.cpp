@@ -7,6 +7,7 @@
 #include "image/MonoBitmap.h"
 #include "mainapp/BatchDialog.h"
 #include "mainapp/FixedSplitterWnd.h"
+#include "mainapp/ListContextMenu.h"
 #include "mainapp/Panes.h"
 #include "mainapp/SetupSheet.h"
 #include "mainapp/SymbolExport.h"
@@ -33,11 +34,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
 
 // The pictures are linked in a static library; register them before use.
 static void InitPictures() { Q_INIT_RESOURCE(mosaikon); }
@@ -122,6 +125,7 @@ CMainFrame::CMainFrame(platform::DesktopServices& desktop, platform::ProfileSett
     CreateToolBar();
     CreateStatusBar();
     CreateClient(rect);
+    CreateKeyboardCommands();
 
     setAcceptDrops(true); // text, or one text file, dropped anywhere on the window
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &CMainFrame::UpdateCommandUI);
@@ -137,6 +141,8 @@ void CMainFrame::CreateCommands() {
         action->setStatusTip(QString::fromUtf8(c.prompt));
         // the tool tip is the short name; without one Qt would show the menu text
         action->setToolTip(c.shortName ? QString::fromUtf8(c.shortName) : QString());
+        // a toolbar button is named by it too, not by the menu text and its shortcut
+        if (c.shortName) action->setIconText(QString::fromUtf8(c.shortName));
         if (c.shortcut) {
             action->setShortcut(QKeySequence(QString::fromLatin1(c.shortcut)));
             action->setShortcutContext(Qt::WindowShortcut);
@@ -176,6 +182,7 @@ void CMainFrame::CreateMenus() {
     edit->addAction(m_commands[ID_EDIT_PASTE]);
     edit->addAction(m_commands[ID_EDIT_INPUT]);
     edit->addAction(m_commands[ID_EDIT_COPY_SYMBOL]);
+    m_pEditMenu = edit;
     QMenu* tools = menuBar()->addMenu(QString::fromUtf8(MENU_TOOLS));
     tools->addAction(m_commands[ID_WIZARD]);
     tools->addAction(m_commands[ID_BATCH]);
@@ -189,8 +196,34 @@ void CMainFrame::CreateMenus() {
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
 }
 
+void CMainFrame::CreateKeyboardCommands() {
+    // The list's context menu needs the mouse or the menu key; its commands
+    // are also in the edit menu, acting on the listed text.
+    m_pEditMenu->addSeparator();
+    m_pEditMenu->addAction(ListMenuAction(m_pListView->ContextMenu(), ID_OPEN_IN_BROWSER));
+    m_pEditMenu->addAction(ListMenuAction(m_pListView->ContextMenu(), ID_DOWNLOAD_IMAGE));
+    connect(m_pEditMenu, &QMenu::aboutToShow, m_pListView, &CRightListView::AimCommandsAtCurrentRow);
+    auto* nextPane = new QShortcut(QKeySequence(Qt::Key_F6), this);
+    connect(nextPane, &QShortcut::activated, this, [this] { FocusNextPane(true); });
+    auto* previousPane = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6), this);
+    connect(previousPane, &QShortcut::activated, this, [this] { FocusNextPane(false); });
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, m_commands[ID_HELP], &QAction::trigger);
+}
+
+void CMainFrame::FocusNextPane(bool forward) {
+    QWidget* const panes[] = {m_pLeftTree, m_pListView, m_pSymbolPane};
+    constexpr int count = static_cast<int>(std::size(panes));
+    const QWidget* focus = QApplication::focusWidget();
+    int current = -1;
+    for (int i = 0; i < count; ++i)
+        if (focus && (focus == panes[i] || panes[i]->isAncestorOf(focus))) current = i;
+    const int next = current < 0 ? 0 : (current + (forward ? 1 : count - 1)) % count;
+    panes[next]->setFocus(Qt::ShortcutFocusReason);
+}
+
 void CMainFrame::CreateToolBar() {
-    auto* bar = new QToolBar(QStringLiteral("toolbar"), this);
+    auto* bar = new QToolBar(QString::fromUtf8(TOOLBAR_NAME), this);
     bar->setObjectName(QStringLiteral("toolbar"));
     bar->setMovable(false);
     bar->setIconSize(QSize(24, 24));
@@ -295,7 +328,7 @@ int CMainFrame::ShowSymbol(std::string_view text, bool keptAsUtf8) {
     text = text.substr(0, text.find('\0'));
     m_strShownText = platform::TextToShow(text, keptAsUtf8);
     m_strUtf8Notice = m_symbolState.HasSymbol() ? platform::Utf8SymbolNotice(text, keptAsUtf8) : "";
-    m_pSymbolPane->SymbolChanged();
+    m_pSymbolPane->SymbolChanged(QString::fromStdString(m_strShownText));
     const std::optional<SymbolFacts> facts = DescribeSymbol(m_symbolState);
     m_pSymbolFacts->setText(facts ? QString::fromStdString(SymbolFactsText(*facts)) : QString());
     UpdateSymbolNotice();

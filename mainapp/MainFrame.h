@@ -15,6 +15,7 @@
 class QAction;
 class QSplitter;
 class QLabel;
+class QMenu;
 class CLockIndicators;
 
 namespace platform {
@@ -105,6 +106,10 @@ protected:
 private:
     void CreateCommands();
     void CreateMenus();
+    // The list's commands in the edit menu, F6 between the panes, F1 for help.
+    void CreateKeyboardCommands();
+    // The pane after (or before) the one with the focus takes it.
+    void FocusNextPane(bool forward);
     void CreateToolBar();
     void CreateStatusBar();
     void CreateClient(const WindowRect& rect);
@@ -134,6 +139,7 @@ private:
     CRightViewHeader* m_pViewHeader = nullptr;
     CRightView* m_pSymbolView = nullptr;
     CSymbolPane* m_pSymbolPane = nullptr;
+    QMenu* m_pEditMenu = nullptr;
     QLabel* m_pSymbolNotice = nullptr;
     QLabel* m_pSymbolFacts = nullptr;
     std::string m_strUtf8Notice; // of the symbol shown; empty for a CP932 text

@@ -1,6 +1,7 @@
 #include "mainapp/Panes.h"
 #include "app/MosaikonTexts.h"
 
+#include "app/SymbolFacts.h"
 #include "app/TextLabel.h"
 #include "image/SymbolImage.h"
 #include "mainapp/ImageDownload.h"
@@ -12,6 +13,7 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -62,6 +64,7 @@ CLeftTree::CLeftTree(CMainFrame& frame, QWidget* parent) : QTreeWidget(parent), 
     // The tree has no context menu, and a right-click must not travel on to
     // the main window, which would offer its toolbar menu.
     setContextMenuPolicy(Qt::PreventContextMenu);
+    setAccessibleName(QString::fromUtf8(HISTORY_PANE_NAME));
 }
 
 void CLeftTree::OnInitialUpdate() {
@@ -91,19 +94,33 @@ QTreeWidgetItem* CLeftTree::AddHistoryItem(std::string_view text, bool keptAsUtf
     return item;
 }
 
-void CLeftTree::mousePressEvent(QMouseEvent* event) {
-    QTreeWidget::mousePressEvent(event);
-    if (event->button() != Qt::LeftButton) return;
-    QTreeWidgetItem* item = itemAt(event->position().toPoint());
+void CLeftTree::ShowItem(QTreeWidgetItem* item) {
     if (!item || item == RootItem()) return;
     const std::string text = ItemText(item);
     m_frame.ListView()->SetCurrentText(text, false, ItemKeptAsUtf8(item));
     m_frame.ShowSymbol(text, ItemKeptAsUtf8(item));
 }
 
+void CLeftTree::mousePressEvent(QMouseEvent* event) {
+    QTreeWidget::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton) return;
+    ShowItem(itemAt(event->position().toPoint()));
+}
+
+void CLeftTree::keyPressEvent(QKeyEvent* event) {
+    // Choosing an item by keys shows it, as a click does: moving onto it, or
+    // Return or Space on it (again after a batch run left no symbol).
+    const QTreeWidgetItem* before = currentItem();
+    const bool confirm = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+                         (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier);
+    QTreeWidget::keyPressEvent(event);
+    if (confirm || currentItem() != before) ShowItem(currentItem());
+}
+
 // --- text list ---
 
 CRightListView::CRightListView(CMainFrame& frame, QWidget* parent) : QTreeWidget(parent), m_frame(frame) {
+    setAccessibleName(QString::fromUtf8(LIST_HEADER));
     m_pContextMenu = CreateListContextMenu(&frame);
     connect(ListMenuAction(m_pContextMenu, ID_OPEN_IN_BROWSER), &QAction::triggered, this,
             &CRightListView::OpenInBrowser);
@@ -148,10 +165,39 @@ void CRightListView::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::RightButton) OnRightClick(event->globalPosition().toPoint());
 }
 
+void CRightListView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        OpenMenuFromKeyboard();
+        return;
+    }
+    const bool confirm = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+                         (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier);
+    if (confirm && currentItem()) {
+        m_frame.ShowSymbol(ItemText(currentItem()), ItemKeptAsUtf8(currentItem()));
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
 void CRightListView::contextMenuEvent(QContextMenuEvent* event) {
     // The right button press has shown our menu already; the event must not
     // travel on to the main window, which would show a menu of its own.
     event->accept();
+    if (event->reason() == QContextMenuEvent::Keyboard) OpenMenuFromKeyboard(); // the menu key
+}
+
+void CRightListView::OpenMenuFromKeyboard() {
+    QTreeWidgetItem* row = currentItem() ? currentItem() : topLevelItem(0);
+    m_nMenuRow = row ? indexOfTopLevelItem(row) : -1;
+    if (m_nMenuRow < 0) return;
+    scrollToItem(row);
+    m_pContextMenu->popup(viewport()->mapToGlobal(visualItemRect(row).center()));
+}
+
+void CRightListView::AimCommandsAtCurrentRow() {
+    QTreeWidgetItem* row = currentItem() ? currentItem() : topLevelItem(0);
+    m_nMenuRow = row ? indexOfTopLevelItem(row) : -1;
+    UpdateListMenuUI(m_pContextMenu, MenuRowText());
 }
 
 void CRightListView::OnRightClick(const QPoint& screenPos) {
@@ -182,6 +228,11 @@ CRightViewHeader::CRightViewHeader(QWidget* parent) : QWidget(parent) {
     setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
+QColor CRightViewHeader::FillColor() const {
+    const bool darkPalette = palette().color(QPalette::Window).lightness() < 128;
+    return darkPalette ? palette().color(QPalette::Button) : QColor(212, 208, 200);
+}
+
 void CRightViewHeader::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), FillColor());
@@ -192,11 +243,20 @@ void CRightViewHeader::paintEvent(QPaintEvent*) {
 CRightView::CRightView(const app::CSymbolState& state, QWidget* parent) : QWidget(parent), m_state(state) {
     setAutoFillBackground(true); // the window background where no symbol is drawn
     setContextMenuPolicy(Qt::PreventContextMenu);
+    setAccessibleName(QString::fromUtf8(SYMBOL_VIEW_NAME));
+    UpdateDescription({});
 }
 
-void CRightView::SymbolChanged() {
+void CRightView::SymbolChanged(const QString& shownText) {
     m_bScaledValid = false;
+    UpdateDescription(shownText);
     update();
+}
+
+void CRightView::UpdateDescription(const QString& shownText) {
+    const std::optional<SymbolFacts> facts = DescribeSymbol(m_state);
+    setAccessibleDescription(
+        facts ? shownText + QLatin1Char('\n') + QString::fromStdString(SymbolFactsText(*facts)) : Notice());
 }
 
 QString CRightView::Notice() const {
@@ -236,16 +296,18 @@ void CRightView::paintEvent(QPaintEvent*) {
 CSymbolPane::CSymbolPane(const app::CSymbolState& state, QWidget* parent)
     : QScrollArea(parent), m_state(state) {
     setFrameStyle(QFrame::NoFrame); // without scroll bars the view is the whole pane
+    setFocusPolicy(Qt::StrongFocus); // F6 reaches it, and the keys scroll an enlarged symbol
     setContextMenuPolicy(Qt::PreventContextMenu);
     viewport()->setBackgroundRole(QPalette::Window);
+    setAccessibleName(QString::fromUtf8(SYMBOL_VIEW_NAME));
     m_pView = new CRightView(state);
     setWidget(m_pView);
     setWidgetResizable(true);
 }
 
-void CSymbolPane::SymbolChanged() {
+void CSymbolPane::SymbolChanged(const QString& shownText) {
     UpdateLayout();
-    m_pView->SymbolChanged();
+    m_pView->SymbolChanged(shownText);
 }
 
 void CSymbolPane::resizeEvent(QResizeEvent* event) {

@@ -45,8 +45,12 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // Shows the item's text in the list and its symbol; the root shows nothing.
+    void ShowItem(QTreeWidgetItem* item);
+
     CMainFrame& m_frame;
     QIcon m_rootIcon;
     QIcon m_pageIcon;
@@ -67,13 +71,19 @@ public:
     void OpenInBrowser();
     void DownloadImage();
     QMenu* ContextMenu() const { return m_pContextMenu; }
+    // The commands are about to be offered outside the context menu (the
+    // main menu): they act on the listed text, and are enabled for it.
+    void AimCommandsAtCurrentRow();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void OnRightClick(const QPoint& screenPos);
+    // The menu key or Shift+F10: the menu for the current row, at the row.
+    void OpenMenuFromKeyboard();
     std::string MenuRowText() const;
 
     CMainFrame& m_frame;
@@ -84,7 +94,9 @@ class CRightViewHeader : public QWidget {
     Q_OBJECT
 public:
     explicit CRightViewHeader(QWidget* parent = nullptr);
-    static QColor FillColor() { return QColor(212, 208, 200); }
+    // The classic light grey; under a dark palette the palette's button face,
+    // so that the strip does not glare in a dark theme.
+    QColor FillColor() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -94,8 +106,9 @@ class CRightView : public QWidget {
     Q_OBJECT
 public:
     CRightView(const app::CSymbolState& state, QWidget* parent = nullptr);
-    // The symbol changed: drop the cached picture and repaint.
-    void SymbolChanged();
+    // The symbol changed: drop the cached picture and repaint. shownText is
+    // the symbol's text as the user gave it, for assistive technology.
+    void SymbolChanged(const QString& shownText = {});
     // The light text the view shows while it has no symbol: how to give it a
     // text, or why the current text has none. Empty while a symbol is shown.
     QString Notice() const;
@@ -104,6 +117,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // What a screen reader says of the view: the text and the symbol's facts,
+    // or the notice painted in its place.
+    void UpdateDescription(const QString& shownText);
+
     const app::CSymbolState& m_state;
     QImage m_scaled; // m_symbolImage at the last painted side
     bool m_bScaledValid = false;
@@ -120,7 +137,7 @@ public:
     CSymbolPane(const app::CSymbolState& state, QWidget* parent = nullptr);
     CRightView* View() const { return m_pView; }
     // The symbol changed: choose the drawing size again and repaint.
-    void SymbolChanged();
+    void SymbolChanged(const QString& shownText = {});
     // The symbol is drawn at two pixels per module and the pane scrolls.
     bool IsEnlarged() const { return m_bEnlarged; }
     // Two pixels per module, quiet zone included.

@@ -114,7 +114,7 @@ CSetupProperty2::CSetupProperty2(const platform::ProfileSettings& settings, QWid
     const CDialogUnits units(font());
     LayOutPage(*this, units);
     AddLabel(*this, units, SETUP_BITMAP_INTRO, 18, 23, 166, 10);
-    AddLabel(*this, units, SETUP_BITMAP_SIZE, 18, 49, 44, 10);
+    QLabel* sizeName = AddLabel(*this, units, SETUP_BITMAP_SIZE, 18, 49, 44, 10);
     m_pSizeLabel = AddLabel(*this, units, "999", 66, 49, 13, 10); // replaced when the page opens
     m_pSizeLabel->setProperty("controlId", IDC_SIZE_LABEL);
     AddLabel(*this, units, SETUP_PIXELS, 85, 49, 23, 10);
@@ -122,6 +122,7 @@ CSetupProperty2::CSetupProperty2(const platform::ProfileSettings& settings, QWid
     m_pSlider->setProperty("controlId", IDC_SLIDER);
     m_pSlider->setGeometry(units.Rect(13, 63, 186, 19));
     m_pSlider->setFocusPolicy(Qt::StrongFocus);
+    sizeName->setBuddy(m_pSlider); // names the slider for assistive technology
     AddLabel(*this, units, SETUP_ARROW_KEYS, 18, 89, 181, 10);
     // drags, clicks and keys all arrive here; the slider keeps its own steps
     connect(m_pSlider, &QSlider::valueChanged, this, &CSetupProperty2::OnHScroll);

@@ -16,6 +16,7 @@ namespace mosaikon {
 CTextInputDialog::CTextInputDialog(QWidget* parent, const QString& initial) : QDialog(parent) {
     setWindowTitle(QString::fromUtf8(TEXT_INPUT_TITLE));
     m_pField = new QPlainTextEdit(this);
+    m_pField->setAccessibleName(QString::fromUtf8(TEXT_INPUT_TITLE)); // the field has no label of its own
     m_pField->setTabChangesFocus(true); // Tab moves on to the buttons, Enter starts a new line
     m_pField->installEventFilter(this); // Ctrl+Enter confirms
     m_pPreviewPane = new CSymbolPane(m_preview, this);
@@ -57,7 +58,7 @@ void CTextInputDialog::UpdatePreview() {
     // the bytes the main window would encode for this text
     const platform::KeptText text = platform::TextFromUtf8(m_pField->toPlainText().toStdString());
     m_preview.ShowSymbol(text.bytes, app::SymbolCharset(text.keptAsUtf8));
-    m_pPreviewPane->SymbolChanged();
+    m_pPreviewPane->SymbolChanged(m_pField->toPlainText());
     m_pPreviewPane->setVisible(m_preview.HasSymbol());
     const bool tooLong = m_preview.HasText() && !m_preview.HasSymbol();
     m_pNotice->setText(tooLong ? QString::fromUtf8(TEXT_TOO_LONG_MESSAGE) : QString());

@@ -4,6 +4,7 @@
 #include "help/SystemSound.h"
 #include "tests/help/HelpTest.h"
 
+#include <QAccessible>
 #include <QMenuBar>
 #include <QSplitter>
 #include <QSplitterHandle>
@@ -108,6 +109,71 @@ TEST_F(HelpViewerTest, BackAndForwardFollowTheHistory) {
         EXPECT_EQ(Command(help::ID_HELP_FORWARD)->isEnabled(), s.forward);
         EXPECT_TRUE(Command(help::ID_HELP_HOME)->isEnabled());
     }
+}
+
+// Without a mouse: the three buttons are named and in the Tab chain, and the
+// browsers' keys go back, forward and home from inside the page.
+TEST_F(HelpViewerTest, ToolbarByKeys) {
+    help::CFlatToolBar* bar = m_frame->ToolBar();
+    std::vector<std::string> names;
+    for (int i = 0; i < bar->ButtonCount(); ++i) {
+        names.push_back(
+            QAccessible::queryAccessibleInterface(bar->Button(i))->text(QAccessible::Name).toStdString());
+        EXPECT_TRUE(bar->Button(i)->focusPolicy() & Qt::TabFocus) << i;
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"戻る", "進む", "ホーム"}));
+
+    m_frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+    ASSERT_TRUE(FollowLink(QStringLiteral("index_sa.html")));
+    struct Step {
+        const char* keys;
+        const char* page;
+    };
+    const Step steps[] = {
+        {"Alt+Left", "index.html"},     {"Alt+Right", "index_sa.html"}, {"Backspace", "index.html"},
+        {"Alt+Right", "index_sa.html"}, {"Alt+Home", "index.html"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.keys);
+        QSignalSpy completed(View(), &RHtmlView::documentComplete);
+        QTest::keySequence(InputWidget(*View()), QKeySequence(QString::fromLatin1(step.keys)));
+        ASSERT_TRUE(WaitForPage(*View(), completed, QString::fromLatin1(step.page)));
+        ASSERT_TRUE(WaitForLayout(*View()));
+    }
+
+    // back is on, forward off: Tab goes from back to home, and Space presses it
+    EXPECT_TRUE(Command(help::ID_HELP_BACK)->isEnabled());
+    EXPECT_FALSE(Command(help::ID_HELP_FORWARD)->isEnabled());
+    bar->Button(0)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(bar->Button(0), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), bar->Button(2));
+    QTest::keyClick(bar->Button(2), Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), bar->Button(0));
+    QSignalSpy completed(View(), &RHtmlView::documentComplete);
+    QTest::keyClick(bar->Button(0), Qt::Key_Space);
+    ASSERT_TRUE(WaitForPage(*View(), completed, QStringLiteral("index_sa.html")));
+}
+
+// With assistive technology active, the page is a tree of headings and links
+// under the view, not an empty document.
+TEST_F(HelpViewerTest, ScreenReadersSeeThePage) {
+    QAccessible::setActive(true);
+    ASSERT_TRUE(PressAndWait(2, FIRST_PAGE));
+    const QString heading = RunScript(*View(), QStringLiteral("document.querySelector('h1, h2').textContent"))
+                                .toString()
+                                .simplified();
+    const QString link = RunScript(*View(), QStringLiteral("document.querySelector('a[href]').textContent"))
+                             .toString()
+                             .simplified();
+    ASSERT_FALSE(heading.isEmpty());
+    ASSERT_FALSE(link.isEmpty());
+    QStringList found;
+    const bool seen = WaitForAccessible(
+        *View(), {AccessibleEntry(QAccessible::Heading, heading), AccessibleEntry(QAccessible::Link, link)},
+        found);
+    QAccessible::setActive(false);
+    EXPECT_TRUE(seen) << found.join(QLatin1Char(' ')).left(2000).toStdString();
 }
 
 TEST_F(HelpViewerTest, HomeLoadsTheContentsPageFromAnyPage) {

@@ -6,6 +6,7 @@
 #include "htmlhost/ResourcePages.h"
 #include "tests/support/QtPrinters.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -21,6 +22,32 @@
 #include <gtest/gtest.h>
 
 namespace webtest {
+
+// "role:name" of every accessible object from face down, depth first, as a
+// screen reader walks the tree (QAccessible::Role numbers).
+inline void CollectAccessible(QAccessibleInterface* face, QStringList& found, int depth = 0) {
+    if (!face || depth > 40 || found.size() > 5000) return;
+    found << QStringLiteral("%1:%2").arg(int(face->role())).arg(face->text(QAccessible::Name).simplified());
+    for (int i = 0; i < face->childCount(); ++i) CollectAccessible(face->child(i), found, depth + 1);
+}
+
+inline QString AccessibleEntry(QAccessible::Role role, const QString& name) {
+    return QStringLiteral("%1:%2").arg(int(role)).arg(name);
+}
+
+// Waits until the view's accessible tree holds every wanted entry (the engine
+// builds it after the page is shown); found is the last tree seen.
+inline bool WaitForAccessible(QWidget& view, const QStringList& wanted, QStringList& found) {
+    return QTest::qWaitFor(
+        [&] {
+            found.clear();
+            CollectAccessible(QAccessible::queryAccessibleInterface(&view), found);
+            for (const QString& w : wanted)
+                if (!found.contains(w)) return false;
+            return true;
+        },
+        20000);
+}
 
 // Generous: the first page of a process starts the engine.
 inline constexpr int TIMEOUT_MS = 20000;

@@ -489,6 +489,7 @@ TEST_F(BatchDialogTest, StopButtonEndsARunAndItsMessageSaysWhatWasWritten) {
         Start("X");
         QString stopText;
         bool othersDisabled = false;
+        bool stopFocused = false;
         QTimer stopper;
         stopper.setInterval(10);
         QObject::connect(&stopper, &QTimer::timeout, [&] {
@@ -499,7 +500,12 @@ TEST_F(BatchDialogTest, StopButtonEndsARunAndItsMessageSaysWhatWasWritten) {
             stopper.stop();
             stopText = dialog->StopButton()->text();
             othersDisabled = !dialog->OkButton()->isEnabled() && !dialog->CancelButton()->isEnabled();
-            QTest::mouseClick(dialog->StopButton(), Qt::LeftButton);
+            stopFocused = QApplication::focusWidget() == dialog->StopButton();
+            // by the mouse, and by the key a keyboard user has
+            if (input == zero)
+                QTest::mouseClick(dialog->StopButton(), Qt::LeftButton);
+            else
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         });
         WithDialog([&](CBatchDialog& dialog) {
             Fill(dialog, QString::fromStdString(input), m_folder);
@@ -509,6 +515,7 @@ TEST_F(BatchDialogTest, StopButtonEndsARunAndItsMessageSaysWhatWasWritten) {
         });
         EXPECT_EQ(stopText, QStringLiteral("キャンセル"));
         EXPECT_TRUE(othersDisabled);
+        EXPECT_TRUE(stopFocused);
         const qsizetype written = BmpFiles(m_folder).size();
         if (input == zero)
             EXPECT_EQ(written, 0);

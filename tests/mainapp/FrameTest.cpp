@@ -201,13 +201,28 @@ TEST_F(FrameTest, HistoryTreeAndListClicks) {
     EXPECT_EQ(ListTexts(frame), std::vector<std::string>{a});
     ExpectSymbolDrawn(a);
 
-    // keyboard selection does not show anything
+    // an item chosen by keys is shown as a clicked one is; the root shows nothing
     frame.LeftTree()->setFocus();
-    frame.LeftTree()->setCurrentItem(root->child(1));
+    frame.LeftTree()->setCurrentItem(root->child(0));
     QTest::keyClick(frame.LeftTree(), Qt::Key_Down);
-    EXPECT_EQ(frame.LeftTree()->currentItem(), root->child(2));
-    EXPECT_EQ(ListTexts(frame), std::vector<std::string>{a});
+    EXPECT_EQ(frame.LeftTree()->currentItem(), root->child(1));
+    EXPECT_EQ(ListTexts(frame), std::vector<std::string>{b});
+    EXPECT_FALSE(frame.ListView()->topLevelItem(0)->isSelected());
+    ExpectSymbolDrawn(b);
+    QTest::keyClick(frame.LeftTree(), Qt::Key_End);
+    ExpectSymbolDrawn(c);
+    QTest::keyClick(frame.LeftTree(), Qt::Key_Home);
+    EXPECT_EQ(frame.LeftTree()->currentItem(), root);
+    ExpectSymbolDrawn(c);
+    QTest::keyClick(frame.LeftTree(), Qt::Key_Down);
     ExpectSymbolDrawn(a);
+    // Return and Space show the current item again after its symbol went
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        frame.ShowSymbol("");
+        ExpectBlankView(mosaikon::EMPTY_VIEW_HINT);
+        QTest::keyClick(frame.LeftTree(), key);
+        ExpectSymbolDrawn(a);
+    }
 
     // the list's row shows its symbol again (after a batch run left none)
     frame.ShowSymbol("");
@@ -454,9 +469,11 @@ TEST_F(FrameTest, MenusAcceleratorsAndToolbar) {
         {"ファイル(&F)",
          {"名前を付けて保存(&A)...\tCtrl+S", "画像として書き出す(&E)...", "-", "印刷(&P)...\tCtrl+P", "-",
           "終了(&X)"}},
-        // the first item is the original one; typing a text and copying the symbol are our additions after it
+        // the first item is the original one; typing a text, copying the symbol and the list's
+        // two commands are our additions after it
         {"編集(&E)",
-         {"貼り付け(&P)\tCtrl+V", "テキストを入力(&I)...\tCtrl+I", "QRコードをコピー(&C)\tCtrl+C"}},
+         {"貼り付け(&P)\tCtrl+V", "テキストを入力(&I)...\tCtrl+I", "QRコードをコピー(&C)\tCtrl+C", "-",
+          "ブラウザで表示(&B)", "Mosaikonでダウンロード(&Q)"}},
         {"ツール(&T)", {"ウィザード(&W)...\tCtrl+W", "QRｺｰﾄﾞ一括生成(&G)", "-", "設定(&S)"}},
         {"ヘルプ(&H)", {"ヘルプ(&H)", "バージョン情報(&A)..."}},
     };

@@ -63,7 +63,7 @@ TEST_F(SymbolExportTest, MenuItemsFollowThoseOfTheParts) {
                                  QStringLiteral("終了(&X)")}));
     const QStringList edit = texts(menus[1]->menu());
     EXPECT_EQ(edit.first(), QStringLiteral("貼り付け(&P)\tCtrl+V"));
-    EXPECT_EQ(edit.last(), QStringLiteral("QRコードをコピー(&C)\tCtrl+C"));
+    EXPECT_EQ(edit.value(2), QStringLiteral("QRコードをコピー(&C)\tCtrl+C")); // the list's commands follow
     EXPECT_EQ(Frame().CommandAction(ID_EDIT_COPY_SYMBOL)->shortcut(), QKeySequence(QStringLiteral("Ctrl+C")));
 }
 

@@ -195,6 +195,27 @@ TEST_F(WizardTest, CancelOnTheFirstPage) {
     EXPECT_TRUE(m_desktop.Events().empty());
 }
 
+// Escape cancels, on a page of choices and in a text field alike, and Space
+// presses a picture button as it presses a button.
+TEST_F(WizardTest, KeysCancelAndPressButtons) {
+    m_frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+    RunScript(*PageView(), QStringLiteral("document.getElementById('kind_free').focus();"));
+    QSignalSpy done(PageView(), &RHtmlView::documentComplete);
+    QTest::keyClick(InputWidget(*PageView()), Qt::Key_Space); // picks the focused choice
+    RunScript(*PageView(), QStringLiteral("document.getElementById('next').focus();"));
+    QTest::keyClick(InputWidget(*PageView()), Qt::Key_Space);
+    ASSERT_TRUE(WaitForPage(*PageView(), done, QString::fromLatin1(wizard::PAGE_FREE_INPUT)));
+
+    const std::string temp = m_frame->m_strTempBitmap;
+    QSignalSpy closed(m_frame.get(), &wizard::CMainFrame::closed);
+    RunScript(*PageView(), QStringLiteral("document.getElementById('text').focus();"));
+    QTest::keyClick(InputWidget(*PageView()), Qt::Key_Escape);
+    ASSERT_TRUE(Arrived(closed));
+    EXPECT_FALSE(m_frame->isVisible());
+    EXPECT_FALSE(Exists(temp));
+}
+
 TEST_F(WizardTest, PreviewOpensTheTemporaryFile) {
     ASSERT_TRUE(Choose("kind_free", wizard::PAGE_FREE_INPUT));
     Fill("text", "x");

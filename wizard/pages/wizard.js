@@ -27,7 +27,51 @@ function wireButton(link) {
   link.addEventListener("mouseup", function () { show("_on"); });
   link.addEventListener("dragstart", function (e) { e.preventDefault(); });
 }
+// The pages are drawn with pictures; screen readers get what the pictures say.
+// The prompt is the page's heading, the picture links are buttons (Space
+// presses them, as it does a button), a greyed picture button is a disabled
+// button, and the step pictures are read as a list that marks the current step.
+function describePage() {
+  var prompt = document.getElementById("prompt");
+  if (prompt) {
+    prompt.setAttribute("role", "heading");
+    prompt.setAttribute("aria-level", "1");
+  }
+  var links = document.querySelectorAll("a.button");
+  for (var i = 0; i < links.length; ++i) {
+    links[i].setAttribute("role", "button");
+    links[i].addEventListener("keydown", function (e) {
+      if (e.key !== " ") return;
+      e.preventDefault();
+      this.click();
+    });
+  }
+  var greyed = document.querySelectorAll('img[src*="_disable"]');
+  for (var g = 0; g < greyed.length; ++g) {
+    greyed[g].setAttribute("role", "button");
+    greyed[g].setAttribute("aria-disabled", "true");
+  }
+  var steps = document.querySelectorAll('img[src^="menu_"]');
+  if (!steps.length) return;
+  var list = document.createElement("ol");
+  list.className = "steps";
+  for (var s = 0; s < steps.length; ++s) {
+    var item = document.createElement("li");
+    item.textContent = steps[s].alt;
+    if (/_on\.png$/i.test(steps[s].getAttribute("src"))) item.setAttribute("aria-current", "step");
+    list.appendChild(item);
+    steps[s].setAttribute("aria-hidden", "true");
+  }
+  steps[0].parentNode.insertBefore(list, steps[0]);
+}
+// Escape cancels the wizard, as the cancel button does.
+document.addEventListener("keydown", function (e) {
+  if (e.key !== "Escape") return;
+  var cancel = document.getElementById("cancel");
+  if (cancel) cancel.click();
+});
 document.addEventListener("DOMContentLoaded", function () {
   var links = document.querySelectorAll("a.button");
   for (var i = 0; i < links.length; ++i) wireButton(links[i]);
+  describePage();
 });
