@@ -293,7 +293,7 @@ TEST(PictureFormat, RegistryRowsMatchTheirWriters) {
     const struct {
         std::string_view mimeType;
         std::string_view start;
-    } kStarts[] = {
+    } STARTS[] = {
         {"image/png", "\x89PNG\r\n"},
         {"image/svg+xml", "<?xml"},
         {"application/postscript", "%!PS-Adobe-3.0 EPSF"},
@@ -314,9 +314,9 @@ TEST(PictureFormat, RegistryRowsMatchTheirWriters) {
         EXPECT_EQ(image::FileFormatOfPath(std::string("x") + format.extension), format.file);
         EXPECT_STREQ(image::FileExtension(*format.file), format.extension);
         EXPECT_EQ(format.dialogFilter != nullptr, format.exportable);
-        const auto start = std::find_if(std::begin(kStarts), std::end(kStarts),
+        const auto start = std::find_if(std::begin(STARTS), std::end(STARTS),
                                         [&](const auto& s) { return s.mimeType == format.mimeType; });
-        ASSERT_NE(start, std::end(kStarts)) << format.mimeType;
+        ASSERT_NE(start, std::end(STARTS)) << format.mimeType;
         const std::string file = Text(image::BuildModuleFile(*format.file, symbol, image::PictureStyle{}));
         EXPECT_EQ(file.substr(0, start->start.size()), start->start);
     }
