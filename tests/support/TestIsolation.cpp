@@ -67,7 +67,7 @@ ProcessFolderOwner& Owner() {
 }
 
 // Made before main(), so that nothing the test starts sees the real folders.
-[[maybe_unused]] const bool g_bMade = !Owner().Path().empty();
+[[maybe_unused]] const bool MADE_BEFORE_MAIN = !Owner().Path().empty();
 
 } // namespace
 
