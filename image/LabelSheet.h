@@ -67,7 +67,7 @@ std::optional<double> ParseSideMm(std::string_view text);
 
 class CSheetLayout {
 public:
-    // The layout of the spec; nullopt, with a reason, when the cells leave
+    // The layout of these sheet options; nullopt, with a reason, when the cells leave
     // no room or the side asked for does not fit a cell.
     static std::optional<CSheetLayout> Make(const SheetSpec& spec, std::string* errorText = nullptr);
 

@@ -34,4 +34,20 @@ std::string HexColour(const Rgba& colour) {
     return text;
 }
 
+void PackBitRow(const MonoImage& picture, int y, int moduleSize, bool inkIsOne, std::vector<uint8_t>& row) {
+    std::fill(row.begin(), row.end(), inkIsOne ? 0 : 0xFF);
+    const uint8_t* src = picture.Row(y);
+    const int side = picture.Side();
+    for (int x = 0; x < side; ++x) {
+        if (!src[x]) continue;
+        for (int p = x * moduleSize, end = p + moduleSize; p < end; ++p) {
+            const auto bit = static_cast<uint8_t>(0x80u >> (p & 7));
+            if (inkIsOne)
+                row[p >> 3] |= bit;
+            else
+                row[p >> 3] &= static_cast<uint8_t>(~bit);
+        }
+    }
+}
+
 } // namespace image

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace image {
 
@@ -57,5 +58,10 @@ void ForEachBlackRun(const MonoImage& picture, F&& f) {
         }
     }
 }
+
+// Packs picture row y into 1-bit pixels, moduleSize per module, the leftmost
+// in the high bit of row[0]; the ink (dark modules) is 1 when inkIsOne, else 0.
+// row holds at least (side * moduleSize + 7) / 8 bytes.
+void PackBitRow(const MonoImage& picture, int y, int moduleSize, bool inkIsOne, std::vector<uint8_t>& row);
 
 } // namespace image

@@ -17,23 +17,6 @@ void AppendToVector(png_structp png, png_bytep data, png_size_t length) {
 
 void NoFlush(png_structp) {}
 
-// The packed 1-bit row of picture row y: bit 1 = black when inkIsOne.
-void PackRow(const MonoImage& picture, int y, int moduleSize, bool inkIsOne, std::vector<uint8_t>& row) {
-    std::fill(row.begin(), row.end(), inkIsOne ? 0 : 0xFF);
-    const uint8_t* src = picture.Row(y);
-    const int side = picture.Side();
-    for (int x = 0; x < side; ++x) {
-        if (!src[x]) continue;
-        for (int p = x * moduleSize, end = p + moduleSize; p < end; ++p) {
-            const auto bit = static_cast<uint8_t>(0x80u >> (p & 7));
-            if (inkIsOne)
-                row[p >> 3] |= bit;
-            else
-                row[p >> 3] &= static_cast<uint8_t>(~bit);
-        }
-    }
-}
-
 // Everything libpng does, apart from the set-up: its errors jump back to
 // BuildPng, where no local of this function is used again.
 void WritePng(png_structp png, png_infop info, const MonoImage& picture, const PictureStyle& style,
@@ -66,7 +49,7 @@ void WritePng(png_structp png, png_infop info, const MonoImage& picture, const P
     }
     png_write_info(png, info);
     for (int y = 0; y < picture.Side(); ++y) {
-        PackRow(picture, y, moduleSize, !grey, row);
+        PackBitRow(picture, y, moduleSize, !grey, row);
         for (int k = 0; k < moduleSize; ++k) png_write_row(png, row.data());
     }
     png_write_end(png, info);

@@ -34,22 +34,6 @@ struct ComScope {
     bool Usable() const { return SUCCEEDED(result) || result == RPC_E_CHANGED_MODE; }
 };
 
-// The packed 1-bit row of picture row y: bit 1 = black when inkIsOne.
-void PackRow(const MonoImage& picture, int y, int moduleSize, bool inkIsOne, std::vector<BYTE>& row) {
-    std::fill(row.begin(), row.end(), inkIsOne ? 0 : 0xFF);
-    const uint8_t* src = picture.Row(y);
-    for (int x = 0; x < picture.Side(); ++x) {
-        if (!src[x]) continue;
-        for (int p = x * moduleSize, end = p + moduleSize; p < end; ++p) {
-            const auto bit = static_cast<BYTE>(0x80u >> (p & 7));
-            if (inkIsOne)
-                row[p >> 3] |= bit;
-            else
-                row[p >> 3] &= static_cast<BYTE>(~bit);
-        }
-    }
-}
-
 WICColor Argb(const Rgba& c) {
     return (static_cast<WICColor>(c.a) << 24) | (static_cast<WICColor>(c.r) << 16) |
            (static_cast<WICColor>(c.g) << 8) | c.b;
@@ -105,7 +89,7 @@ bool Encode(const MonoImage& picture, const PictureStyle& style, std::vector<uin
     const UINT stride = (pixels + 7) / 8;
     std::vector<BYTE> row(stride), band(static_cast<std::size_t>(stride) * static_cast<UINT>(moduleSize));
     for (int y = 0; y < picture.Side(); ++y) {
-        PackRow(picture, y, moduleSize, !grey, row);
+        PackBitRow(picture, y, moduleSize, !grey, row);
         for (int k = 0; k < moduleSize; ++k) std::copy(row.begin(), row.end(), band.begin() + k * stride);
         if (FAILED(hr = frame->WritePixels(static_cast<UINT>(moduleSize), stride,
                                            static_cast<UINT>(band.size()), band.data())))
