@@ -357,10 +357,12 @@ std::string TransferErrorMessage(const std::string& address, const std::string& 
     return std::string(DOWNLOAD_FAILED) + address + "\n" + DOWNLOAD_TRANSFER_ERROR + reason;
 }
 
-DownloadOutcome DownloadImage(std::string_view address, platform::DesktopServices& desktop, QWidget* owner) {
+DownloadOutcome DownloadImage(std::string_view address, bool keptAsUtf8, platform::DesktopServices& desktop,
+                              QWidget* owner) {
+    const std::string shown = platform::TextToShow(address, keptAsUtf8);
     const std::string tempPath = platform::CreateUniqueTempFile("mkn", ".tmp");
     if (tempPath.empty()) {
-        desktop.ShowMessage(TransferErrorMessage(platform::TextToShow(address), DOWNLOAD_NO_TEMP_FILE),
+        desktop.ShowMessage(TransferErrorMessage(shown, DOWNLOAD_NO_TEMP_FILE),
                             platform::MessageIcon::Warning);
         return DownloadOutcome::TransferFailed;
     }
@@ -368,7 +370,7 @@ DownloadOutcome DownloadImage(std::string_view address, platform::DesktopService
 
     const std::optional<ImageSaveChoice> choice = SaveChoiceFor(address);
     if (!CanOpenInBrowser(address) || !choice) return DownloadOutcome::TransferFailed;
-    const QUrl url(QString::fromStdString(platform::TextToShow(address)), QUrl::TolerantMode);
+    const QUrl url(QString::fromStdString(shown), QUrl::TolerantMode);
     if (!url.isValid() || url.host().isEmpty()) return DownloadOutcome::TransferFailed;
 
     const FetchResult fetched = FetchToFile(url, tempPath, owner);
@@ -384,8 +386,7 @@ DownloadOutcome DownloadImage(std::string_view address, platform::DesktopService
     case FetchResult::Failed:
         // The partial file goes with the guard.
         if (fetched.tooLarge) {
-            desktop.ShowMessage(TooLargeMessage(platform::TextToShow(address), g_nDownloadSizeLimit),
-                                platform::MessageIcon::Warning);
+            desktop.ShowMessage(TooLargeMessage(shown, g_nDownloadSizeLimit), platform::MessageIcon::Warning);
             return DownloadOutcome::TransferFailed;
         }
         desktop.ShowMessage(!fetched.certificateError.isEmpty()

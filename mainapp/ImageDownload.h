@@ -28,13 +28,15 @@ enum class DownloadOutcome {
 inline constexpr const char* DOWNLOAD_PROGRESS_NAME = "downloadProgress";
 inline constexpr const char* BYTES_RECEIVED_PROPERTY = "bytesReceived";
 
-// Fetches the CP932 address (an "http://" or "https://" address with an image ending) and
+// Fetches the address (CP932, or UTF-8 when keptAsUtf8; an "http://" or
+// "https://" address with an image ending) and
 // offers the body for saving. Modal: while the transfer runs a progress
 // dialog owned by owner shows the bytes received and offers Cancel. An answer
 // whose status is not a success is never saved: one message names the
 // status. Every other failure of the transfer gives one message too, naming
 // the address and the reason.
-DownloadOutcome DownloadImage(std::string_view address, platform::DesktopServices& desktop, QWidget* owner);
+DownloadOutcome DownloadImage(std::string_view address, bool keptAsUtf8, platform::DesktopServices& desktop,
+                              QWidget* owner);
 
 // The message for an error status, e.g. 404 "Not Found".
 std::string HttpErrorMessage(int status, const std::string& reason);

@@ -219,7 +219,10 @@ void CRightListView::OpenInBrowser() {
     m_frame.Desktop().ShellOpen(platform::TextToShow(MenuRowText(), row && ItemKeptAsUtf8(row)));
 }
 
-void CRightListView::DownloadImage() { mosaikon::DownloadImage(MenuRowText(), m_frame.Desktop(), this); }
+void CRightListView::DownloadImage() {
+    const QTreeWidgetItem* row = m_nMenuRow >= 0 ? topLevelItem(m_nMenuRow) : nullptr;
+    mosaikon::DownloadImage(MenuRowText(), row && ItemKeptAsUtf8(row), m_frame.Desktop(), this);
+}
 
 // --- header strip ---
 
