@@ -35,6 +35,8 @@ protected:
         ASSERT_EQ(TestUsers::Shell("chown " + m_victim + ": " + clitest::Quote(Home())), 0);
         WriteAs(m_victim, Home() + "/.bashrc", "alias ls='ls -F'\n");
         WriteAs(m_victim, Home() + "/.profile", "PATH=$HOME/bin:$PATH\n");
+        m_cli = TestUsers::CopyProgramInto(clitest::CliPath(), m_base);
+        ASSERT_FALSE(m_cli.empty());
     }
     void TearDown() override {
         std::error_code ignored;
@@ -56,14 +58,14 @@ protected:
         std::ofstream(path, std::ios::binary) << content;
         TestUsers::Shell("chown " + user + ": " + clitest::Quote(path));
     }
-    std::string Cli(const std::string& args) const { return clitest::Quote(clitest::CliPath()) + " " + args; }
+    std::string Cli(const std::string& args) const { return clitest::Quote(m_cli) + " " + args; }
     std::string Shared() const { return m_base + "/shared"; }
     std::string Home() const { return m_base + "/home"; }
     static bool IsLink(const std::string& path) { return fs::is_symlink(fs::symlink_status(path)); }
     static bool IsFifo(const std::string& path) { return fs::is_fifo(fs::symlink_status(path)); }
 
     TestUsers m_users;
-    std::string m_base, m_victim, m_attacker, m_stderr;
+    std::string m_base, m_victim, m_attacker, m_stderr, m_cli;
 };
 
 TEST_F(SharedFolderCli, EncodeFollowsOnlyItsOwnLink) {

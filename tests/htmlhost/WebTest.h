@@ -78,6 +78,19 @@ inline QVariant RunScript(RHtmlView& view, const QString& script) {
     return result;
 }
 
+// Waits until a condition of the page's script holds, one round trip at a
+// time: keys reach the page after the calls that sent them have returned.
+inline bool WaitForScript(RHtmlView& view, const QString& condition) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < TIMEOUT_MS) {
+        if (RunScript(view, QStringLiteral("!!(%1)").arg(condition)).toBool()) return true;
+        QTest::qWait(20);
+    }
+    ADD_FAILURE() << "the page never saw " << condition.toStdString();
+    return false;
+}
+
 // Whether the page's own script sees the named resource page, fully loaded.
 inline bool PageIs(RHtmlView& view, const QString& name) {
     const QString href =

@@ -241,6 +241,8 @@ TEST_F(InstanceTest, AnotherUserTakingTheTmpNameDoesNotStopUs) {
     const std::string home = base + "/home";
     ASSERT_EQ(::mkdir(home.c_str(), 0700), 0);
     ASSERT_EQ(TestUsers::Shell("chown " + victim + ": " + TestUsers::Quote(home)), 0);
+    const std::string program = TestUsers::CopyProgramInto(MOSAIKON_BIN_DIR "/Mosaikon", base);
+    ASSERT_FALSE(program.empty());
     const std::string baseName = m_name.toStdString() + "-" + std::to_string(TestUsers::UidOf(victim));
     const std::string squatted = "/tmp/" + baseName;
     ASSERT_EQ(TestUsers::Shell(TestUsers::As(attacker, "", "mkdir -m 777 " + TestUsers::Quote(squatted))), 0);
@@ -270,8 +272,7 @@ TEST_F(InstanceTest, AnotherUserTakingTheTmpNameDoesNotStopUs) {
         process->start(QStringLiteral("setpriv"),
                        {QStringLiteral("--reuid=") + QString::fromStdString(victim),
                         QStringLiteral("--regid=") + QString::fromStdString(victim),
-                        QStringLiteral("--clear-groups"), QStringLiteral(MOSAIKON_BIN_DIR "/Mosaikon"),
-                        text});
+                        QStringLiteral("--clear-groups"), QString::fromStdString(program), text});
         EXPECT_TRUE(process->waitForStarted(5000));
         return process;
     };

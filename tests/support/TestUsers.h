@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <pwd.h>
 #include <string>
 #include <unistd.h>
@@ -40,6 +41,18 @@ public:
                           const std::string& command) {
         return "setpriv --reuid=" + user + " --regid=" + user + " --clear-groups env -i PATH=/usr/bin:/bin " +
                environment + " sh -c " + Quote(command);
+    }
+    // A copy of a program of ours in folder, which the other users can reach:
+    // the build tree itself may lie below a folder that only root may enter
+    // (a clone in /root). The copy's path, or "" when it could not be made.
+    static std::string CopyProgramInto(const std::string& program, const std::string& folder) {
+        const std::filesystem::path copy =
+            std::filesystem::path(folder) / std::filesystem::path(program).filename();
+        std::error_code error;
+        std::filesystem::copy_file(program, copy, std::filesystem::copy_options::overwrite_existing, error);
+        if (error) return {};
+        std::filesystem::permissions(copy, std::filesystem::perms(0755), error);
+        return error ? std::string() : copy.string();
     }
     static std::string Quote(const std::string& word) {
         std::string q = "'";

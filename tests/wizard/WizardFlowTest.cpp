@@ -200,16 +200,22 @@ TEST_F(WizardTest, CancelOnTheFirstPage) {
 TEST_F(WizardTest, KeysCancelAndPressButtons) {
     m_frame->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
-    RunScript(*PageView(), QStringLiteral("document.getElementById('kind_free').focus();"));
+    const auto focus = [&](const char* id) {
+        const QString element = QStringLiteral("document.getElementById('%1')").arg(QLatin1String(id));
+        RunScript(*PageView(), element + QStringLiteral(".focus();"));
+        return WaitForScript(*PageView(), QStringLiteral("document.activeElement === ") + element);
+    };
+    ASSERT_TRUE(focus("kind_free"));
     QSignalSpy done(PageView(), &RHtmlView::documentComplete);
     QTest::keyClick(InputWidget(*PageView()), Qt::Key_Space); // picks the focused choice
-    RunScript(*PageView(), QStringLiteral("document.getElementById('next').focus();"));
+    ASSERT_TRUE(WaitForScript(*PageView(), QStringLiteral("document.getElementById('kind_free').checked")));
+    ASSERT_TRUE(focus("next"));
     QTest::keyClick(InputWidget(*PageView()), Qt::Key_Space);
     ASSERT_TRUE(WaitForPage(*PageView(), done, QString::fromLatin1(wizard::PAGE_FREE_INPUT)));
 
     const std::string temp = m_frame->m_strTempBitmap;
     QSignalSpy closed(m_frame.get(), &wizard::CMainFrame::closed);
-    RunScript(*PageView(), QStringLiteral("document.getElementById('text').focus();"));
+    ASSERT_TRUE(focus("text"));
     QTest::keyClick(InputWidget(*PageView()), Qt::Key_Escape);
     ASSERT_TRUE(Arrived(closed));
     EXPECT_FALSE(m_frame->isVisible());
