@@ -1,8 +1,10 @@
 #include "mainapp/win/MainWindow.h"
 
 #include "app/SaveCommand.h"
+#include "mainapp/win/BatchDialog.h"
 #include "mainapp/win/DialogTemplate.h"
 #include "mainapp/win/DropTarget.h"
+#include "mainapp/win/SetupSheet.h"
 #include "mainapp/win/SymbolExport.h"
 #include "mainapp/win/TextInputDialog.h"
 #include "mainapp/win/VersionDialog.h"
@@ -50,6 +52,16 @@ int WidthOf(const WindowRect& r) {
 }
 int HeightOf(const WindowRect& r) {
     return platform::ClampToScreenExtent(static_cast<long long>(r.bottom) - r.top);
+}
+
+// The dialogs' font for the panes too: Japanese in the face the dialogs name.
+HFONT CreateDialogFont(HWND window) {
+    HDC dc = ::GetDC(window);
+    const int height = -::MulDiv(DIALOG_FONT_POINTS, ::GetDeviceCaps(dc, LOGPIXELSY), 72);
+    ::ReleaseDC(window, dc);
+    return ::CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
+                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                         DEFAULT_PITCH | FF_DONTCARE, Wide(DIALOG_FONT_FACE).c_str());
 }
 
 std::wstring LabelOf(const ShownText& text) { return Wide(TextLabel(text.bytes, text.keptAsUtf8)); }
@@ -589,6 +601,8 @@ bool CMainFrame::IsCommandEnabled(int command) const {
     case ID_EDIT_COPY_SYMBOL:
     case ID_FILE_EXPORT_IMAGE: return m_symbolState.HasSymbol();
     case ID_EDIT_INPUT:
+    case ID_BATCH:
+    case ID_SETTING:
     case ID_WIZARD:
     case ID_HELP:
     case ID_APP_ABOUT:
@@ -605,6 +619,8 @@ void CMainFrame::RunCommand(int command) {
     case ID_EDIT_PASTE: OnEditPaste(); break;
     case ID_EDIT_INPUT: OnEditInput(); break;
     case ID_EDIT_COPY_SYMBOL: CopySymbolToClipboard(m_hWnd, m_symbolState); break;
+    case ID_BATCH: OnToolBatch(); break;
+    case ID_SETTING: RunSetupSheet(m_hWnd, m_desktop, m_settings); break;
     case ID_WIZARD:
         // the wizard's pages need a web view, which the Windows build has not
         m_desktop.ShowMessage(WIZARD_NOT_IN_RELEASE_TEXT, platform::MessageIcon::Information);
@@ -657,6 +673,21 @@ void CMainFrame::OnEditInput() {
     if (!m_current.bytes.empty() && m_current.bytes == text.bytes && m_current.keptAsUtf8 == text.keptAsUtf8)
         return;
     ShowText(text.bytes, text.keptAsUtf8);
+}
+
+void CMainFrame::OnToolBatch() {
+    RunBatchDialog(m_hWnd, m_symbolState, m_desktop, m_settings);
+    // The run ends with no symbol on screen; nothing may look selected as if
+    // its symbol were shown. A click on the row or the history item shows it again.
+    ListView_SetItemState(m_hList, -1, 0, LVIS_SELECTED);
+    ::SendMessageW(m_hTree, TVM_SELECTITEM, TVGN_CARET, 0);
+    m_strUtf8Notice.clear();
+    m_drawn.clear();
+    m_nDrawnSide = 0;
+    UpdateSymbolScrolling();
+    ::InvalidateRect(m_hSymbol, nullptr, TRUE);
+    UpdateStatusText();
+    UpdateCommandUI();
 }
 
 void CMainFrame::OnDrop(const platform::DroppedText& dropped) {

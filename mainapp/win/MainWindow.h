@@ -120,6 +120,7 @@ private:
     void UpdateCommandUI();
     void OnEditPaste();
     void OnEditInput();
+    void OnToolBatch();
     void OnDrop(const platform::DroppedText& dropped);
     void SaveSettings();
 

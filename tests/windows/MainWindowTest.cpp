@@ -214,14 +214,14 @@ TEST_F(WinFrame, CloseWritesPlacementAndPaneSizes) {
     while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {} // the quit message of the first
 }
 
-TEST_F(WinFrame, BatchAndSettingsStayDisabledAndTheWizardSaysWhy) {
+TEST_F(WinFrame, TheWizardSaysWhyAndHelpOpensTheManual) {
     CMainFrame frame(desktop, settings);
     ASSERT_TRUE(frame.Create({150, 150, 510, 450}));
     frame.RunCommand(ID_WIZARD);
     ASSERT_EQ(desktop.Messages().size(), 1u);
     EXPECT_EQ(desktop.Messages()[0].text, WIZARD_NOT_IN_RELEASE_TEXT);
-    EXPECT_FALSE(frame.IsCommandEnabled(ID_BATCH));
-    EXPECT_FALSE(frame.IsCommandEnabled(ID_SETTING));
+    EXPECT_TRUE(frame.IsCommandEnabled(ID_BATCH));
+    EXPECT_TRUE(frame.IsCommandEnabled(ID_SETTING));
     frame.RunCommand(ID_HELP);
     ASSERT_FALSE(desktop.Events().empty());
     EXPECT_EQ(desktop.Events().back().kind, platform::ScriptedDesktopServices::EventKind::ShellOpen);
