@@ -16,8 +16,8 @@ rm -rf "$dest" && mkdir -p "$dest" || exit 1
 failures=0
 check() { if [ "$2" -eq 0 ]; then echo "$1: ok"; else echo "$1: FAILED"; failures=$((failures + 1)); fi; }
 listing=$(cd "$dest" && find . -type f | sort | tr '\n' ' ')
-[ "$listing" = "./$name/COPYRIGHT.txt ./$name/README.txt ./$name/mosaikon-cli.exe " ]
-check "the zip holds $name/ with the .exe, README.txt and COPYRIGHT.txt (holds: $listing)" $?
+[ "$listing" = "./$name/COPYRIGHT.txt ./$name/README.txt ./$name/mosaikon-browser-host.exe ./$name/mosaikon-cli.exe " ]
+check "the zip holds $name/ with the .exe files, README.txt and COPYRIGHT.txt (holds: $listing)" $?
 [[ $name =~ ^mosaikon-cli-[0-9]+\.[0-9]+\.[0-9]+-windows-x86_64$ ]]
 check "the zip is named mosaikon-cli-<version>-windows-x86_64.zip" $?
 cmp -s <(tr -d '\r' <"$dest/$name/COPYRIGHT.txt") "$copyright" &&
