@@ -19,6 +19,7 @@
 #include "platform/LockIndicatorTexts.h"
 #include "platform/Settings.h"
 #include "platform/TextNotice.h"
+#include "platform/win/InstanceServer.h"
 #include "platform/win/WideText.h"
 
 #include <commctrl.h>
@@ -420,8 +421,57 @@ int CMainFrame::BarAt(POINT p) const {
 
 LRESULT CMainFrame::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_CREATE: return CreateChildren() ? 0 : -1;
-    case WM_SIZE: LayoutPanes(); return 0;
+    case WM_CREATE:
+        if (!CreateChildren()) return -1;
+        ::AddClipboardFormatListener(m_hWnd);
+        // text, or one text file, dropped anywhere on the window
+        m_pDropTarget = new CDropTarget([this](const platform::DroppedText& dropped) { OnDrop(dropped); });
+        ::RegisterDragDrop(m_hWnd, m_pDropTarget);
+        return 0;
+    case WM_SIZE:
+        LayoutPanes();
+        UpdateLockIndicators();
+        return 0;
+    case WM_ACTIVATE: UpdateLockIndicators(); break;
+    case WM_MENUSELECT: {
+        // the highlighted item's prompt in the message pane
+        const UINT item = LOWORD(wParam);
+        const UINT flags = HIWORD(wParam);
+        if (flags == 0xFFFF && !lParam) {
+            m_bMenuOpen = false;
+            UpdateStatusText();
+            return 0;
+        }
+        m_bMenuOpen = true;
+        const CommandText* text =
+            (flags & (MF_POPUP | MF_SEPARATOR)) ? nullptr : CommandTextOf(static_cast<int>(item));
+        const std::wstring prompt = Wide(text ? text->prompt : "");
+        ::SendMessageW(m_hStatus, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(prompt.c_str()));
+        return 0;
+    }
+    case WM_EXITMENULOOP:
+        m_bMenuOpen = false;
+        UpdateStatusText();
+        return 0;
+    case WM_INSTANCE_TEXTS:
+        if (m_pInstance)
+            for (const platform::win::InstanceServer::Received& received : m_pInstance->Take()) {
+                OnTextMessage(received.text, received.keptAsUtf8); // the empty text only raises the window
+                ActivateFromOutside();
+            }
+        return 0;
+    case WM_CLIPBOARDUPDATE: UpdateCommandUI(); return 0; // the paste button follows the clipboard
+    case WM_DPICHANGED: {
+        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+        HFONT old = m_hFont;
+        m_hFont = CreateDialogFont(m_hWnd);
+        for (HWND child : {m_hTree, m_hList, m_hStatus})
+            ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(m_hFont), TRUE);
+        if (old) ::DeleteObject(old);
+        ::SetWindowPos(m_hWnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                       suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
     case WM_COMMAND: RunCommand(LOWORD(wParam)); return 0;
     case WM_NOTIFY: return OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
     case WM_SETCURSOR:
@@ -468,7 +518,7 @@ LRESULT CMainFrame::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             m_pDropTarget->Release();
             m_pDropTarget = nullptr;
         }
-        ::RemovePropW(m_hWnd, L"Mosaikon");
+        ::RemovePropW(m_hWnd, WINDOW_MARK);
         SaveSettings();
         ::PostQuitMessage(0);
         return 0;
@@ -583,6 +633,13 @@ void CMainFrame::OnTextMessage(std::string_view text, bool keptAsUtf8) {
     if (text.empty()) return;
     ShowText(text, keptAsUtf8);
     ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void CMainFrame::DiscardUnshown() {
+    m_bSettingsSaved = true; // nothing of this window is stored
+    if (m_hWnd) ::DestroyWindow(m_hWnd);
+    MSG message; // its quit message
+    ::PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
 }
 
 void CMainFrame::ActivateFromOutside() {
