@@ -427,6 +427,8 @@ LRESULT CMainFrame::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         // text, or one text file, dropped anywhere on the window
         m_pDropTarget = new CDropTarget([this](const platform::DroppedText& dropped) { OnDrop(dropped); });
         ::RegisterDragDrop(m_hWnd, m_pDropTarget);
+        LayoutPanes(); // a hidden window gets no WM_SIZE before it is shown
+        UpdateLockIndicators();
         return 0;
     case WM_SIZE:
         LayoutPanes();

@@ -214,6 +214,23 @@ TEST_F(WinFrame, CloseWritesPlacementAndPaneSizes) {
     while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {} // the quit message of the first
 }
 
+TEST_F(WinFrame, AHighlightedItemsPromptStandsInTheStatusBarUntilTheMenuCloses) {
+    CMainFrame frame(desktop, settings);
+    ASSERT_TRUE(frame.Create({50, 50, 650, 650})); // room for the whole symbol: its facts are shown
+    frame.ShowText("HELLO");
+    const std::string facts = frame.StatusText();
+    EXPECT_EQ(facts.rfind("バージョン 1-L", 0), 0u) << facts;
+    HMENU menu = ::GetMenu(frame.Hwnd());
+    ::SendMessageW(frame.Hwnd(), WM_MENUSELECT, MAKEWPARAM(ID_FILE_SAVE_AS, MF_STRING),
+                   reinterpret_cast<LPARAM>(::GetSubMenu(menu, 0)));
+    EXPECT_EQ(frame.StatusText(), "表示されているQRコードをファイルに保存");
+    ::SendMessageW(frame.Hwnd(), WM_MENUSELECT, MAKEWPARAM(ID_APP_ABOUT, MF_STRING),
+                   reinterpret_cast<LPARAM>(::GetSubMenu(menu, 3)));
+    EXPECT_EQ(frame.StatusText(), "バージョン情報を表示");
+    ::SendMessageW(frame.Hwnd(), WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0); // closed
+    EXPECT_EQ(frame.StatusText(), facts);
+}
+
 TEST_F(WinFrame, TheWizardSaysWhyAndHelpOpensTheManual) {
     CMainFrame frame(desktop, settings);
     ASSERT_TRUE(frame.Create({150, 150, 510, 450}));
