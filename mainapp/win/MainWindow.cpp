@@ -555,6 +555,14 @@ LRESULT CMainFrame::OnNotify(const NMHDR& header) {
         if (change.action == TVC_BYKEYBOARD) ShowHistoryItem(change.itemNew.hItem);
         return 0;
     }
+    if (header.hwndFrom == m_hTree && header.code == TVN_KEYDOWN) {
+        // Return or Space on an item shows it again (after a batch run left no symbol)
+        const auto& key = reinterpret_cast<const NMTVKEYDOWN&>(header);
+        if (key.wVKey == VK_RETURN || key.wVKey == VK_SPACE)
+            ShowHistoryItem(
+                reinterpret_cast<HTREEITEM>(::SendMessageW(m_hTree, TVM_GETNEXTITEM, TVGN_CARET, 0)));
+        return 0;
+    }
     if (header.hwndFrom == m_hList && header.code == NM_CLICK) {
         const auto& click = reinterpret_cast<const NMITEMACTIVATE&>(header);
         if (click.iItem >= 0 && !m_current.bytes.empty()) ShowSymbol(m_current.bytes, m_current.keptAsUtf8);
@@ -793,6 +801,28 @@ LRESULT CMainFrame::OnSymbolMessage(HWND window, UINT message, WPARAM wParam, LP
     case WM_HSCROLL: ScrollSymbol(SB_HORZ, wParam); return 0;
     case WM_VSCROLL: ScrollSymbol(SB_VERT, wParam); return 0;
     case WM_LBUTTONDOWN: ::SetFocus(window); return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS;
+    case WM_KEYDOWN: {
+        // the keys scroll an enlarged symbol
+        const int bar = (wParam == VK_LEFT || wParam == VK_RIGHT || wParam == VK_HOME) ? SB_HORZ : SB_VERT;
+        WPARAM action = SB_ENDSCROLL;
+        switch (wParam) {
+        case VK_UP:
+        case VK_LEFT: action = SB_LINEUP; break;
+        case VK_DOWN:
+        case VK_RIGHT: action = SB_LINEDOWN; break;
+        case VK_PRIOR: action = SB_PAGEUP; break;
+        case VK_NEXT: action = SB_PAGEDOWN; break;
+        case VK_HOME: action = SB_TOP; break;
+        case VK_END: action = SB_BOTTOM; break;
+        default: break;
+        }
+        if (m_bEnlarged && action != SB_ENDSCROLL) ScrollSymbol(bar, action);
+        return 0;
+    }
+    case WM_MOUSEWHEEL:
+        if (m_bEnlarged) ScrollSymbol(SB_VERT, GET_WHEEL_DELTA_WPARAM(wParam) > 0 ? SB_LINEUP : SB_LINEDOWN);
+        return 0;
     default: break;
     }
     return ::DefWindowProcW(window, message, wParam, lParam);
