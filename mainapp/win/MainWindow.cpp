@@ -4,6 +4,7 @@
 #include "mainapp/win/BatchDialog.h"
 #include "mainapp/win/DialogTemplate.h"
 #include "mainapp/win/DropTarget.h"
+#include "mainapp/win/ListContextMenu.h"
 #include "mainapp/win/SetupSheet.h"
 #include "mainapp/win/SymbolExport.h"
 #include "mainapp/win/TextInputDialog.h"
@@ -445,9 +446,11 @@ LRESULT CMainFrame::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         m_bMenuOpen = true;
-        const CommandText* text =
-            (flags & (MF_POPUP | MF_SEPARATOR)) ? nullptr : CommandTextOf(static_cast<int>(item));
-        const std::wstring prompt = Wide(text ? text->prompt : "");
+        const bool command = !(flags & (MF_POPUP | MF_SEPARATOR));
+        const CommandText* text = command ? CommandTextOf(static_cast<int>(item)) : nullptr;
+        // the list's context menu has prompts of its own
+        const char* listPrompt = command ? ListMenuPrompt(item) : nullptr;
+        const std::wstring prompt = Wide(text ? text->prompt : listPrompt ? listPrompt : "");
         ::SendMessageW(m_hStatus, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(prompt.c_str()));
         return 0;
     }
@@ -475,6 +478,12 @@ LRESULT CMainFrame::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_COMMAND: RunCommand(LOWORD(wParam)); return 0;
+    case WM_CONTEXTMENU:
+        if (reinterpret_cast<HWND>(wParam) == m_hList) {
+            OnListContextMenu(lParam);
+            return 0;
+        }
+        break;
     case WM_NOTIFY: return OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
     case WM_SETCURSOR:
         if (reinterpret_cast<HWND>(wParam) == m_hWnd && LOWORD(lParam) == HTCLIENT) {
@@ -755,6 +764,25 @@ void CMainFrame::OnToolBatch() {
     ::InvalidateRect(m_hSymbol, nullptr, TRUE);
     UpdateStatusText();
     UpdateCommandUI();
+}
+
+void CMainFrame::OnListContextMenu(LPARAM at) {
+    if (m_current.bytes.empty()) return;
+    POINT screen{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+    RECT row{};
+    ListView_GetItemRect(m_hList, 0, &row, LVIR_BOUNDS);
+    if (at == -1) {
+        // the menu key or Shift+F10: at the row
+        screen = {row.left + (row.right - row.left) / 2, row.top + (row.bottom - row.top) / 2};
+        ::ClientToScreen(m_hList, &screen);
+    } else {
+        // the right button: only on the row
+        LVHITTESTINFO hit{};
+        hit.pt = screen;
+        ::ScreenToClient(m_hList, &hit.pt);
+        if (::SendMessageW(m_hList, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)) != 0) return;
+    }
+    ShowListContextMenu(m_hWnd, screen, m_current.bytes, m_current.keptAsUtf8, m_desktop);
 }
 
 void CMainFrame::OnDrop(const platform::DroppedText& dropped) {

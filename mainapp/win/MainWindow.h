@@ -136,6 +136,8 @@ private:
     void OnEditPaste();
     void OnEditInput();
     void OnToolBatch();
+    // lParam of WM_CONTEXTMENU: the point on the screen, or -1 from the keyboard.
+    void OnListContextMenu(LPARAM at);
     void OnDrop(const platform::DroppedText& dropped);
     void SaveSettings();
 
