@@ -12,6 +12,7 @@
 #include "mainapp/win/MainWindow.h"
 #include "mainapp/win/SymbolExport.h"
 #include "platform/TextCodec.h"
+#include "platform/win/InstanceServer.h"
 #include "platform/win/WideText.h"
 #include "tests/support/TempFolder.h"
 
@@ -229,6 +230,43 @@ TEST_F(WinFrame, AHighlightedItemsPromptStandsInTheStatusBarUntilTheMenuCloses) 
     EXPECT_EQ(frame.StatusText(), "バージョン情報を表示");
     ::SendMessageW(frame.Hwnd(), WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0); // closed
     EXPECT_EQ(frame.StatusText(), facts);
+}
+
+TEST_F(WinFrame, ALaterStartOfTheProgramHandsItsTextToTheWindowAndStoresNothing) {
+    ScopedEnv instance("MOSAIKON_INSTANCE", "MosaikonWindowTest");
+    CMainFrame frame(desktop, settings);
+    ASSERT_TRUE(frame.Create({150, 150, 510, 450}));
+    platform::win::InstanceServer server;
+    ASSERT_EQ(server.Acquire("", false, frame.Hwnd(), win::WM_INSTANCE_TEXTS),
+              platform::win::InstanceServer::Role::Primary);
+    frame.SetInstanceServer(&server);
+
+    // the program itself, started as a user starts it a second time
+    std::wstring command = L"\"" + Wide(std::string(MOSAIKON_BIN_DIR) + "/Mosaikon.exe") + L"\" \"" +
+                           Wide("二番目の起動 https://example.jp/") + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                 &startup, &process));
+    // the window's messages go on while the later start waits for its answer
+    const ULONGLONG giveUp = ::GetTickCount64() + 60000;
+    while (::MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, 1000, QS_ALLINPUT) != WAIT_OBJECT_0 &&
+           ::GetTickCount64() < giveUp) {
+        MSG message;
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
+    }
+    DWORD code = 99;
+    ::GetExitCodeProcess(process.hProcess, &code);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    EXPECT_EQ(code, 0u);
+    ASSERT_EQ(frame.History().size(), 1u);
+    EXPECT_EQ(frame.History().back().bytes, platform::Utf8ToCp932("二番目の起動 https://example.jp/"));
+    EXPECT_EQ(frame.CurrentText().bytes, frame.History().back().bytes);
+    EXPECT_TRUE(frame.SymbolState().HasSymbol());
+    // the later start wrote no settings of its own
+    EXPECT_EQ(Setting("WinPosX"), -1);
 }
 
 TEST_F(WinFrame, TheWizardSaysWhyAndHelpOpensTheManual) {
