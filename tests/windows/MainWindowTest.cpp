@@ -9,8 +9,10 @@
 #include "app/FrameLayout.h"
 #include "app/MosaikonTexts.h"
 #include "image/MonoBitmap.h"
+#include "mainapp/win/DropTarget.h"
 #include "mainapp/win/MainWindow.h"
 #include "mainapp/win/SymbolExport.h"
+#include "platform/Files.h"
 #include "platform/TextCodec.h"
 #include "platform/win/InstanceServer.h"
 #include "platform/win/WideText.h"
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <ole2.h>
+#include <shlobj.h>
 
 #include <cstring>
 #include <string>
@@ -188,6 +191,57 @@ TEST_F(WinFrame, CopyPutsTheBitmapAndThePngOnTheClipboard) {
     EXPECT_EQ(std::memcmp(::GlobalLock(png), "\x89PNG", 4), 0);
     ::GlobalUnlock(png);
     ::CloseClipboard();
+}
+
+// A drop's data as the clipboard's data object carries it: dropped text, one
+// file, or two files.
+platform::DroppedText DropOf(UINT format, const void* data, size_t size) {
+    EXPECT_TRUE(::OpenClipboard(nullptr));
+    ::EmptyClipboard();
+    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, size);
+    std::memcpy(::GlobalLock(memory), data, size);
+    ::GlobalUnlock(memory);
+    ::SetClipboardData(format, memory);
+    ::CloseClipboard();
+    IDataObject* object = nullptr;
+    EXPECT_EQ(::OleGetClipboard(&object), S_OK);
+    if (!object) return {};
+    const platform::DroppedText dropped = win::TextOfDataObject(object);
+    object->Release();
+    return dropped;
+}
+
+platform::DroppedText DropOfFiles(const std::vector<std::string>& paths) {
+    std::wstring names;
+    for (const std::string& path : paths) names += Wide(path) + L'\0';
+    names += L'\0';
+    std::vector<char> block(sizeof(DROPFILES) + names.size() * sizeof(wchar_t));
+    DROPFILES header{};
+    header.pFiles = sizeof(DROPFILES);
+    header.fWide = TRUE;
+    std::memcpy(block.data(), &header, sizeof header);
+    std::memcpy(block.data() + sizeof header, names.data(), names.size() * sizeof(wchar_t));
+    return DropOf(CF_HDROP, block.data(), block.size());
+}
+
+TEST_F(WinFrame, DropsGiveTheTextOrTheOneFilesText) {
+    const std::wstring text = Wide("ドロップ😀");
+    const platform::DroppedText dropped =
+        DropOf(CF_UNICODETEXT, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    ASSERT_TRUE(dropped.text);
+    EXPECT_EQ(dropped.text->bytes, "ドロップ😀"); // kept as UTF-8: CP932 has no emoji
+    EXPECT_TRUE(dropped.text->keptAsUtf8);
+
+    const std::string file = folder / "一行.txt";
+    // (the test helper's narrow stream would take the name in the ANSI code page)
+    ASSERT_TRUE(platform::WriteFileAtomically(file, platform::Utf8ToCp932("ファイルの中身")));
+    const platform::DroppedText one = DropOfFiles({file});
+    ASSERT_TRUE(one.text) << one.refusal;
+    EXPECT_EQ(one.text->bytes, platform::Utf8ToCp932("ファイルの中身"));
+
+    const platform::DroppedText two = DropOfFiles({file, file});
+    EXPECT_FALSE(two.text);
+    EXPECT_EQ(two.refusal, platform::ONE_FILE_ONLY_TEXT);
 }
 
 TEST_F(WinFrame, CloseWritesPlacementAndPaneSizes) {
