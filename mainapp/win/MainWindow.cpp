@@ -126,8 +126,10 @@ std::vector<ACCEL> AcceleratorTable() {
     for (const CommandText& c : COMMAND_TEXTS)
         if (c.shortcut && OffersCommand(c.id))
             if (const std::optional<ACCEL> accel = AcceleratorOf(c.shortcut, c.id)) table.push_back(*accel);
-    // F1 for help, as everywhere on Windows
+    // F1 for help, as everywhere on Windows; F6 between the panes
     table.push_back({FVIRTKEY, VK_F1, static_cast<WORD>(ID_HELP)});
+    table.push_back({FVIRTKEY, VK_F6, static_cast<WORD>(ID_NEXT_PANE)});
+    table.push_back({FVIRTKEY | FSHIFT, VK_F6, static_cast<WORD>(ID_PREVIOUS_PANE)});
     return table;
 }
 
@@ -677,6 +679,8 @@ bool CMainFrame::IsCommandEnabled(int command) const {
     case ID_EDIT_COPY_SYMBOL:
     case ID_FILE_EXPORT_IMAGE: return m_symbolState.HasSymbol();
     case ID_EDIT_INPUT:
+    case ID_NEXT_PANE:
+    case ID_PREVIOUS_PANE:
     case ID_BATCH:
     case ID_SETTING:
     case ID_WIZARD:
@@ -690,6 +694,8 @@ bool CMainFrame::IsCommandEnabled(int command) const {
 void CMainFrame::RunCommand(int command) {
     if (!IsCommandEnabled(command)) return;
     switch (command) {
+    case ID_NEXT_PANE:
+    case ID_PREVIOUS_PANE: FocusNextPane(command == ID_NEXT_PANE); break;
     case ID_FILE_SAVE_AS: app::RunSaveCommand(m_symbolState, m_settings, m_desktop); break;
     case ID_FILE_EXPORT_IMAGE: ExportSymbolImage(m_hWnd, m_symbolState, m_desktop); break;
     case ID_EDIT_PASTE: OnEditPaste(); break;
@@ -749,6 +755,17 @@ void CMainFrame::OnEditInput() {
     if (!m_current.bytes.empty() && m_current.bytes == text.bytes && m_current.keptAsUtf8 == text.keptAsUtf8)
         return;
     ShowText(text.bytes, text.keptAsUtf8);
+}
+
+void CMainFrame::FocusNextPane(bool forward) {
+    const HWND panes[] = {m_hTree, m_hList, m_hSymbol};
+    constexpr int count = 3;
+    const HWND focus = ::GetFocus();
+    int current = -1;
+    for (int i = 0; i < count; ++i)
+        if (focus && (focus == panes[i] || ::IsChild(panes[i], focus))) current = i;
+    const int next = current < 0 ? 0 : (current + (forward ? 1 : count - 1)) % count;
+    ::SetFocus(panes[next]);
 }
 
 void CMainFrame::OnToolBatch() {

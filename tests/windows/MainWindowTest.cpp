@@ -323,6 +323,27 @@ TEST_F(WinFrame, ALaterStartOfTheProgramHandsItsTextToTheWindowAndStoresNothing)
     EXPECT_EQ(Setting("WinPosX"), -1);
 }
 
+TEST_F(WinFrame, F6MovesTheFocusAcrossThePanesAndShiftF6Back) {
+    CMainFrame frame(desktop, settings);
+    ASSERT_TRUE(frame.Create({150, 150, 510, 450}));
+    ::ShowWindow(frame.Hwnd(), SW_SHOWNORMAL);
+    ::SetForegroundWindow(frame.Hwnd());
+    ::SetFocus(frame.TreeWindow());
+    ASSERT_EQ(::GetFocus(), frame.TreeWindow());
+    bool f6 = false;
+    for (const ACCEL& a : win::AcceleratorTable())
+        if (a.key == VK_F6 && a.fVirt == FVIRTKEY) f6 = a.cmd == win::ID_NEXT_PANE;
+    EXPECT_TRUE(f6);
+    frame.RunCommand(win::ID_NEXT_PANE);
+    EXPECT_EQ(::GetFocus(), frame.ListWindow());
+    frame.RunCommand(win::ID_NEXT_PANE);
+    EXPECT_EQ(::GetFocus(), frame.SymbolWindow());
+    frame.RunCommand(win::ID_NEXT_PANE);
+    EXPECT_EQ(::GetFocus(), frame.TreeWindow());
+    frame.RunCommand(win::ID_PREVIOUS_PANE);
+    EXPECT_EQ(::GetFocus(), frame.SymbolWindow());
+}
+
 TEST_F(WinFrame, TheWizardSaysWhyAndHelpOpensTheManual) {
     CMainFrame frame(desktop, settings);
     ASSERT_TRUE(frame.Create({150, 150, 510, 450}));
