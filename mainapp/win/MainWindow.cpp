@@ -640,8 +640,7 @@ int CMainFrame::ShowSymbol(std::string_view text, bool keptAsUtf8) {
     // a symbol that holds UTF-8 says so, naming the characters that made it
     text = text.substr(0, text.find('\0'));
     m_strUtf8Notice = m_symbolState.HasSymbol() ? platform::Utf8SymbolNotice(text, keptAsUtf8) : "";
-    m_drawn.clear();
-    m_nDrawnSide = 0;
+    m_picture.Forget();
     m_scroll = {};
     UpdateSymbolScrolling();
     if (m_hSymbol) ::InvalidateRect(m_hSymbol, nullptr, TRUE);
@@ -775,8 +774,7 @@ void CMainFrame::OnToolBatch() {
     ListView_SetItemState(m_hList, -1, 0, LVIS_SELECTED);
     ::SendMessageW(m_hTree, TVM_SELECTITEM, TVGN_CARET, 0);
     m_strUtf8Notice.clear();
-    m_drawn.clear();
-    m_nDrawnSide = 0;
+    m_picture.Forget();
     UpdateSymbolScrolling();
     ::InvalidateRect(m_hSymbol, nullptr, TRUE);
     UpdateStatusText();
@@ -959,20 +957,8 @@ void CMainFrame::PaintSymbol(HWND window) {
     const int edge = 2 * ::GetSystemMetrics(SM_CXEDGE);
     const SymbolViewLayout layout =
         LayoutSymbolView(m_symbolState, outer.right - outer.left - edge, outer.bottom - outer.top - edge);
-    if (layout.side > 0) {
-        if (m_nDrawnSide != layout.side || m_drawn.empty()) {
-            // the shared drawing at this side, so the screen shows the pixels a
-            // saved bitmap of this size would hold
-            m_drawn = image::BuildMonochromeBmpOfSide(
-                image::ScaleNearest(m_symbolState.SymbolImage(), layout.side), layout.side);
-            m_nDrawnSide = layout.side;
-        }
-        const auto* info = reinterpret_cast<const BITMAPINFO*>(m_drawn.data() + 14);
-        // top-left, not centred; an enlarged one scrolled
-        ::SetDIBitsToDevice(dc, -m_scroll.x, -m_scroll.y, static_cast<DWORD>(layout.side),
-                            static_cast<DWORD>(layout.side), 0, 0, 0, static_cast<UINT>(layout.side),
-                            m_drawn.data() + image::BMP_HEADERS_SIZE, info, DIB_RGB_COLORS);
-    }
+    // top-left, not centred; an enlarged one scrolled
+    m_picture.Draw(dc, m_symbolState, layout.side, -m_scroll.x, -m_scroll.y);
     ::EndPaint(window, &paint);
 }
 

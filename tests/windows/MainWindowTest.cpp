@@ -12,6 +12,7 @@
 #include "mainapp/win/DropTarget.h"
 #include "mainapp/win/MainWindow.h"
 #include "mainapp/win/SymbolExport.h"
+#include "mainapp/win/TextInputDialog.h"
 #include "platform/Files.h"
 #include "platform/TextCodec.h"
 #include "platform/win/InstanceServer.h"
@@ -96,6 +97,18 @@ TEST(WinMenu, AcceleratorsOfTheShortcuts) {
         EXPECT_TRUE(found) << char(c.key);
     }
     for (const ACCEL& a : table) EXPECT_NE(a.cmd, ID_FILE_PRINT);
+}
+
+TEST(WinInput, LineBreaksBetweenTheFieldAndTheText) {
+    struct Case {
+        std::string text, field;
+    };
+    const Case cases[] = {
+        {"a", "a"}, {"a\nb", "a\r\nb"}, {"\n\n", "\r\n\r\n"}, {"a\r\nb", "a\r\nb"}, {"", ""}};
+    for (const Case& c : cases) EXPECT_EQ(win::FieldLineBreaks(c.text), c.field) << c.text;
+    for (const Case& c : cases)
+        if (c.text.find('\r') == std::string::npos) EXPECT_EQ(win::TextLineBreaks(c.field), c.text) << c.text;
+    EXPECT_EQ(win::TextLineBreaks("a\rb"), "a\rb"); // a lone CR stays
 }
 
 class WinFrame : public ::testing::Test {
