@@ -126,6 +126,12 @@ CMainFrame::CMainFrame(platform::DesktopServices& desktop, platform::ProfileSett
     CreateStatusBar();
     CreateClient(rect);
     CreateKeyboardCommands();
+    // With a large desktop font the menus need more than the default width;
+    // the window takes it rather than hide a menu behind a chevron. A window
+    // the user made narrower than the default stays as it was made.
+    const int menusWidth = menuBar()->sizeHint().width();
+    const int defaultWidth = platform::settings::DEFAULT_WIN_RIGHT - platform::settings::DEFAULT_WIN_LEFT;
+    if (width() >= defaultWidth && width() < menusWidth) resize(menusWidth, height());
 
     setAcceptDrops(true); // text, or one text file, dropped anywhere on the window
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &CMainFrame::UpdateCommandUI);

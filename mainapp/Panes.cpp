@@ -4,6 +4,7 @@
 #include "app/SymbolFacts.h"
 #include "app/TextLabel.h"
 #include "image/SymbolImage.h"
+#include "mainapp/FocusFrame.h"
 #include "mainapp/ImageDownload.h"
 #include "mainapp/ListContextMenu.h"
 #include "mainapp/MainFrame.h"
@@ -303,6 +304,9 @@ CSymbolPane::CSymbolPane(const app::CSymbolState& state, QWidget* parent)
     setContextMenuPolicy(Qt::PreventContextMenu);
     viewport()->setBackgroundRole(QPalette::Window);
     setAccessibleName(QString::fromUtf8(SYMBOL_VIEW_NAME));
+    // the focus frame goes round the symbol, never over its quiet zone
+    const int margin = CFocusFrame::WIDTH + 1;
+    setViewportMargins(margin, margin, margin, margin);
     m_pView = new CRightView(state);
     setWidget(m_pView);
     setWidgetResizable(true);
@@ -320,8 +324,9 @@ void CSymbolPane::resizeEvent(QResizeEvent* event) {
 
 void CSymbolPane::UpdateLayout() {
     const int enlargedSide = m_state.HasSymbol() ? PIXELS_PER_MODULE * m_state.SymbolImage().Side() : 0;
-    // The pane's own square, scroll bars or not, decides.
-    const bool enlarged = enlargedSide > 0 && std::min(width(), height()) < enlargedSide;
+    // The pane's own square inside the focus frame's margin, scroll bars or not, decides.
+    const QSize room = maximumViewportSize();
+    const bool enlarged = enlargedSide > 0 && std::min(room.width(), room.height()) < enlargedSide;
     if (enlarged) {
         setWidgetResizable(false);
         m_pView->resize(enlargedSide, enlargedSide);
