@@ -5,6 +5,7 @@
 #include "app/SymbolFacts.h"
 #include "app/browsermenu/BrowserMenu.h"
 #include "image/MonoBitmap.h"
+#include "mainapp/Announcement.h"
 #include "mainapp/BatchDialog.h"
 #include "mainapp/FixedSplitterWnd.h"
 #include "mainapp/ListContextMenu.h"
@@ -159,8 +160,7 @@ void CMainFrame::CreateCommands() {
     connect(m_commands[ID_APP_EXIT], &QAction::triggered, this, &QWidget::close);
     connect(m_commands[ID_EDIT_PASTE], &QAction::triggered, this, &CMainFrame::OnEditPaste);
     connect(m_commands[ID_EDIT_INPUT], &QAction::triggered, this, &CMainFrame::OnEditInput);
-    connect(m_commands[ID_EDIT_COPY_SYMBOL], &QAction::triggered, this,
-            [this] { CopySymbolToClipboard(m_symbolState); });
+    connect(m_commands[ID_EDIT_COPY_SYMBOL], &QAction::triggered, this, [this] { OnEditCopySymbol(); });
     connect(m_commands[ID_FILE_EXPORT_IMAGE], &QAction::triggered, this,
             [this] { ExportSymbolImage(this, m_symbolState, m_desktop); });
     connect(m_commands[ID_FILE_PRINT], &QAction::triggered, this,
@@ -254,6 +254,8 @@ void CMainFrame::CreateToolBar() {
 void CMainFrame::CreateStatusBar() {
     setStatusBar(new CFrameStatusBar(this));
     QStatusBar* bar = statusBar(); // its message area shows the highlighted item's prompt
+    MarkAsNotification(bar); // before anything asks for its accessible interface
+    bar->setAccessibleName(QString::fromUtf8(STATUS_BAR_NAME)); // while it shows no message
     // the facts of the symbol on screen, or instead what the user should know
     // about it while that holds, on as many lines as it takes
     auto* about = new QWidget(bar);
@@ -265,6 +267,7 @@ void CMainFrame::CreateStatusBar() {
     m_pSymbolFacts->hide();
     lines->addWidget(m_pSymbolFacts);
     m_pSymbolNotice = new CWrappingNotice(about);
+    MarkAsNotification(m_pSymbolNotice);
     m_pSymbolNotice->setObjectName(QStringLiteral("symbolNotice"));
     m_pSymbolNotice->setWordWrap(true);
     m_pSymbolNotice->hide();
@@ -372,14 +375,22 @@ void CMainFrame::ActivateFromOutside() {
     }
 }
 
+void CMainFrame::OnEditCopySymbol() {
+    if (!CopySymbolToClipboard(m_symbolState)) return;
+    statusBar()->showMessage(QString::fromUtf8(SYMBOL_COPIED_MESSAGE), COPIED_MESSAGE_MS);
+    Announce(statusBar());
+}
+
 void CMainFrame::UpdateSymbolNotice() {
     QString notice = QString::fromStdString(m_strUtf8Notice);
     if (m_pSymbolPane && m_pSymbolPane->IsEnlarged())
         notice += (notice.isEmpty() ? QString() : QString::fromUtf8(NOTICE_SEPARATOR)) +
                   QString::fromUtf8(ENLARGED_SYMBOL_NOTICE);
+    const bool changed = notice != m_pSymbolNotice->text();
     m_pSymbolNotice->setText(notice);
     m_pSymbolNotice->setToolTip(notice);
     m_pSymbolNotice->setVisible(!notice.isEmpty());
+    if (changed && !notice.isEmpty()) Announce(m_pSymbolNotice);
     // a notice comes first: the facts give it their line and wait
     m_pSymbolFacts->setVisible(notice.isEmpty() && !m_pSymbolFacts->text().isEmpty());
     // the bar takes the lines the new text needs
