@@ -185,6 +185,10 @@ CSetupSheet::CSetupSheet(const browsermenu::BrowserMenuRecord& record,
     m_pPage2 = new CSetupProperty2(settings);
     m_pTabs->addTab(m_pPage1, QString::fromUtf8(SETUP_MENU_TAB));
     m_pTabs->addTab(m_pPage2, QString::fromUtf8(SETUP_BITMAP_TAB));
+    // for screen readers: the tabs by the sheet's name, each page by its tab
+    m_pTabs->setAccessibleName(QString::fromUtf8(SETUP_TITLE));
+    m_pPage1->setAccessibleName(QString::fromUtf8(SETUP_MENU_TAB));
+    m_pPage2->setAccessibleName(QString::fromUtf8(SETUP_BITMAP_TAB));
     connect(m_pTabs, &QTabWidget::currentChanged, this, &CSetupSheet::OnTabChanged);
 
     // no Apply button: everything is applied once, after OK
