@@ -80,6 +80,9 @@ inline constexpr char LIST_HEADER[] = "テキスト";
 inline constexpr char HISTORY_PANE_NAME[] = "履歴";
 inline constexpr char SYMBOL_VIEW_NAME[] = "QRコード";
 inline constexpr char TOOLBAR_NAME[] = "ツールバー";
+inline constexpr char STATUS_BAR_NAME[] = "ステータスバー";
+// Said in the status bar once the symbol is on the clipboard.
+inline constexpr char SYMBOL_COPIED_MESSAGE[] = "QRコードをクリップボードにコピーしました。";
 
 // Buttons: the dialogs' own half-width one and the full-width one.
 inline constexpr char BUTTON_CANCEL_NARROW[] = "ｷｬﾝｾﾙ";

@@ -1,4 +1,5 @@
 #include "help/FlatToolBar.h"
+#include "help/HelpTexts.h"
 
 #include <QAction>
 #include <QIcon>
@@ -8,6 +9,7 @@
 namespace help {
 
 CFlatToolBar::CFlatToolBar(QWidget* parent) : QToolBar(parent) {
+    setAccessibleName(QString::fromUtf8(help::TOOLBAR_NAME)); // for screen readers
     setFloatable(false);
     setMovable(false);
     // The buttons show their labels under the pictures; a button without a

@@ -4,6 +4,8 @@
 namespace help {
 
 inline constexpr char FRAME_TITLE[] = "Mosaikonのヘルプ"; // UTF-8
+// What assistive technology calls the toolbar.
+inline constexpr char TOOLBAR_NAME[] = "ツールバー";
 inline constexpr char PROGRAM_NAME[] = "MosaikonHelp";
 inline constexpr char FIRST_PAGE[] = "index.html";
 

@@ -4,6 +4,7 @@
 #include "app/AppTexts.h"
 #include "app/BatchEngine.h"
 #include "image/PdfLabelSheet.h"
+#include "mainapp/AccessKeys.h"
 #include "mainapp/LabelSheetOptions.h"
 #include "mainapp/LogViewer.h"
 #include "mainapp/MainFrame.h"
@@ -83,9 +84,9 @@ CBatchDialog::CBatchDialog(CMainFrame& frame, app::CSymbolState& frameState,
 
     m_pTextFile = new QLineEdit(group);
     m_pTextFile->setProperty("controlId", IDC_TEXT_FILE);
-    auto* textLabel = new QLabel(QString::fromUtf8(BATCH_TEXT_FILE), group);
+    auto* textLabel = new QLabel(WithAccessKey(BATCH_TEXT_FILE, 'I'), group);
     textLabel->setBuddy(m_pTextFile);
-    m_pFileButton = new QPushButton(QString::fromUtf8(BATCH_FILE_BUTTON), group);
+    m_pFileButton = new QPushButton(WithAccessKey(BATCH_FILE_BUTTON, 'F'), group);
     m_pFileButton->setProperty("controlId", IDC_FILE_BUTTON);
     m_pFileButton->setAutoDefault(false);
     grid->addWidget(textLabel, 2, 0);
@@ -94,17 +95,19 @@ CBatchDialog::CBatchDialog(CMainFrame& frame, app::CSymbolState& frameState,
 
     m_pFolder = new QLineEdit(group);
     m_pFolder->setProperty("controlId", IDC_FOLDER);
-    auto* folderLabel = new QLabel(QString::fromUtf8(BATCH_FOLDER), group);
+    auto* folderLabel = new QLabel(WithAccessKey(BATCH_FOLDER, 'O'), group);
     folderLabel->setBuddy(m_pFolder);
-    m_pFolderButton = new QPushButton(QString::fromUtf8(BATCH_FOLDER_BUTTON), group);
+    m_pFolderButton = new QPushButton(WithAccessKey(BATCH_FOLDER_BUTTON, 'D'), group);
     m_pFolderButton->setProperty("controlId", IDC_FOLDER_BUTTON);
     m_pFolderButton->setAutoDefault(false);
     grid->addWidget(folderLabel, 3, 0);
     grid->addWidget(m_pFolder, 3, 1);
     grid->addWidget(m_pFolderButton, 3, 2);
 
-    // the label shows backslash, r, backslash, n as four characters
-    m_pReplaceNewline = new QCheckBox(QString::fromUtf8(BATCH_REPLACE_NEWLINE), group);
+    // the label shows backslash, r, backslash, n as four characters; the
+    // keys the texts lack are added where no other control of the dialog
+    // (the label sheet's options included) uses them
+    m_pReplaceNewline = new QCheckBox(WithAccessKey(BATCH_REPLACE_NEWLINE, 'N'), group);
     m_pReplaceNewline->setProperty("controlId", IDC_REPLACE_NEWLINE);
     m_pReplaceNewline->setChecked(m_bReplaceNewline);
     grid->addWidget(m_pReplaceNewline, 4, 0, 1, 3);

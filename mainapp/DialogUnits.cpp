@@ -1,6 +1,7 @@
 #include "mainapp/DialogUnits.h"
 #include "app/MosaikonTexts.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QStringList>
 
@@ -13,7 +14,9 @@ QFont DialogFont(const QFont& base) {
     QStringList families;
     for (const char* family : DIALOG_FONT_FAMILIES) families << QString::fromUtf8(family);
     font.setFamilies(families);
-    font.setPointSize(9);
+    // a size given in pixels has no point size of its own
+    const double basePoints = base.pointSizeF() > 0 ? base.pointSizeF() : QFontInfo(base).pointSizeF();
+    font.setPointSizeF(std::max(DIALOG_FONT_POINTS, basePoints));
     return font;
 }
 

@@ -7,7 +7,11 @@
 
 namespace mosaikon {
 
-// base in the dialogs' font (DIALOG_FONT_FAMILIES) at 9 points.
+// The point size of the dialog templates.
+inline constexpr double DIALOG_FONT_POINTS = 9;
+
+// base in the dialogs' font (DIALOG_FONT_FAMILIES), at 9 points or at the
+// size of base when the desktop asks for larger text.
 QFont DialogFont(const QFont& base);
 
 // Dialog units to pixels, from the average character width and the height of

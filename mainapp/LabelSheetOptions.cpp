@@ -1,4 +1,5 @@
 #include "mainapp/LabelSheetOptions.h"
+#include "mainapp/AccessKeys.h"
 #include "mainapp/PrintTexts.h"
 
 #include <QCheckBox>
@@ -29,8 +30,8 @@ QDoubleSpinBox* MillimetreBox(double low, double high, double value, QWidget* pa
 
 CLabelSheetOptions::CLabelSheetOptions(QWidget* parent) : QGroupBox(QString::fromUtf8(SHEET_OUTPUT), parent) {
     const image::SheetSpec defaults;
-    m_pBmp = new QRadioButton(QString::fromUtf8(SHEET_BMP_FILES), this);
-    m_pPdf = new QRadioButton(QString::fromUtf8(SHEET_PDF), this);
+    m_pBmp = new QRadioButton(WithAccessKey(SHEET_BMP_FILES, 'B'), this);
+    m_pPdf = new QRadioButton(WithAccessKey(SHEET_PDF, 'P'), this);
     m_pBmp->setChecked(true);
     m_pPaper = new QComboBox(this);
     for (const image::Paper& paper : image::Papers()) m_pPaper->addItem(QString::fromLatin1(paper.name));

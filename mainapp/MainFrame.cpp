@@ -7,6 +7,7 @@
 #include "app/SymbolFacts.h"
 #include "app/browsermenu/BrowserMenu.h"
 #include "image/MonoBitmap.h"
+#include "mainapp/Announcement.h"
 #include "mainapp/BatchDialog.h"
 #include "mainapp/FixedSplitterWnd.h"
 #include "mainapp/ListContextMenu.h"
@@ -128,6 +129,12 @@ CMainFrame::CMainFrame(platform::DesktopServices& desktop, platform::ProfileSett
     CreateStatusBar();
     CreateClient(rect);
     CreateKeyboardCommands();
+    // With a large desktop font the menus need more than the default width;
+    // the window takes it rather than hide a menu behind a chevron. A window
+    // the user made narrower than the default stays as it was made.
+    const int menusWidth = menuBar()->sizeHint().width();
+    const int defaultWidth = platform::settings::DEFAULT_WIN_RIGHT - platform::settings::DEFAULT_WIN_LEFT;
+    if (width() >= defaultWidth && width() < menusWidth) resize(menusWidth, height());
 
     setAcceptDrops(true); // text, or one text file, dropped anywhere on the window
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &CMainFrame::UpdateCommandUI);
@@ -155,8 +162,7 @@ void CMainFrame::CreateCommands() {
     connect(m_commands[ID_APP_EXIT], &QAction::triggered, this, &QWidget::close);
     connect(m_commands[ID_EDIT_PASTE], &QAction::triggered, this, &CMainFrame::OnEditPaste);
     connect(m_commands[ID_EDIT_INPUT], &QAction::triggered, this, &CMainFrame::OnEditInput);
-    connect(m_commands[ID_EDIT_COPY_SYMBOL], &QAction::triggered, this,
-            [this] { CopySymbolToClipboard(m_symbolState); });
+    connect(m_commands[ID_EDIT_COPY_SYMBOL], &QAction::triggered, this, [this] { OnEditCopySymbol(); });
     connect(m_commands[ID_FILE_EXPORT_IMAGE], &QAction::triggered, this,
             [this] { ExportSymbolImage(this, m_symbolState, m_desktop); });
     connect(m_commands[ID_FILE_PRINT], &QAction::triggered, this,
@@ -240,6 +246,8 @@ void CMainFrame::CreateToolBar() {
 void CMainFrame::CreateStatusBar() {
     setStatusBar(new CFrameStatusBar(this));
     QStatusBar* bar = statusBar(); // its message area shows the highlighted item's prompt
+    MarkAsNotification(bar); // before anything asks for its accessible interface
+    bar->setAccessibleName(QString::fromUtf8(STATUS_BAR_NAME)); // while it shows no message
     // the facts of the symbol on screen, or instead what the user should know
     // about it while that holds, on as many lines as it takes
     auto* about = new QWidget(bar);
@@ -251,6 +259,7 @@ void CMainFrame::CreateStatusBar() {
     m_pSymbolFacts->hide();
     lines->addWidget(m_pSymbolFacts);
     m_pSymbolNotice = new CWrappingNotice(about);
+    MarkAsNotification(m_pSymbolNotice);
     m_pSymbolNotice->setObjectName(QStringLiteral("symbolNotice"));
     m_pSymbolNotice->setWordWrap(true);
     m_pSymbolNotice->hide();
@@ -358,14 +367,22 @@ void CMainFrame::ActivateFromOutside() {
     }
 }
 
+void CMainFrame::OnEditCopySymbol() {
+    if (!CopySymbolToClipboard(m_symbolState)) return;
+    statusBar()->showMessage(QString::fromUtf8(SYMBOL_COPIED_MESSAGE), COPIED_MESSAGE_MS);
+    Announce(statusBar());
+}
+
 void CMainFrame::UpdateSymbolNotice() {
     QString notice = QString::fromStdString(m_strUtf8Notice);
     if (m_pSymbolPane && m_pSymbolPane->IsEnlarged())
         notice += (notice.isEmpty() ? QString() : QString::fromUtf8(NOTICE_SEPARATOR)) +
                   QString::fromUtf8(ENLARGED_SYMBOL_NOTICE);
+    const bool changed = notice != m_pSymbolNotice->text();
     m_pSymbolNotice->setText(notice);
     m_pSymbolNotice->setToolTip(notice);
     m_pSymbolNotice->setVisible(!notice.isEmpty());
+    if (changed && !notice.isEmpty()) Announce(m_pSymbolNotice);
     // a notice comes first: the facts give it their line and wait
     m_pSymbolFacts->setVisible(notice.isEmpty() && !m_pSymbolFacts->text().isEmpty());
     // the bar takes the lines the new text needs

@@ -83,6 +83,9 @@ public:
     QLabel* SymbolFactsLabel() const { return m_pSymbolFacts; }
     CLockIndicators* LockIndicators() const { return m_pLockIndicators; }
 
+    // How long the status bar says that the symbol was copied.
+    static constexpr int COPIED_MESSAGE_MS = 5000;
+
     // Re-evaluates the enable rules of save and paste.
     void UpdateCommandUI();
 
@@ -118,6 +121,8 @@ private:
 
     void OnFileSaveAs();
     void OnEditPaste();
+    // The symbol to the clipboard, said in the status bar and to assistive technology.
+    void OnEditCopySymbol();
     void OnEditInput();
     void OnToolBatch();
     void OnToolSetting();

@@ -1,6 +1,7 @@
 #include "mainapp/MosaikonApp.h"
 
 #include "app/MosaikonTexts.h"
+#include "mainapp/FocusFrame.h"
 #include "mainapp/MainFrame.h"
 #include "mainapp/VersionDialog.h"
 #include "platform/InstanceChannel.h"
@@ -16,13 +17,14 @@ namespace mosaikon {
 
 CMosaikonApp::CMosaikonApp()
     : m_pOwnedDesktop(std::make_unique<platform::QtDesktopServices>()), m_pDesktop(m_pOwnedDesktop.get()),
-      m_settings(platform::SettingsFilePath()) {
+      m_settings(platform::SettingsFilePath()), m_pFocusFrames(std::make_unique<CFocusFrameTracker>()) {
     m_pOwnedDesktop->SetCaption(QStringLiteral("Mosaikon"));
     m_pOwnedDesktop->RememberFoldersIn(m_settings);
 }
 
 CMosaikonApp::CMosaikonApp(platform::DesktopServices& desktop)
-    : m_pDesktop(&desktop), m_settings(platform::SettingsFilePath()) {}
+    : m_pDesktop(&desktop), m_settings(platform::SettingsFilePath()),
+      m_pFocusFrames(std::make_unique<CFocusFrameTracker>()) {}
 
 CMosaikonApp::~CMosaikonApp() {
     delete m_pMainFrame.data(); // writes the settings if it is still there

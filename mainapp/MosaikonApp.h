@@ -21,6 +21,7 @@ class QtDesktopServices;
 namespace mosaikon {
 
 class CMainFrame;
+class CFocusFrameTracker;
 
 class CMosaikonApp : public QObject {
     Q_OBJECT
@@ -68,6 +69,8 @@ private:
     std::unique_ptr<platform::SingleInstance> m_pInstance;
     platform::SingleInstance::Role m_instanceRole = platform::SingleInstance::Role::Failed;
     QPointer<CMainFrame> m_pMainFrame;
+    // every control of the program shows its focus clearly
+    std::unique_ptr<CFocusFrameTracker> m_pFocusFrames;
 };
 
 } // namespace mosaikon

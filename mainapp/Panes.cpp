@@ -5,6 +5,7 @@
 #include "app/SymbolFacts.h"
 #include "app/TextLabel.h"
 #include "image/SymbolImage.h"
+#include "mainapp/FocusFrame.h"
 #include "mainapp/ImageDownload.h"
 #include "mainapp/ListContextMenu.h"
 #include "mainapp/MainFrame.h"
@@ -304,6 +305,9 @@ CSymbolPane::CSymbolPane(const app::CSymbolState& state, QWidget* parent)
     setContextMenuPolicy(Qt::PreventContextMenu);
     viewport()->setBackgroundRole(QPalette::Window);
     setAccessibleName(QString::fromUtf8(SYMBOL_VIEW_NAME));
+    // the focus frame goes round the symbol, never over its quiet zone
+    const int margin = CFocusFrame::WIDTH + 1;
+    setViewportMargins(margin, margin, margin, margin);
     m_pView = new CRightView(state);
     setWidget(m_pView);
     setWidgetResizable(true);
@@ -320,8 +324,9 @@ void CSymbolPane::resizeEvent(QResizeEvent* event) {
 }
 
 void CSymbolPane::UpdateLayout() {
-    // The pane's own square, scroll bars or not, decides.
-    const SymbolViewLayout layout = LayoutSymbolView(m_state, width(), height());
+    // The pane's own square inside the focus frame's margin, scroll bars or not, decides.
+    const QSize room = maximumViewportSize();
+    const SymbolViewLayout layout = LayoutSymbolView(m_state, room.width(), room.height());
     const bool enlarged = layout.enlarged;
     if (enlarged) {
         setWidgetResizable(false);

@@ -6,6 +6,7 @@
 #endif
 #include "app/MosaikonTexts.h"
 #include "app/WindowSettings.h"
+#include "mainapp/AccessKeys.h"
 #include "mainapp/MainFrame.h"
 #include "platform/RegistryStore.h"
 #include "platform/Settings.h"
@@ -36,8 +37,8 @@ void LayOutPage(QWidget& page, const CDialogUnits& units) {
     group->lower();
 }
 
-QLabel* AddLabel(QWidget& page, const CDialogUnits& units, const char* text, int x, int y, int w, int h) {
-    auto* label = new QLabel(QString::fromUtf8(text), &page);
+QLabel* AddLabel(QWidget& page, const CDialogUnits& units, const QString& text, int x, int y, int w, int h) {
+    auto* label = new QLabel(text, &page);
     QRect r = units.Rect(x, y, w, h);
     // as for the check boxes: the font may be wider than the one the units were made for
     r.setSize(r.size().expandedTo(label->sizeHint()));
@@ -55,21 +56,23 @@ CSetupProperty1::CSetupProperty1(const browsermenu::BrowserMenuRecord& record, Q
     const CDialogUnits units(font());
     LayOutPage(*this, units);
 #ifdef _WIN32
-    AddLabel(*this, units, SETUP_MENU_INTRO, 15, 25, 170, 10);
+    AddLabel(*this, units, QString::fromUtf8(SETUP_MENU_INTRO), 15, 25, 170, 10);
 #else
-    AddLabel(*this, units, SETUP_MENU_INTRO_EXTENSION, 15, 22, 170, 20); // two lines, above the first box
+    AddLabel(*this, units, QString::fromUtf8(SETUP_MENU_INTRO_EXTENSION), 15, 22, 170,
+             20); // two lines, above the first box
 #endif
-    const auto box = [&](const char* text, int id, int y) {
-        auto* check = new QCheckBox(QString::fromUtf8(text), this);
+    const auto box = [&](const QString& text, int id, int y) {
+        auto* check = new QCheckBox(text, this);
         check->setProperty("controlId", id);
         QRect r = units.Rect(15, y, 110, 10);
         r.setWidth(std::max(r.width(), check->sizeHint().width())); // never cut the text off
         check->setGeometry(r);
         return check;
     };
-    m_pLink = box(SETUP_MENU_LINK, IDC_LINK, 47);
-    m_pSelection = box(SETUP_MENU_SELECTION, IDC_SELECTION, 65);
-    m_pImage = box(SETUP_MENU_IMAGE, IDC_IMAGE, 83);
+    m_pLink = box(QString::fromUtf8(SETUP_MENU_LINK), IDC_LINK, 47);
+    m_pSelection = box(QString::fromUtf8(SETUP_MENU_SELECTION), IDC_SELECTION, 65);
+    // the key of the browser's own entry for it
+    m_pImage = box(WithAccessKey(SETUP_MENU_IMAGE, 'M'), IDC_IMAGE, 83);
 }
 
 void CSetupProperty1::showEvent(QShowEvent* event) {
@@ -114,17 +117,23 @@ CSetupProperty2::CSetupProperty2(const platform::ProfileSettings& settings, QWid
     setFont(DialogFont(font()));
     const CDialogUnits units(font());
     LayOutPage(*this, units);
-    AddLabel(*this, units, SETUP_BITMAP_INTRO, 18, 23, 166, 10);
-    QLabel* sizeName = AddLabel(*this, units, SETUP_BITMAP_SIZE, 18, 49, 44, 10);
-    m_pSizeLabel = AddLabel(*this, units, "999", 66, 49, 13, 10); // replaced when the page opens
+    AddLabel(*this, units, QString::fromUtf8(SETUP_BITMAP_INTRO), 18, 23, 166, 10);
+    QLabel* sizeName = AddLabel(*this, units, WithAccessKey(SETUP_BITMAP_SIZE, 'S'), 18, 49, 44, 10);
+    m_pSizeLabel =
+        AddLabel(*this, units, QStringLiteral("999"), 66, 49, 13, 10); // replaced when the page opens
     m_pSizeLabel->setProperty("controlId", IDC_SIZE_LABEL);
-    AddLabel(*this, units, SETUP_PIXELS, 85, 49, 23, 10);
+    QLabel* pixels = AddLabel(*this, units, QString::fromUtf8(SETUP_PIXELS), 85, 49, 23, 10);
+    // the name with its key may be wider than its place: the value and the unit move right
+    const int gap = units.Rect(0, 0, 4, 0).width();
+    const int shift = std::max(0, sizeName->geometry().right() + gap - m_pSizeLabel->x());
+    m_pSizeLabel->move(m_pSizeLabel->pos() + QPoint(shift, 0));
+    pixels->move(pixels->pos() + QPoint(shift, 0));
     m_pSlider = new QSlider(Qt::Horizontal, this);
     m_pSlider->setProperty("controlId", IDC_SLIDER);
     m_pSlider->setGeometry(units.Rect(13, 63, 186, 19));
     m_pSlider->setFocusPolicy(Qt::StrongFocus);
     sizeName->setBuddy(m_pSlider); // names the slider for assistive technology
-    AddLabel(*this, units, SETUP_ARROW_KEYS, 18, 89, 181, 10);
+    AddLabel(*this, units, QString::fromUtf8(SETUP_ARROW_KEYS), 18, 89, 181, 10);
     // drags, clicks and keys all arrive here; the slider keeps its own steps
     connect(m_pSlider, &QSlider::valueChanged, this, &CSetupProperty2::OnHScroll);
 }
@@ -174,6 +183,10 @@ CSetupSheet::CSetupSheet(const browsermenu::BrowserMenuRecord& record,
     m_pPage2 = new CSetupProperty2(settings);
     m_pTabs->addTab(m_pPage1, QString::fromUtf8(SETUP_MENU_TAB));
     m_pTabs->addTab(m_pPage2, QString::fromUtf8(SETUP_BITMAP_TAB));
+    // for screen readers: the tabs by the sheet's name, each page by its tab
+    m_pTabs->setAccessibleName(QString::fromUtf8(SETUP_TITLE));
+    m_pPage1->setAccessibleName(QString::fromUtf8(SETUP_MENU_TAB));
+    m_pPage2->setAccessibleName(QString::fromUtf8(SETUP_BITMAP_TAB));
     connect(m_pTabs, &QTabWidget::currentChanged, this, &CSetupSheet::OnTabChanged);
 
     // no Apply button: everything is applied once, after OK

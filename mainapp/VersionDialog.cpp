@@ -14,6 +14,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <cmath>
 
 namespace mosaikon {
 
@@ -62,11 +63,49 @@ CVersionDialog::CVersionDialog(platform::DesktopServices& desktop, QWidget* pare
     ok->setAutoDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     setFixedSize(width, base.height());
-    QPalette palette = m_pLink->palette();
-    palette.setColor(QPalette::WindowText, LinkColor());
-    m_pLink->setPalette(palette);
+    ColourLink();
     // the dialog decides what a click on the link means
     m_pLink->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+namespace {
+
+// The relative luminance and contrast ratio of WCAG 2.
+double Luminance(const QColor& colour) {
+    const auto channel = [](double c) {
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+           0.0722 * channel(colour.blueF());
+}
+
+double Contrast(const QColor& a, const QColor& b) {
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
+QColor CVersionDialog::LinkColor(const QPalette& palette) {
+    const QColor window = palette.color(QPalette::Window);
+    if (window.lightness() >= 128) return QColor(0, 0, 150);
+    QColor link = palette.color(QPalette::Link);
+    // towards white in steps until it reads
+    for (int step = 0; step < 20 && Contrast(link, window) < MIN_CONTRAST; ++step) link = link.lighter(115);
+    if (Contrast(link, window) < MIN_CONTRAST) link = QColor(170, 200, 255);
+    return link;
+}
+
+void CVersionDialog::ColourLink() {
+    QPalette palette = m_pLink->palette();
+    palette.setColor(QPalette::WindowText, LinkColor(this->palette()));
+    m_pLink->setPalette(palette);
+}
+
+void CVersionDialog::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && m_pLink) ColourLink();
 }
 
 std::string CVersionDialog::SettingsFolder() const { return platform::ParentOf(m_strSettingsFile); }

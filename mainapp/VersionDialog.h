@@ -29,14 +29,20 @@ public:
     const std::string& SettingsFile() const { return m_strSettingsFile; }
     std::string SettingsFolder() const;
     bool LinkPressed() const { return m_bLinkPressed; }
-    static QColor LinkColor() { return QColor(0, 0, 150); }
+    // Dark blue on a light window; on a dark one the palette's link colour,
+    // made lighter where it would not stand out from the window (a contrast
+    // of 4.5:1 at least, as for any small text).
+    static QColor LinkColor(const QPalette& palette);
+    static constexpr double MIN_CONTRAST = 4.5;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     bool OnLink(const QPointF& localPos) const;
+    void ColourLink();
 
     platform::DesktopServices& m_desktop;
     std::string m_strSettingsFile;

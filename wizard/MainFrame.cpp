@@ -46,6 +46,7 @@ bool CMainFrame::Create(int left, int top) {
 
     m_pStatusNotice = new QLabel(QString::fromUtf8(wizard::PUBLISHER_NOTICE));
     statusBar()->addWidget(m_pStatusNotice, 1);
+    statusBar()->setAccessibleName(QString::fromUtf8(wizard::STATUS_BAR_NAME)); // for screen readers
     new CLockIndicators(statusBar()); // Kana, Caps, Num, Scroll; owned by the bar
 
     move(left, top);

@@ -6,6 +6,8 @@
 namespace wizard {
 
 inline constexpr char PROGRAM_NAME[] = "Mosaigen";
+// What assistive technology calls the status bar.
+inline constexpr char STATUS_BAR_NAME[] = "ステータスバー";
 inline constexpr char FRAME_TITLE[] = "QRコード作成ウィザード";
 // The publisher's notice, shown as the status bar's idle text.
 inline constexpr char PUBLISHER_NOTICE[] = "Mosaigen \u2014 Mosaikon QRコード作成ウィザード";

@@ -155,6 +155,21 @@ TEST_F(HelpViewerTest, ToolbarByKeys) {
     ASSERT_TRUE(WaitForPage(*View(), completed, QStringLiteral("index_sa.html")));
 }
 
+// Ctrl+plus, Ctrl+minus and Ctrl+0 zoom the manual, and the zoom holds on
+// the next page.
+TEST_F(HelpViewerTest, PagesZoomByKeys) {
+    m_frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+    ExpectZoomByKeys(*View(), InputWidget(*View()));
+    EXPECT_DOUBLE_EQ(View()->Browser()->zoomFactor(), 1.0);
+    QTest::keySequence(InputWidget(*View()), QKeySequence(QStringLiteral("Ctrl++")));
+    ASSERT_TRUE(LoadAndWait(*View(), QStringLiteral("index_sa.html")));
+    EXPECT_DOUBLE_EQ(View()->Browser()->zoomFactor(), 1.1);
+    EXPECT_LE(std::abs(RunScript(*View(), QStringLiteral("window.innerWidth")).toInt() -
+                       qRound(View()->Browser()->width() / 1.1)),
+              1);
+}
+
 // With assistive technology active, the page is a tree of headings and links
 // under the view, not an empty document.
 TEST_F(HelpViewerTest, ScreenReadersSeeThePage) {

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace webtest {
 
 // "role:name" of every accessible object from face down, depth first, as a
@@ -141,6 +143,36 @@ inline bool WaitForLayout(RHtmlView& view) {
             return true;
     }
     return false;
+}
+
+// Ctrl+plus, Ctrl+minus and Ctrl+0 typed into the page zoom it: the view's
+// zoom factor steps, and the page lays itself out in fewer CSS pixels.
+inline void ExpectZoomByKeys(RHtmlView& view, QWidget* input) {
+    const auto pageWidth = [&] { return RunScript(view, QStringLiteral("window.innerWidth")).toInt(); };
+    const auto waitForWidth = [&](int expected) {
+        for (int i = 0; i < 200; ++i)
+            if (std::abs(pageWidth() - expected) <= 1) return true;
+        return false;
+    };
+    // the page's width at 100 %, in CSS pixels as in device pixels
+    const int width = pageWidth();
+    ASSERT_GT(width, 100);
+    input->setFocus(Qt::OtherFocusReason); // the page has the keys
+    ASSERT_TRUE(input->hasFocus());
+    struct Step {
+        const char* keys;
+        double factor;
+    };
+    const Step steps[] = {{"Ctrl++", 1.1}, {"Ctrl+=", 1.25}, {"Ctrl+;", 1.5}, {"Ctrl+-", 1.25},
+                          {"Ctrl+0", 1.0}, {"Ctrl+-", 0.9},  {"Ctrl+0", 1.0}, {"Ctrl++", 1.1}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.keys);
+        QTest::keySequence(input, QKeySequence(QString::fromLatin1(step.keys)));
+        EXPECT_DOUBLE_EQ(view.Browser()->zoomFactor(), step.factor);
+        EXPECT_TRUE(waitForWidth(qRound(width / step.factor))) << pageWidth() << " of " << width;
+    }
+    QTest::keySequence(input, QKeySequence(QStringLiteral("Ctrl+0")));
+    EXPECT_TRUE(waitForWidth(width));
 }
 
 // The widget that receives the browser's input events.

@@ -91,7 +91,7 @@ TEST_F(AccessibilityTest, DialogFieldsAreNamed) {
 
     const platform::ProfileSettings settings(m_iniPath.toStdString());
     CSetupProperty2 page(settings);
-    EXPECT_EQ(AccessibleText(page.Slider(), QAccessible::Name), SETUP_BITMAP_SIZE);
+    EXPECT_EQ(AccessibleText(page.Slider(), QAccessible::Name), std::string(SETUP_BITMAP_SIZE) + "(S)");
     EXPECT_EQ(AccessibleRole(page.Slider()), QAccessible::Slider);
 }
 

@@ -144,14 +144,14 @@ TEST_F(BatchDialogTest, ShowsItsControls) {
     WithDialog([](CBatchDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("QRｺｰﾄﾞ一括生成"));
         EXPECT_EQ(dialog.ReplaceNewlineBox()->text(),
-                  QStringLiteral("「\\r\\n」を改行コード(CR/LF)に置き換える。"));
+                  QStringLiteral("「\\r\\n」を改行コード(CR/LF)に置き換える(&N)。"));
         EXPECT_FALSE(dialog.ReplaceNewlineBox()->isChecked());
         EXPECT_TRUE(dialog.TextFileEdit()->text().isEmpty());
         EXPECT_TRUE(dialog.FolderEdit()->text().isEmpty());
         EXPECT_EQ(dialog.OkButton()->text(), QStringLiteral("OK"));
         EXPECT_EQ(dialog.CancelButton()->text(), QStringLiteral("ｷｬﾝｾﾙ"));
-        EXPECT_EQ(dialog.FileButton()->text(), QStringLiteral("ﾌｧｲﾙ..."));
-        EXPECT_EQ(dialog.FolderButton()->text(), QStringLiteral("ﾌｫﾙﾀﾞ..."));
+        EXPECT_EQ(dialog.FileButton()->text(), QStringLiteral("ﾌｧｲﾙ(&F)..."));
+        EXPECT_EQ(dialog.FolderButton()->text(), QStringLiteral("ﾌｫﾙﾀﾞ(&D)..."));
         EXPECT_TRUE(dialog.OkButton()->isDefault());
         EXPECT_FALSE(dialog.ProgressBar()->isVisible());
         QStringList labels;
@@ -161,7 +161,7 @@ TEST_F(BatchDialogTest, ShowsItsControls) {
         labels.sort();
         QStringList expected{QStringLiteral("ﾃｷｽﾄﾌｧｲﾙを一行ずつQRｺｰﾄﾞに変換します。"),
                              QStringLiteral("QRｺｰﾄﾞは出力ﾌｫﾙﾀﾞにﾋﾞｯﾄﾏｯﾌﾟ形式で保存されます。"),
-                             QStringLiteral("ﾃｷｽﾄﾌｧｲﾙ"), QStringLiteral("出力ﾌｫﾙﾀﾞ")};
+                             QStringLiteral("ﾃｷｽﾄﾌｧｲﾙ(&I)"), QStringLiteral("出力ﾌｫﾙﾀﾞ(&O)")};
         expected.sort();
         EXPECT_EQ(labels, expected);
     });
@@ -539,8 +539,8 @@ TEST_F(BatchDialogTest, LabelSheetOptionsFollowTheOutputChoice) {
     Start();
     WithDialog([](CBatchDialog& dialog) {
         CLabelSheetOptions* sheet = dialog.SheetOptions();
-        EXPECT_EQ(sheet->BmpButton()->text(), QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟ(BMP)ﾌｧｲﾙ"));
-        EXPECT_EQ(sheet->PdfButton()->text(), QStringLiteral("PDFのラベルシート"));
+        EXPECT_EQ(sheet->BmpButton()->text(), QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟ(BMP)ﾌｧｲﾙ(&B)"));
+        EXPECT_EQ(sheet->PdfButton()->text(), QStringLiteral("PDFのラベルシート(&P)"));
         EXPECT_TRUE(sheet->BmpButton()->isChecked());
         EXPECT_FALSE(sheet->PaperBox()->isEnabled());
         QStringList papers;

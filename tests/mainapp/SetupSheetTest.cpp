@@ -158,7 +158,7 @@ TEST_F(SetupSheetTest, HasTwoTabsAndOkAndCancelOnly) {
         EXPECT_EQ(buttons, (QStringList{QStringLiteral("OK"), QStringLiteral("キャンセル")}));
         EXPECT_EQ(sheet.Page1().LinkBox()->text(), QStringLiteral("MosaikonでURLを表示(&U)"));
         EXPECT_EQ(sheet.Page1().SelectionBox()->text(), QStringLiteral("Mosaikonで選択範囲を表示(&Q)"));
-        EXPECT_EQ(sheet.Page1().ImageBox()->text(), QStringLiteral("Mosaikonで画像のURLを表示"));
+        EXPECT_EQ(sheet.Page1().ImageBox()->text(), QStringLiteral("Mosaikonで画像のURLを表示(&M)"));
         // the entries are the browser extension's: the page names its browsers, not IE
         QStringList intro;
         for (QLabel* label : sheet.Page1().findChildren<QLabel*>()) intro << label->text();
@@ -169,7 +169,7 @@ TEST_F(SetupSheetTest, HasTwoTabsAndOkAndCancelOnly) {
         for (QLabel* label : sheet.Page2().findChildren<QLabel*>())
             if (label != sheet.Page2().SizeLabel()) labels << label->text();
         EXPECT_EQ(labels, (QStringList{QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟの保存ｻｲｽﾞを設定してください。"),
-                                       QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟｻｲｽﾞ"), QStringLiteral("ﾋﾟｸｾﾙ"),
+                                       QStringLiteral("ﾋﾞｯﾄﾏｯﾌﾟｻｲｽﾞ(&S)"), QStringLiteral("ﾋﾟｸｾﾙ"),
                                        QStringLiteral("[←][→]キーでｻｲｽﾞ変更可能です。")}));
         EXPECT_EQ(sheet.Page2().Slider()->minimum(), 0);
         EXPECT_EQ(sheet.Page2().Slider()->maximum(), 300);

@@ -222,6 +222,18 @@ TEST_F(WizardTest, KeysCancelAndPressButtons) {
     EXPECT_FALSE(Exists(temp));
 }
 
+// The pages zoom for large text, the size page as the first.
+TEST_F(WizardTest, PagesZoomByKeys) {
+    m_frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+    ExpectZoomByKeys(*PageView(), InputWidget(*PageView()));
+    ASSERT_TRUE(Choose("kind_free", wizard::PAGE_FREE_INPUT));
+    Fill("text", "x");
+    ASSERT_TRUE(NextToSizeStep());
+    ASSERT_TRUE(WaitForLayout(*SaveView()));
+    ExpectZoomByKeys(*SaveView(), InputWidget(*SaveView()));
+}
+
 TEST_F(WizardTest, PreviewOpensTheTemporaryFile) {
     ASSERT_TRUE(Choose("kind_free", wizard::PAGE_FREE_INPUT));
     Fill("text", "x");
