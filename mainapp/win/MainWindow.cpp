@@ -218,12 +218,13 @@ bool CMainFrame::CreateChildren() {
     HINSTANCE instance = ::GetModuleHandleW(nullptr);
     m_hFont = CreateDialogFont(m_hWnd);
 
-    m_hTree = ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_TREEVIEWW, L"",
+    // A pane's window text is its accessible name, as the Qt window's panes have them.
+    m_hTree = ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_TREEVIEWW, Wide(HISTORY_PANE_NAME).c_str(),
                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES |
                                     TVS_LINESATROOT | TVS_SHOWSELALWAYS,
                                 0, 0, 0, 0, m_hWnd, reinterpret_cast<HMENU>(IDC_TREE), instance, nullptr);
     m_hList =
-        ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+        ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, Wide(LIST_HEADER).c_str(),
                           WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
                           0, 0, 0, 0, m_hWnd, reinterpret_cast<HMENU>(IDC_LIST), instance, nullptr);
     m_hHeader = ::CreateWindowExW(0, HEADER_CLASS, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, m_hWnd,

@@ -435,6 +435,25 @@ TEST_F(WinFrame, TheEditMenusListCommandsActOnTheListedTextAsTheContextMenus) {
     EXPECT_EQ(desktop.UnscriptedRequests(), 0);
 }
 
+std::string WindowText(HWND window) {
+    wchar_t text[256] = {};
+    ::GetWindowTextW(window, text, 256);
+    return Utf8(text);
+}
+
+TEST_F(WinFrame, ThePanesAreNamedAsInTheQtWindow) {
+    CMainFrame frame(desktop, settings);
+    ASSERT_TRUE(frame.Create({150, 150, 510, 450}));
+    frame.ShowText("HELLO"); // a row and a history item do not rename the panes
+    const std::pair<HWND, const char*> panes[] = {{frame.TreeWindow(), "履歴"},
+                                                  {frame.ListWindow(), "テキスト"},
+                                                  {frame.SymbolWindow(), "QRコード"},
+                                                  {frame.ToolbarWindow(), "ツールバー"}};
+    for (const auto& [window, name] : panes) {
+        EXPECT_EQ(WindowText(window), name); // what the system's accessibility proxy reads as its name
+    }
+}
+
 TEST_F(WinFrame, TheWizardSaysWhyAndHelpOpensTheManual) {
     CMainFrame frame(desktop, settings);
     ASSERT_TRUE(frame.Create({150, 150, 510, 450}));
