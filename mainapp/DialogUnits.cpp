@@ -16,7 +16,7 @@ QFont DialogFont(const QFont& base) {
     font.setFamilies(families);
     // a size given in pixels has no point size of its own
     const double basePoints = base.pointSizeF() > 0 ? base.pointSizeF() : QFontInfo(base).pointSizeF();
-    font.setPointSizeF(std::max(DIALOG_FONT_POINTS, basePoints));
+    font.setPointSizeF(std::max(static_cast<double>(DIALOG_FONT_POINTS), basePoints));
     return font;
 }
 

@@ -7,9 +7,6 @@
 
 namespace mosaikon {
 
-// The point size of the dialog templates.
-inline constexpr double DIALOG_FONT_POINTS = 9;
-
 // base in the dialogs' font (DIALOG_FONT_FAMILIES), at 9 points or at the
 // size of base when the desktop asks for larger text.
 QFont DialogFont(const QFont& base);

@@ -8,7 +8,9 @@
 
 #include "app/FrameLayout.h"
 #include "app/MosaikonTexts.h"
+#include "app/SymbolState.h"
 #include "image/MonoBitmap.h"
+#include "mainapp/win/DialogTemplate.h"
 #include "mainapp/win/DropTarget.h"
 #include "mainapp/win/MainWindow.h"
 #include "mainapp/win/SymbolExport.h"
@@ -24,6 +26,7 @@
 #include <ole2.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -99,6 +102,31 @@ TEST(WinMenu, AcceleratorsOfTheShortcuts) {
     for (const ACCEL& a : table) EXPECT_NE(a.cmd, ID_FILE_PRINT);
 }
 
+TEST(WinFont, TheDialogsAndThePanesNameTheSharedDialogFont) {
+    const win::DialogTemplate dialog(DS_SETFONT | WS_POPUP, 100, 50, "題");
+    // DLGTEMPLATEEX: 13 words of header, no menu, no class, the caption, then the font
+    const auto* words = reinterpret_cast<const WORD*>(dialog.Get()) + 13;
+    EXPECT_EQ(words[0], 0);
+    EXPECT_EQ(words[1], 0);
+    words += 2;
+    EXPECT_EQ(Utf8(reinterpret_cast<const wchar_t*>(words)), "題");
+    words += 2;
+    EXPECT_EQ(words[0], DIALOG_FONT_POINTS);
+    EXPECT_EQ(Utf8(reinterpret_cast<const wchar_t*>(words + 3)), DIALOG_FONT_FAMILIES[0]);
+
+    TempFolder folder;
+    platform::ProfileSettings settings{folder / "Mosaikon.ini"};
+    platform::ScriptedDesktopServices desktop;
+    CMainFrame frame(desktop, settings);
+    ASSERT_TRUE(frame.Create({150, 150, 510, 450}));
+    for (HWND pane : {frame.TreeWindow(), frame.ListWindow()}) {
+        LOGFONTW font{};
+        ASSERT_TRUE(::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(pane, WM_GETFONT, 0, 0)), sizeof font,
+                                 &font));
+        EXPECT_EQ(Utf8(font.lfFaceName), DIALOG_FONT_FAMILIES[0]);
+    }
+}
+
 TEST(WinInput, LineBreaksBetweenTheFieldAndTheText) {
     struct Case {
         std::string text, field;
@@ -109,6 +137,130 @@ TEST(WinInput, LineBreaksBetweenTheFieldAndTheText) {
     for (const Case& c : cases)
         if (c.text.find('\r') == std::string::npos) EXPECT_EQ(win::TextLineBreaks(c.field), c.text) << c.text;
     EXPECT_EQ(win::TextLineBreaks("a\rb"), "a\rb"); // a lone CR stays
+}
+
+// What the input dialog's preview draws for a text, read while the dialog
+// runs: at the start and scrolled to the end of both bars.
+struct PreviewShot {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels; // width x height, top row first
+    bool Dark(int x, int y) const { return (pixels[static_cast<size_t>(y) * width + x] & 0xFF) < 128; }
+};
+struct PreviewRun {
+    std::string text;
+    bool found = false;
+    bool scrollBars = false;
+    int horizontalRange = 0;
+    PreviewShot start, end;
+};
+PreviewRun* g_previewRun = nullptr;
+
+PreviewShot ShootPreview(HWND preview) {
+    PreviewShot shot;
+    RECT client;
+    ::GetClientRect(preview, &client);
+    shot.width = client.right;
+    shot.height = client.bottom;
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), shot.width, -shot.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HDC screen = ::GetDC(nullptr);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ::ReleaseDC(nullptr, screen);
+    HGDIOBJ old = ::SelectObject(dc, bitmap);
+    RECT all{0, 0, shot.width, shot.height};
+    HBRUSH grey = ::CreateSolidBrush(RGB(128, 128, 128)); // neither module colour: what is not drawn
+    ::FillRect(dc, &all, grey);
+    ::DeleteObject(grey);
+    ::SendMessageW(preview, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    ::GdiFlush();
+    const auto* pixels = static_cast<const uint32_t*>(bits);
+    shot.pixels.assign(pixels, pixels + static_cast<size_t>(shot.width) * shot.height);
+    ::SelectObject(dc, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+    return shot;
+}
+
+void CALLBACK DrivePreview(HWND, UINT, UINT_PTR timer, DWORD) {
+    HWND dialog = ::FindWindowW(L"#32770", Wide(TEXT_INPUT_TITLE).c_str());
+    if (!dialog) return; // not up yet
+    ::KillTimer(nullptr, timer);
+    PreviewRun& run = *g_previewRun;
+    run.found = true;
+    HWND preview = ::GetDlgItem(dialog, win::IDC_INPUT_PREVIEW);
+    run.scrollBars = (::GetWindowLongPtrW(preview, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL)) != 0;
+    SCROLLINFO info{sizeof info, SIF_RANGE, 0, 0, 0, 0, 0};
+    if (run.scrollBars && ::GetScrollInfo(preview, SB_HORZ, &info)) run.horizontalRange = info.nMax + 1;
+    run.start = ShootPreview(preview);
+    ::SendMessageW(preview, WM_HSCROLL, SB_BOTTOM, 0);
+    ::SendMessageW(preview, WM_VSCROLL, SB_BOTTOM, 0);
+    run.end = ShootPreview(preview);
+    ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+PreviewRun RunPreview(const std::string& text) {
+    PreviewRun run{text};
+    // a main window closed earlier left its quit message, which would end the dialog at once
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {}
+    g_previewRun = &run;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, DrivePreview);
+    // the field starts with the text, and the preview with its symbol
+    EXPECT_FALSE(win::AskForText(nullptr, text).has_value()); // cancelled
+    if (!run.found) ::KillTimer(nullptr, timer);
+    g_previewRun = nullptr;
+    return run;
+}
+
+// Every module of the symbol whose pixels lie in the shot, drawn side pixels
+// square from -offset, has the symbol's colour at its centre; returns how many.
+int CheckModules(const PreviewShot& shot, const image::MonoImage& symbol, int side, POINT offset) {
+    const int n = symbol.Side();
+    int seen = 0;
+    for (int my = 0; my < n; ++my)
+        for (int mx = 0; mx < n; ++mx) {
+            const int x = (2 * mx + 1) * side / (2 * n) - offset.x;
+            const int y = (2 * my + 1) * side / (2 * n) - offset.y;
+            if (x < 0 || y < 0 || x >= shot.width || y >= shot.height) continue;
+            EXPECT_EQ(shot.Dark(x, y), symbol.IsBlack(mx, my)) << mx << "," << my;
+            if (shot.Dark(x, y) != symbol.IsBlack(mx, my)) return -1;
+            ++seen;
+        }
+    return seen;
+}
+
+TEST(WinInput, ThePreviewShowsTheWholeSymbolFittedOrScrolledAtTheReadableSize) {
+    app::CSymbolState hello;
+    hello.ShowSymbol("HELLO");
+    const PreviewRun fitted = RunPreview("HELLO");
+    ASSERT_TRUE(fitted.found);
+    EXPECT_FALSE(fitted.scrollBars);
+    const int n = hello.SymbolImage().Side();
+    const int side = std::min(fitted.start.width, fitted.start.height);
+    ASSERT_GE(side, VIEW_PIXELS_PER_MODULE * n);
+    // every module, the quiet zone's and the finder patterns' at three corners
+    EXPECT_EQ(CheckModules(fitted.start, hello.SymbolImage(), side, {0, 0}), n * n);
+    EXPECT_EQ(CheckModules(fitted.end, hello.SymbolImage(), side, {0, 0}), n * n);
+
+    // too large to fit at the readable size: drawn at it, and scrolled to the end
+    const std::string text(1000, 'A');
+    app::CSymbolState large;
+    large.ShowSymbol(text);
+    const image::MonoImage& symbol = large.SymbolImage();
+    const int enlarged = VIEW_PIXELS_PER_MODULE * symbol.Side();
+    const PreviewRun scrolled = RunPreview(text);
+    ASSERT_TRUE(scrolled.found);
+    ASSERT_GT(enlarged, std::min(scrolled.start.width, scrolled.start.height));
+    EXPECT_TRUE(scrolled.scrollBars);
+    EXPECT_EQ(scrolled.horizontalRange, enlarged);
+    EXPECT_GT(CheckModules(scrolled.start, symbol, enlarged, {0, 0}), 0);
+    // the last pixels of the symbol are the last of the view
+    const POINT end{enlarged - scrolled.end.width, enlarged - scrolled.end.height};
+    EXPECT_GT(CheckModules(scrolled.end, symbol, enlarged, end), 0);
+    EXPECT_EQ(scrolled.end.Dark(scrolled.end.width - 1, scrolled.end.height - 1),
+              symbol.IsBlack(symbol.Side() - 1, symbol.Side() - 1));
 }
 
 class WinFrame : public ::testing::Test {
@@ -355,6 +507,77 @@ TEST_F(WinFrame, F6MovesTheFocusAcrossThePanesAndShiftF6Back) {
     EXPECT_EQ(::GetFocus(), frame.TreeWindow());
     frame.RunCommand(win::ID_PREVIOUS_PANE);
     EXPECT_EQ(::GetFocus(), frame.SymbolWindow());
+}
+
+TEST_F(WinFrame, TheEditMenusListCommandsActOnTheListedTextAsTheContextMenus) {
+    CMainFrame frame(desktop, settings);
+    ASSERT_TRUE(frame.Create({150, 150, 510, 450}));
+    HMENU edit = ::GetSubMenu(::GetMenu(frame.Hwnd()), 1);
+    ASSERT_EQ(::GetMenuItemCount(edit), 6); // paste, input, copy, separator, the list's two
+    EXPECT_EQ(::GetMenuState(edit, 3, MF_BYPOSITION) & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
+    EXPECT_EQ(::GetMenuItemID(edit, 4), static_cast<UINT>(ID_OPEN_IN_BROWSER));
+    EXPECT_EQ(MenuText(edit, 4), "ブラウザで表示(&B)");
+    EXPECT_EQ(::GetMenuItemID(edit, 5), static_cast<UINT>(ID_DOWNLOAD_IMAGE));
+    EXPECT_EQ(MenuText(edit, 5), "Mosaikonでダウンロード(&Q)");
+
+    struct Case {
+        std::string text;
+        bool open, download;
+    };
+    const Case cases[] = {{"HELLO", false, false},
+                          {"https://example.com/", true, false},
+                          {"HTTP://EXAMPLE.COM/PICTURE.PNG", true, true},
+                          {"ftp://example.com/a.png", false, false}};
+    auto grayed = [&](int command) {
+        return (::GetMenuState(edit, static_cast<UINT>(command), MF_BYCOMMAND) & MF_GRAYED) != 0;
+    };
+    EXPECT_FALSE(frame.IsCommandEnabled(ID_OPEN_IN_BROWSER)); // no text listed
+    for (const Case& c : cases) {
+        ASSERT_TRUE(frame.ShowText(c.text));
+        ::SendMessageW(frame.Hwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(edit), 1);
+        EXPECT_EQ(frame.IsCommandEnabled(ID_OPEN_IN_BROWSER), c.open) << c.text;
+        EXPECT_EQ(frame.IsCommandEnabled(ID_DOWNLOAD_IMAGE), c.download) << c.text;
+        EXPECT_EQ(grayed(ID_OPEN_IN_BROWSER), !c.open) << c.text;
+        EXPECT_EQ(grayed(ID_DOWNLOAD_IMAGE), !c.download) << c.text;
+    }
+    // the highlighted item's prompt is the context menu's
+    ::SendMessageW(frame.Hwnd(), WM_MENUSELECT, MAKEWPARAM(ID_DOWNLOAD_IMAGE, MF_STRING),
+                   reinterpret_cast<LPARAM>(edit));
+    EXPECT_EQ(frame.StatusText(), PROMPT_DOWNLOAD_IMAGE);
+    ::SendMessageW(frame.Hwnd(), WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+
+    // opening hands the listed address to the default browser
+    ASSERT_TRUE(frame.ShowText("HTTP://EXAMPLE.COM/PICTURE.PNG"));
+    const size_t events = desktop.Events().size();
+    frame.RunCommand(ID_OPEN_IN_BROWSER);
+    ASSERT_EQ(desktop.Events().size(), events + 1);
+    EXPECT_EQ(desktop.Events().back().kind, platform::ScriptedDesktopServices::EventKind::ShellOpen);
+    EXPECT_EQ(desktop.Events().back().text, "HTTP://EXAMPLE.COM/PICTURE.PNG");
+    // a text they do not enable: nothing happens
+    frame.ShowText("HELLO");
+    frame.RunCommand(ID_OPEN_IN_BROWSER);
+    frame.RunCommand(ID_DOWNLOAD_IMAGE);
+    EXPECT_EQ(desktop.Events().size(), events + 1);
+    EXPECT_EQ(desktop.UnscriptedRequests(), 0);
+}
+
+std::string WindowText(HWND window) {
+    wchar_t text[256] = {};
+    ::GetWindowTextW(window, text, 256);
+    return Utf8(text);
+}
+
+TEST_F(WinFrame, ThePanesAreNamedAsInTheQtWindow) {
+    CMainFrame frame(desktop, settings);
+    ASSERT_TRUE(frame.Create({150, 150, 510, 450}));
+    frame.ShowText("HELLO"); // a row and a history item do not rename the panes
+    const std::pair<HWND, const char*> panes[] = {{frame.TreeWindow(), "履歴"},
+                                                  {frame.ListWindow(), "テキスト"},
+                                                  {frame.SymbolWindow(), "QRコード"},
+                                                  {frame.ToolbarWindow(), "ツールバー"}};
+    for (const auto& [window, name] : panes) {
+        EXPECT_EQ(WindowText(window), name); // what the system's accessibility proxy reads as its name
+    }
 }
 
 TEST_F(WinFrame, TheWizardSaysWhyAndHelpOpensTheManual) {
