@@ -1,0 +1,100 @@
+// What the end-to-end tests of Mosaikon.exe ask of the Windows side itself,
+// run under Wine beside the program:
+//   gui-probe clipboard FILE        puts FILE's UTF-8 text on the clipboard
+//                                   (CF_UNICODETEXT) as another program would
+//   gui-probe regquery KEY [VALUE]  reads a value of HKEY_CURRENT_USER\KEY with
+//                                   RegQueryValueExW (VALUE empty or left out:
+//                                   the default value) and prints it as UTF-8:
+//                                   "REG_SZ text" or "REG_DWORD 123"
+// Exit status 0 on success, 1 when the key or value is missing, 2 on misuse.
+#include "platform/win/WideText.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::win::Utf8;
+using platform::win::Wide;
+
+// Standard output as raw UTF-8 bytes with "\n" line ends: the tests read it
+// through a pipe, so no console code page gets in between.
+void Print(const std::string& line) {
+    const std::string out = line + "\n";
+    DWORD written = 0;
+    ::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), out.data(), static_cast<DWORD>(out.size()), &written,
+                nullptr);
+}
+
+int PutOnClipboard(const std::wstring& path) {
+    std::ifstream in(path.c_str(), std::ios::binary);
+    if (!in) {
+        Print("cannot read " + Utf8(path));
+        return 1;
+    }
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::wstring wide = Wide(text);
+    const size_t bytes = (wide.size() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+    if (!memory) return 1;
+    std::memcpy(::GlobalLock(memory), wide.c_str(), bytes);
+    ::GlobalUnlock(memory);
+    if (!::OpenClipboard(nullptr)) {
+        ::GlobalFree(memory);
+        Print("cannot open the clipboard");
+        return 1;
+    }
+    ::EmptyClipboard();
+    const bool placed = ::SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+    ::CloseClipboard();
+    if (!placed) ::GlobalFree(memory);
+    return placed ? 0 : 1;
+}
+
+int QueryValue(const std::wstring& key, const std::wstring& value) {
+    HKEY opened = nullptr;
+    if (::RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS) {
+        Print("no key");
+        return 1;
+    }
+    DWORD type = 0, size = 0;
+    LONG status = ::RegQueryValueExW(opened, value.c_str(), nullptr, &type, nullptr, &size);
+    std::vector<BYTE> data(size + sizeof(wchar_t));
+    if (status == ERROR_SUCCESS)
+        status = ::RegQueryValueExW(opened, value.c_str(), nullptr, &type, data.data(), &size);
+    ::RegCloseKey(opened);
+    if (status != ERROR_SUCCESS) {
+        Print("no value");
+        return 1;
+    }
+    if (type == REG_DWORD && size == sizeof(DWORD)) {
+        DWORD number = 0;
+        std::memcpy(&number, data.data(), sizeof number);
+        Print("REG_DWORD " + std::to_string(number));
+        return 0;
+    }
+    if (type == REG_SZ || type == REG_EXPAND_SZ) {
+        std::wstring text(reinterpret_cast<const wchar_t*>(data.data()), size / sizeof(wchar_t));
+        while (!text.empty() && text.back() == L'\0') text.pop_back();
+        Print(std::string(type == REG_SZ ? "REG_SZ " : "REG_EXPAND_SZ ") + Utf8(text));
+        return 0;
+    }
+    Print("type " + std::to_string(type) + " of " + std::to_string(size) + " bytes");
+    return 0;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    const std::wstring command = argc > 1 ? argv[1] : L"";
+    if (command == L"clipboard" && argc == 3) return PutOnClipboard(argv[2]);
+    if (command == L"regquery" && (argc == 3 || argc == 4))
+        return QueryValue(argv[2], argc == 4 ? argv[3] : L"");
+    Print("usage: gui-probe clipboard FILE | regquery KEY [VALUE]");
+    return 2;
+}

@@ -1,0 +1,248 @@
+#!/usr/bin/env python3
+"""End-to-end tests of Mosaikon.exe under Wine and Xvfb, driven from outside
+as a user would: the program is started from the unpacked release zip, keys
+and clicks go through xdotool, and what the window shows is read from
+screenshots by zxing-cpp and zbar (mosaikon-read-symbol).
+
+  mosaikon_gui_tests.py template PREFIX        makes the template prefix
+  mosaikon_gui_tests.py CASE --template PREFIX --zip ZIP --reader READER \
+      --linux-cli CLI --probe GUI_PROBE_EXE [--program MOSAIKON_EXE]
+
+One case per run (CTest runs each as a test of its own); every run has its
+own copy of the prefix and its own X server.
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import winegui  # noqa: E402
+from winegui import Failure  # noqa: E402
+
+MAIN_TITLE = "^Mosaikon$"
+SETTINGS_KEYS = ["WinPosX", "WinPosY", "WinWidth", "WinHeight", "TreeViewWidth", "ListViewHeight"]
+DEFAULT_PLACEMENT = [150, 150, 510, 450, 100, 100]
+
+
+class Run:
+    """A session with Mosaikon.exe unpacked into the prefix's C:\\Mosaikon."""
+
+    def __init__(self, options):
+        self.options = options
+        self.session = winegui.Session(options.template)
+        folder = self.session.unpack(options.zip)
+        found = [os.path.join(top, "Mosaikon.exe") for top, _, files in os.walk(folder) if "Mosaikon.exe" in files]
+        if found:
+            self.program_dir = os.path.dirname(found[0])
+        else:
+            # a release without the main program: put the build's beside the CLI
+            tops = [os.path.join(folder, n) for n in os.listdir(folder)]
+            self.program_dir = tops[0] if len(tops) == 1 and os.path.isdir(tops[0]) else folder
+            shutil.copy(options.program, os.path.join(self.program_dir, "Mosaikon.exe"))
+        self.program = self.windows_path(os.path.join(self.program_dir, "Mosaikon.exe"))
+        shutil.copy(options.probe, self.session.drive_c("gui-probe.exe"))
+
+    def windows_path(self, path):
+        """C:\\... for a file inside drive_c."""
+        relative = os.path.relpath(path, self.session.drive_c())
+        return "C:\\" + relative.replace("/", "\\")
+
+    def settings_file(self):
+        return self.session.appdata("Mosaikon", "Mosaikon.ini")
+
+    def write_settings(self, values):
+        path = self.settings_file()
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as out:
+            out.write(ini_bytes(values))
+
+    def start(self, *args):
+        process = self.session.start(self.program, *args)
+        window = self.session.wait_window(MAIN_TITLE)
+        return process, window
+
+    def expect_symbol(self, expected, what):
+        try:
+            return winegui.wait_symbol(self.session, self.options.reader, expected)
+        except Failure as failure:
+            raise Failure(f"{what}: {failure}") from None
+
+    def close(self):
+        self.session.close()
+
+
+def ini_bytes(values):
+    lines = ["[Setting]"] + [f"{key}={value}" for key, value in values]
+    return ("\r\n".join(lines) + "\r\n").encode("ascii")
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+    print("ok:", message)
+
+
+# --- the cases ---------------------------------------------------------------
+
+def case_start_shows_symbol(run):
+    """A text on the command line: the window titled Mosaikon shows its symbol."""
+    text = "Mosaikon under Wine 12345"
+    _, window = run.start(text)
+    check(run.session.title(window) == "Mosaikon", "the main window's title is Mosaikon")
+    run.expect_symbol(text.encode("cp932"), "the started text")
+    print("ok: both readers read the started text from the screen")
+
+
+def case_second_start_hands_over(run):
+    """A second start hands its Japanese text to the running window and ends."""
+    first, window = run.start("first text")
+    run.expect_symbol(b"first text", "the first text")
+    text = "二度目の起動で渡す日本語のテキスト"
+    second = run.session.start(run.program, text)
+    status = run.session.wait_exit(second)
+    check(status == 0, f"the second start ends (status {status})")
+    check(first.poll() is None, "the first instance still runs")
+    check(run.session.windows(MAIN_TITLE) == [window], "no second main window appeared")
+    run.expect_symbol(text.encode("cp932"), "the handed-over text")
+    print("ok: the running window shows the handed-over text's symbol")
+
+
+def case_paste(run):
+    """Ctrl+V takes the clipboard's text, line breaks included."""
+    _, window = run.start()
+    text = "貼り付けたテキスト\r\n二行目 line 2"
+    source = run.session.drive_c("clip.txt")
+    with open(source, "wb") as out:
+        out.write(text.encode("utf-8"))
+    status, output = run.session.run("C:\\gui-probe.exe", "clipboard", "C:\\clip.txt")
+    check(status == 0, f"the clipboard holds the text ({output.strip()})")
+    run.session.keys(window, "ctrl+v")
+    run.expect_symbol(text.encode("cp932"), "the pasted text")
+    print("ok: the pasted text's symbol, line break included, is on the screen")
+
+
+def save_through_dialog(run, window, keys, name):
+    """Opens the save dialog with keys, types the name and confirms it."""
+    before = set(run.session.windows("."))
+    run.session.keys(window, *keys)
+    dialog = None
+    until = time.monotonic() + winegui.WAIT
+    while dialog is None and time.monotonic() < until:
+        new = [w for w in run.session.windows(".") if w not in before and run.session.title(w)]
+        dialog = new[-1] if new else None
+        time.sleep(winegui.STEP)
+    if dialog is None:
+        raise Failure("no save dialog appeared")
+    print(f"ok: the save dialog \"{run.session.title(dialog)}\" appeared")
+    run.session.type(dialog, name)
+    run.session.keys(dialog, "Return")
+    run.session.wait_gone(dialog)
+
+
+def wait_file(path, timeout=winegui.WAIT):
+    until = time.monotonic() + timeout
+    while time.monotonic() < until:
+        if os.path.exists(path):
+            # the program writes it under another name and renames it
+            time.sleep(0.5)
+            return
+        time.sleep(winegui.STEP)
+    raise Failure(f"{path} was not written")
+
+
+def linux_bmp(run, text, size):
+    with tempfile.TemporaryDirectory() as scratch:
+        target = os.path.join(scratch, "linux.bmp")
+        env = dict(os.environ, MOSAIKON_INI=os.path.join(scratch, "none.ini"))
+        subprocess.run([run.options.linux_cli, "encode", "-s", str(size), "-o", target, text], env=env, check=True)
+        with open(target, "rb") as data:
+            return data.read()
+
+
+def case_save_bmp_matches_linux(run):
+    """The saved BMP is byte for byte the Linux program's for the text and size."""
+    run.write_settings([("BmpSize", 123)])
+    text = "保存するシンボル Save 2026"
+    _, window = run.start(text)
+    run.expect_symbol(text.encode("cp932"), "the started text")
+    os.makedirs(run.session.drive_c("out"))
+    # through the menu: File, Save as (its access keys), and the name without extension
+    save_through_dialog(run, window, ["alt+f", "a"], "C:\\out\\menu")
+    wait_file(run.session.drive_c("out", "menu.bmp"))
+    with open(run.session.drive_c("out", "menu.bmp"), "rb") as data:
+        saved = data.read()
+    check(saved == linux_bmp(run, text, 123), "the BMP saved through the menu (BmpSize 123) is the Linux CLI's")
+    # and through Ctrl+S with the default size
+    run.write_settings([])
+    save_through_dialog(run, window, ["ctrl+s"], "C:\\out\\keys.bmp")
+    wait_file(run.session.drive_c("out", "keys.bmp"))
+    with open(run.session.drive_c("out", "keys.bmp"), "rb") as data:
+        saved = data.read()
+    check(saved == linux_bmp(run, text, 150), "the BMP saved through Ctrl+S (default 150) is the Linux CLI's")
+
+
+def close_through_menu(run, process, window):
+    run.session.keys(window, "alt+f", "x")
+    status = run.session.wait_exit(process)
+    check(status == 0, f"the program ends through File, Exit (status {status})")
+
+
+def case_close_writes_settings(run):
+    """Closing writes the placement and pane sizes; a later start uses them."""
+    path = run.settings_file()
+    check(not os.path.exists(path), "no settings file before the first start")
+    process, window = run.start("settings")
+    close_through_menu(run, process, window)
+    with open(path, "rb") as data:
+        written = data.read()
+    expected = ini_bytes(zip(SETTINGS_KEYS, DEFAULT_PLACEMENT))
+    check(written == expected, f"the defaults are written on close ({written!r})")
+    # a placement of the user's comes back as it was
+    placement = [40, 30, 700, 560, 180, 140]
+    run.write_settings(list(zip(SETTINGS_KEYS, placement)) + [("BmpSize", 99)])
+    process, window = run.start("settings again")
+    x, y, width, height = run.session.geometry(window)
+    check(x >= 40 and y >= 30 and x + width <= 700 and y + height <= 560 and width > 600,
+          f"the window takes the stored rectangle ({x}, {y}, {width}, {height})")
+    close_through_menu(run, process, window)
+    with open(path, "rb") as data:
+        written = data.read()
+    expected = ini_bytes(list(zip(SETTINGS_KEYS, placement)) + [("BmpSize", 99)])
+    check(written == expected, f"the stored placement and sizes are written back unchanged ({written!r})")
+
+
+CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}
+
+
+def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "template":
+        winegui.make_template(sys.argv[2])
+        print("template prefix made:", sys.argv[2])
+        return 0
+    parser = argparse.ArgumentParser()
+    parser.add_argument("case", choices=sorted(CASES))
+    parser.add_argument("--template", required=True)
+    parser.add_argument("--zip", required=True)
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--reader", required=True)
+    parser.add_argument("--linux-cli", required=True)
+    parser.add_argument("--probe", required=True)
+    options = parser.parse_args()
+    run = Run(options)
+    try:
+        CASES[options.case](run)
+    except (Failure, subprocess.SubprocessError, OSError) as failure:
+        print("FAILED:", failure)
+        return 1
+    finally:
+        run.close()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
