@@ -7,7 +7,7 @@
 #include <cstring>
 
 #ifdef _WIN32
-#include "cli/win/CommandLine.h"
+#include "platform/win/CommandLine.h"
 
 #include <fcntl.h>
 #include <io.h>
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
-    std::vector<std::string> arguments = cli::win::CommandLineArguments();
+    std::vector<std::string> arguments = platform::win::CommandLineArguments();
     std::vector<char*> pointers;
     for (std::string& argument : arguments) pointers.push_back(argument.data());
     pointers.push_back(nullptr);

@@ -1,4 +1,4 @@
-#include "cli/win/CommandLine.h"
+#include "platform/win/CommandLine.h"
 
 #include "platform/win/WideText.h"
 
@@ -6,7 +6,7 @@
 // shellapi.h needs windows.h before it.
 #include <shellapi.h>
 
-namespace cli::win {
+namespace platform::win {
 
 std::vector<std::string> CommandLineArguments() {
     std::vector<std::string> arguments;
@@ -18,4 +18,4 @@ std::vector<std::string> CommandLineArguments() {
     return arguments;
 }
 
-} // namespace cli::win
+} // namespace platform::win

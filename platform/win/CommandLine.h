@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace cli::win {
+namespace platform::win {
 
 // Each argument in UTF-8, as the other platforms' shells give them, whatever
 // the system's ANSI code page: paths go to the wide file calls unchanged and
@@ -12,4 +12,4 @@ namespace cli::win {
 // have lost every character the ANSI code page lacks).
 std::vector<std::string> CommandLineArguments();
 
-} // namespace cli::win
+} // namespace platform::win

@@ -1,0 +1,651 @@
+#include "mainapp/win/MainWindow.h"
+
+#include "app/FrameLayout.h"
+#include "app/MosaikonTexts.h"
+#include "app/TextLabel.h"
+#include "image/MonoBitmap.h"
+#include "platform/DesktopServices.h"
+#include "platform/Settings.h"
+#include "platform/win/WideText.h"
+
+#include <commctrl.h>
+#include <windowsx.h>
+
+#include <algorithm>
+#include <optional>
+
+namespace mosaikon::win {
+
+using platform::win::Wide;
+
+namespace {
+
+constexpr wchar_t FRAME_CLASS[] = L"MosaikonMainFrame";
+constexpr wchar_t SYMBOL_CLASS[] = L"MosaikonSymbolView";
+constexpr wchar_t HEADER_CLASS[] = L"MosaikonViewHeader";
+
+// The draggable bars between tree and right side and between list and lower
+// area; the one between header strip and symbol view is a fixed gap.
+constexpr int BAR_SIZE = 4;
+constexpr int FIXED_GAP = 3;
+constexpr int HEADER_HEIGHT = 20;
+constexpr COLORREF HEADER_COLOUR = RGB(212, 208, 200);
+
+// The frame's child windows are told apart by these ids.
+enum ChildId : int { IDC_TREE = 1, IDC_LIST, IDC_HEADER, IDC_SYMBOL, IDC_TOOLBAR, IDC_STATUS };
+
+int WidthOf(const WindowRect& r) {
+    return platform::ClampToScreenExtent(static_cast<long long>(r.right) - r.left);
+}
+int HeightOf(const WindowRect& r) {
+    return platform::ClampToScreenExtent(static_cast<long long>(r.bottom) - r.top);
+}
+
+HFONT CreateDialogFont(HWND window) {
+    HDC dc = ::GetDC(window);
+    const int height = -::MulDiv(9, ::GetDeviceCaps(dc, LOGPIXELSY), 72);
+    ::ReleaseDC(window, dc);
+    return ::CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
+                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                         DEFAULT_PITCH | FF_DONTCARE, Wide(DIALOG_FONT_FAMILIES[0]).c_str());
+}
+
+std::wstring LabelOf(const ShownText& text) { return Wide(TextLabel(text.bytes, text.keptAsUtf8)); }
+
+// The virtual key of a shortcut's last part: "Ctrl+S" gives 'S', "F1" VK_F1.
+std::optional<ACCEL> AcceleratorOf(std::string_view shortcut, int command) {
+    ACCEL accel{};
+    accel.fVirt = FVIRTKEY;
+    accel.cmd = static_cast<WORD>(command);
+    for (;;) {
+        const size_t plus = shortcut.find('+');
+        if (plus == std::string_view::npos) break;
+        const std::string_view modifier = shortcut.substr(0, plus);
+        if (modifier == "Ctrl")
+            accel.fVirt |= FCONTROL;
+        else if (modifier == "Shift")
+            accel.fVirt |= FSHIFT;
+        else if (modifier == "Alt")
+            accel.fVirt |= FALT;
+        else
+            return std::nullopt;
+        shortcut.remove_prefix(plus + 1);
+    }
+    if (shortcut.size() == 1 &&
+        ((shortcut[0] >= 'A' && shortcut[0] <= 'Z') || (shortcut[0] >= '0' && shortcut[0] <= '9')))
+        accel.key = static_cast<WORD>(shortcut[0]);
+    else if (shortcut.size() >= 2 && shortcut[0] == 'F' && shortcut.size() <= 3)
+        accel.key = static_cast<WORD>(VK_F1 + std::stoi(std::string(shortcut.substr(1))) - 1);
+    else
+        return std::nullopt;
+    return accel;
+}
+
+} // namespace
+
+bool OffersCommand(int command) {
+    // printing needs a preview and PDF output that the Windows build lacks
+    return command != ID_FILE_PRINT && CommandTextOf(command) != nullptr;
+}
+
+HMENU BuildMainMenu() {
+    HMENU bar = ::CreateMenu();
+    for (const MenuLayout& menu : MAIN_MENUS) {
+        HMENU popup = ::CreatePopupMenu();
+        for (int command : OfferedCommands(menu.commands, OffersCommand)) {
+            if (command == SEPARATOR) {
+                ::AppendMenuW(popup, MF_SEPARATOR, 0, nullptr);
+                continue;
+            }
+            ::AppendMenuW(popup, MF_STRING, static_cast<UINT_PTR>(command),
+                          Wide(CommandTextOf(command)->text).c_str());
+        }
+        ::AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), Wide(menu.title).c_str());
+    }
+    return bar;
+}
+
+std::vector<ACCEL> AcceleratorTable() {
+    std::vector<ACCEL> table;
+    for (const CommandText& c : COMMAND_TEXTS)
+        if (c.shortcut && OffersCommand(c.id))
+            if (const std::optional<ACCEL> accel = AcceleratorOf(c.shortcut, c.id)) table.push_back(*accel);
+    // F1 for help, as everywhere on Windows
+    table.push_back({FVIRTKEY, VK_F1, static_cast<WORD>(ID_HELP)});
+    return table;
+}
+
+namespace {} // namespace
+
+CMainFrame::CMainFrame(platform::DesktopServices& desktop, platform::ProfileSettings& settings)
+    : m_desktop(desktop), m_settings(settings) {}
+
+CMainFrame::~CMainFrame() {
+    if (m_hWnd) ::DestroyWindow(m_hWnd);
+    if (m_hAccel) ::DestroyAcceleratorTable(m_hAccel);
+    if (m_hFont) ::DeleteObject(m_hFont);
+}
+
+CMainFrame* CMainFrame::FromWindow(HWND window) {
+    return reinterpret_cast<CMainFrame*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+bool CMainFrame::RegisterClasses() {
+    static bool registered = false;
+    if (registered) return true;
+    HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    WNDCLASSEXW frame{};
+    frame.cbSize = sizeof frame;
+    frame.lpfnWndProc = FrameProc;
+    frame.hInstance = instance;
+    frame.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    frame.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    frame.lpszClassName = FRAME_CLASS;
+    frame.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(128));
+    frame.hIconSm =
+        static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(153), IMAGE_ICON,
+                                        ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON), 0));
+    WNDCLASSEXW symbol = frame;
+    symbol.lpfnWndProc = SymbolProc;
+    symbol.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    symbol.lpszClassName = SYMBOL_CLASS;
+    symbol.hIcon = symbol.hIconSm = nullptr;
+    symbol.style = CS_HREDRAW | CS_VREDRAW; // repainted whole when its size changes
+    WNDCLASSEXW header = symbol;
+    header.lpfnWndProc = HeaderProc;
+    header.lpszClassName = HEADER_CLASS;
+    header.hbrBackground = nullptr;
+    registered = ::RegisterClassExW(&frame) && ::RegisterClassExW(&symbol) && ::RegisterClassExW(&header);
+    return registered;
+}
+
+bool CMainFrame::Create(const WindowRect& rect) {
+    if (!RegisterClasses()) return false;
+    m_createdRect = rect;
+    const PaneSizes panes = settings::ReadPaneSizes(m_settings);
+    m_nTreeWidth = panes.treeWidth;
+    m_nListHeight = panes.listHeight;
+    // The four values are used as they stand, not checked against the screen;
+    // only values beyond any screen's coordinates are brought into range.
+    std::vector<ACCEL> accelerators = AcceleratorTable();
+    m_hAccel = ::CreateAcceleratorTableW(accelerators.data(), static_cast<int>(accelerators.size()));
+    HMENU menu = BuildMainMenu();
+    m_hWnd =
+        ::CreateWindowExW(WS_EX_ACCEPTFILES, FRAME_CLASS, L"Mosaikon", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                          platform::ClampToScreen(rect.left), platform::ClampToScreen(rect.top),
+                          WidthOf(rect), HeightOf(rect), nullptr, menu, ::GetModuleHandleW(nullptr), this);
+    if (!m_hWnd) ::DestroyMenu(menu);
+    return m_hWnd != nullptr && m_hTree != nullptr;
+}
+
+LRESULT CALLBACK CMainFrame::FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* frame = static_cast<CMainFrame*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        frame->m_hWnd = window;
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(frame));
+    }
+    CMainFrame* frame = FromWindow(window);
+    if (!frame) return ::DefWindowProcW(window, message, wParam, lParam);
+    const LRESULT result = frame->OnMessage(message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        frame->m_hWnd = nullptr;
+    }
+    return result;
+}
+
+bool CMainFrame::CreateChildren() {
+    HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    m_hFont = CreateDialogFont(m_hWnd);
+
+    m_hTree = ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_TREEVIEWW, L"",
+                                WS_CHILD | WS_VISIBLE | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES |
+                                    TVS_LINESATROOT | TVS_SHOWSELALWAYS,
+                                0, 0, 0, 0, m_hWnd, reinterpret_cast<HMENU>(IDC_TREE), instance, nullptr);
+    m_hList =
+        ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+                          WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
+                          0, 0, 0, 0, m_hWnd, reinterpret_cast<HMENU>(IDC_LIST), instance, nullptr);
+    m_hHeader = ::CreateWindowExW(0, HEADER_CLASS, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, m_hWnd,
+                                  reinterpret_cast<HMENU>(IDC_HEADER), instance, this);
+    m_hSymbol = ::CreateWindowExW(WS_EX_CLIENTEDGE, SYMBOL_CLASS, Wide(SYMBOL_VIEW_NAME).c_str(),
+                                  WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 0, 0, m_hWnd,
+                                  reinterpret_cast<HMENU>(IDC_SYMBOL), instance, this);
+    if (!m_hTree || !m_hList || !m_hHeader || !m_hSymbol) return false;
+    for (HWND child : {m_hTree, m_hList})
+        ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(m_hFont), FALSE);
+
+    // history tree: the root "無題"
+    TVINSERTSTRUCTW root{};
+    root.hParent = TVI_ROOT;
+    root.hInsertAfter = TVI_LAST;
+    root.item.mask = TVIF_TEXT | TVIF_PARAM;
+    std::wstring rootLabel = Wide(LIST_ROOT);
+    root.item.pszText = rootLabel.data();
+    root.item.lParam = 0;
+    m_hRoot = reinterpret_cast<HTREEITEM>(
+        ::SendMessageW(m_hTree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&root)));
+
+    // text list: one column "テキスト" as wide as the pane was made
+    ListView_SetExtendedListViewStyle(m_hList, LVS_EX_FULLROWSELECT);
+    LVCOLUMNW column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+    column.fmt = LVCFMT_LEFT;
+    column.cx = std::max(WidthOf(m_createdRect) - m_nTreeWidth - 30, 0);
+    std::wstring header = Wide(LIST_HEADER);
+    column.pszText = header.data();
+    ::SendMessageW(m_hList, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+    return m_hRoot != nullptr;
+}
+
+void CMainFrame::LayoutPanes() {
+    RECT client;
+    ::GetClientRect(m_hWnd, &client);
+    int top = client.top;
+    int bottom = client.bottom;
+    if (m_hToolbar) {
+        ::SendMessageW(m_hToolbar, TB_AUTOSIZE, 0, 0);
+        RECT bar;
+        ::GetWindowRect(m_hToolbar, &bar);
+        top += bar.bottom - bar.top;
+    }
+    if (m_hStatus) {
+        ::SendMessageW(m_hStatus, WM_SIZE, 0, 0);
+        RECT bar;
+        ::GetWindowRect(m_hStatus, &bar);
+        bottom -= bar.bottom - bar.top;
+    }
+    const int width = client.right;
+    const int height = std::max(bottom - top, 0);
+    const int treeWidth = std::clamp(m_nTreeWidth, 0, std::max(width - BAR_SIZE, 0));
+    const int listHeight = std::clamp(m_nListHeight, 0, std::max(height - BAR_SIZE, 0));
+    const int rightLeft = treeWidth + BAR_SIZE;
+    const int rightWidth = std::max(width - rightLeft, 0);
+    const int lowerTop = top + listHeight + BAR_SIZE;
+    const int headerHeight = std::min(HEADER_HEIGHT, std::max(bottom - lowerTop, 0));
+    const int symbolTop = lowerTop + headerHeight + FIXED_GAP;
+    HDWP moves = ::BeginDeferWindowPos(4);
+    moves = ::DeferWindowPos(moves, m_hTree, nullptr, 0, top, treeWidth, height, SWP_NOZORDER);
+    moves = ::DeferWindowPos(moves, m_hList, nullptr, rightLeft, top, rightWidth, listHeight, SWP_NOZORDER);
+    moves = ::DeferWindowPos(moves, m_hHeader, nullptr, rightLeft, lowerTop, rightWidth, headerHeight,
+                             SWP_NOZORDER);
+    moves = ::DeferWindowPos(moves, m_hSymbol, nullptr, rightLeft, symbolTop, rightWidth,
+                             std::max(bottom - symbolTop, 0), SWP_NOZORDER);
+    ::EndDeferWindowPos(moves);
+}
+
+void CMainFrame::SetPaneSizes(int treeWidth, int listHeight) {
+    m_nTreeWidth = std::max(treeWidth, 0);
+    m_nListHeight = std::max(listHeight, 0);
+    LayoutPanes();
+    // what the bars show is what is stored
+    RECT tree, list;
+    ::GetWindowRect(m_hTree, &tree);
+    ::GetWindowRect(m_hList, &list);
+    m_nTreeWidth = tree.right - tree.left;
+    m_nListHeight = list.bottom - list.top;
+}
+
+int CMainFrame::BarAt(POINT p) const {
+    RECT tree, list;
+    ::GetWindowRect(m_hTree, &tree);
+    ::GetWindowRect(m_hList, &list);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&tree), 2);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&list), 2);
+    if (p.y >= tree.top && p.y < tree.bottom && p.x >= tree.right && p.x < tree.right + BAR_SIZE) return 1;
+    if (p.x >= list.left && p.x < list.right && p.y >= list.bottom && p.y < list.bottom + BAR_SIZE) return 2;
+    return 0;
+}
+
+LRESULT CMainFrame::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE: return CreateChildren() ? 0 : -1;
+    case WM_SIZE: LayoutPanes(); return 0;
+    case WM_COMMAND: RunCommand(LOWORD(wParam)); return 0;
+    case WM_NOTIFY: return OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
+    case WM_SETCURSOR:
+        if (reinterpret_cast<HWND>(wParam) == m_hWnd && LOWORD(lParam) == HTCLIENT) {
+            POINT p;
+            ::GetCursorPos(&p);
+            ::ScreenToClient(m_hWnd, &p);
+            if (const int bar = BarAt(p)) {
+                ::SetCursor(::LoadCursorW(nullptr, bar == 1 ? IDC_SIZEWE : IDC_SIZENS));
+                return TRUE;
+            }
+        }
+        break;
+    case WM_LBUTTONDOWN: {
+        const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        m_nDraggedBar = BarAt(p);
+        if (m_nDraggedBar) {
+            m_dragStart = p;
+            m_nDragStartSize = m_nDraggedBar == 1 ? m_nTreeWidth : m_nListHeight;
+            ::SetCapture(m_hWnd);
+        }
+        return 0;
+    }
+    case WM_MOUSEMOVE:
+        if (m_nDraggedBar && ::GetCapture() == m_hWnd) {
+            const POINT p{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            if (m_nDraggedBar == 1)
+                SetPaneSizes(m_nDragStartSize + p.x - m_dragStart.x, m_nListHeight);
+            else
+                SetPaneSizes(m_nTreeWidth, m_nDragStartSize + p.y - m_dragStart.y);
+        }
+        return 0;
+    case WM_LBUTTONUP:
+    case WM_CAPTURECHANGED:
+        if (m_nDraggedBar && message == WM_LBUTTONUP) ::ReleaseCapture();
+        m_nDraggedBar = 0;
+        return 0;
+    case WM_INITMENUPOPUP: UpdateCommandUI(); return 0;
+    case WM_SETFOCUS: ::SetFocus(m_hList); return 0;
+    case WM_DESTROY:
+        SaveSettings();
+        ::PostQuitMessage(0);
+        return 0;
+    default: break;
+    }
+    return ::DefWindowProcW(m_hWnd, message, wParam, lParam);
+}
+
+LRESULT CMainFrame::OnNotify(const NMHDR& header) {
+    if (header.hwndFrom == m_hTree && header.code == NM_CLICK) {
+        // the item under the pointer where the click happened
+        TVHITTESTINFO hit{};
+        const DWORD at = ::GetMessagePos();
+        hit.pt = {GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+        ::ScreenToClient(m_hTree, &hit.pt);
+        const auto item = reinterpret_cast<HTREEITEM>(
+            ::SendMessageW(m_hTree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+        if (item && (hit.flags & TVHT_ONITEM)) ShowHistoryItem(item);
+        return 0;
+    }
+    if (header.hwndFrom == m_hTree && header.code == TVN_SELCHANGEDW) {
+        // chosen by keys: shown as a click shows it
+        const auto& change = reinterpret_cast<const NMTREEVIEWW&>(header);
+        if (change.action == TVC_BYKEYBOARD) ShowHistoryItem(change.itemNew.hItem);
+        return 0;
+    }
+    if (header.hwndFrom == m_hList && header.code == NM_CLICK) {
+        const auto& click = reinterpret_cast<const NMITEMACTIVATE&>(header);
+        if (click.iItem >= 0 && !m_current.bytes.empty()) ShowSymbol(m_current.bytes, m_current.keptAsUtf8);
+        return 0;
+    }
+    if (header.hwndFrom == m_hList && header.code == LVN_KEYDOWN) {
+        const auto& key = reinterpret_cast<const NMLVKEYDOWN&>(header);
+        if ((key.wVKey == VK_RETURN || key.wVKey == VK_SPACE) && !m_current.bytes.empty())
+            ShowSymbol(m_current.bytes, m_current.keptAsUtf8);
+        return 0;
+    }
+    return 0;
+}
+
+void CMainFrame::ShowHistoryItem(HTREEITEM item) {
+    TVITEMW data{};
+    data.mask = TVIF_PARAM;
+    data.hItem = item;
+    if (!::SendMessageW(m_hTree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data))) return;
+    // the root (0) shows nothing
+    if (data.lParam <= 0 || static_cast<size_t>(data.lParam) > m_history.size()) return;
+    const ShownText text = m_history[static_cast<size_t>(data.lParam) - 1];
+    SetListRow(text, false);
+    ShowSymbol(text.bytes, text.keptAsUtf8);
+}
+
+bool CMainFrame::ShowText(std::string_view text, bool keptAsUtf8) {
+    text = text.substr(0, text.find('\0')); // a text ends at its first zero byte
+    if (text.empty()) return false;
+    m_history.push_back({std::string(text), keptAsUtf8});
+    TVINSERTSTRUCTW insert{};
+    insert.hParent = m_hRoot;
+    insert.hInsertAfter = TVI_LAST;
+    insert.item.mask = TVIF_TEXT | TVIF_PARAM;
+    std::wstring label = LabelOf(m_history.back());
+    insert.item.pszText = label.data();
+    insert.item.lParam = static_cast<LPARAM>(m_history.size());
+    const auto item = reinterpret_cast<HTREEITEM>(
+        ::SendMessageW(m_hTree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+    ::SendMessageW(m_hTree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(m_hRoot));
+    ::SendMessageW(m_hTree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+    SetListRow(m_history.back(), true);
+    ShowSymbol(text, keptAsUtf8);
+    return true;
+}
+
+void CMainFrame::SetListRow(const ShownText& text, bool select) {
+    m_current = text;
+    ::SendMessageW(m_hList, LVM_DELETEALLITEMS, 0, 0);
+    LVITEMW row{};
+    row.mask = LVIF_TEXT;
+    std::wstring label = LabelOf(text);
+    row.pszText = label.data();
+    ::SendMessageW(m_hList, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&row));
+    if (select) {
+        ListView_SetItemState(m_hList, 0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    }
+    ::InvalidateRect(m_hList, nullptr, TRUE);
+}
+
+int CMainFrame::ShowSymbol(std::string_view text, bool keptAsUtf8) {
+    const int result = m_symbolState.ShowSymbol(text, app::SymbolCharset(keptAsUtf8));
+    m_drawn.clear();
+    m_nDrawnSide = 0;
+    m_scroll = {};
+    UpdateSymbolScrolling();
+    if (m_hSymbol) ::InvalidateRect(m_hSymbol, nullptr, TRUE);
+    UpdateCommandUI();
+    return result;
+}
+
+void CMainFrame::OnTextMessage(std::string_view text, bool keptAsUtf8) {
+    if (text.empty()) return;
+    ShowText(text, keptAsUtf8);
+    ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+void CMainFrame::ActivateFromOutside() {
+    if (::IsIconic(m_hWnd)) ::ShowWindow(m_hWnd, SW_RESTORE);
+    // an open dialog is what the user has to answer first
+    HWND front = ::GetLastActivePopup(m_hWnd);
+    ::SetForegroundWindow(front ? front : m_hWnd);
+}
+
+// --- commands ---
+
+bool CMainFrame::IsCommandEnabled(int command) const {
+    switch (command) {
+    case ID_FILE_SAVE_AS: return m_symbolState.HasText();
+    case ID_EDIT_PASTE: return ::IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE;
+    case ID_APP_EXIT: return true;
+    default: return false;
+    }
+}
+
+void CMainFrame::RunCommand(int command) {
+    if (!IsCommandEnabled(command)) return;
+    switch (command) {
+    case ID_APP_EXIT: ::DestroyWindow(m_hWnd); break;
+    default: break;
+    }
+}
+
+void CMainFrame::UpdateCommandUI() {
+    if (!m_hWnd) return;
+    HMENU menu = ::GetMenu(m_hWnd);
+    if (!menu) return;
+    for (const CommandText& c : COMMAND_TEXTS)
+        ::EnableMenuItem(menu, static_cast<UINT>(c.id),
+                         MF_BYCOMMAND | (IsCommandEnabled(c.id) ? MF_ENABLED : MF_GRAYED));
+}
+
+// --- symbol view ---
+
+LRESULT CALLBACK CMainFrame::SymbolProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE)
+        ::SetWindowLongPtrW(
+            window, GWLP_USERDATA,
+            reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
+    CMainFrame* frame = FromWindow(window);
+    if (!frame) return ::DefWindowProcW(window, message, wParam, lParam);
+    return frame->OnSymbolMessage(window, message, wParam, lParam);
+}
+
+LRESULT CMainFrame::OnSymbolMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_PAINT: PaintSymbol(window); return 0;
+    case WM_SIZE:
+        m_hSymbol = window;
+        UpdateSymbolScrolling();
+        return 0;
+    case WM_HSCROLL: ScrollSymbol(SB_HORZ, wParam); return 0;
+    case WM_VSCROLL: ScrollSymbol(SB_VERT, wParam); return 0;
+    case WM_LBUTTONDOWN: ::SetFocus(window); return 0;
+    default: break;
+    }
+    return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+void CMainFrame::UpdateSymbolScrolling() {
+    if (!m_hSymbol) return;
+    // The view's own square, scroll bars or not, decides (its size within the border).
+    RECT outer;
+    ::GetWindowRect(m_hSymbol, &outer);
+    const int edge = 2 * ::GetSystemMetrics(SM_CXEDGE);
+    const int width = outer.right - outer.left - edge;
+    const int height = outer.bottom - outer.top - edge;
+    const SymbolViewLayout layout = LayoutSymbolView(m_symbolState, width, height);
+    m_bEnlarged = layout.enlarged;
+    if (!m_bEnlarged) m_scroll = {};
+    ::ShowScrollBar(m_hSymbol, SB_BOTH, m_bEnlarged);
+    if (!m_bEnlarged) return;
+    RECT client;
+    ::GetClientRect(m_hSymbol, &client);
+    for (int bar : {SB_HORZ, SB_VERT}) {
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+        info.nMin = 0;
+        info.nMax = layout.side - 1;
+        info.nPage = static_cast<UINT>(bar == SB_HORZ ? client.right : client.bottom);
+        LONG& position = bar == SB_HORZ ? m_scroll.x : m_scroll.y;
+        position =
+            std::clamp<LONG>(position, 0, std::max<LONG>(layout.side - static_cast<LONG>(info.nPage), 0));
+        info.nPos = position;
+        ::SetScrollInfo(m_hSymbol, bar, &info, TRUE);
+    }
+}
+
+void CMainFrame::ScrollSymbol(int bar, WPARAM wParam) {
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_ALL;
+    ::GetScrollInfo(m_hSymbol, bar, &info);
+    int position = info.nPos;
+    switch (LOWORD(wParam)) {
+    case SB_LINEUP: position -= 16; break;
+    case SB_LINEDOWN: position += 16; break;
+    case SB_PAGEUP: position -= static_cast<int>(info.nPage); break;
+    case SB_PAGEDOWN: position += static_cast<int>(info.nPage); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: position = info.nTrackPos; break;
+    case SB_TOP: position = info.nMin; break;
+    case SB_BOTTOM: position = info.nMax; break;
+    default: break;
+    }
+    position = std::clamp(position, 0, std::max(info.nMax + 1 - static_cast<int>(info.nPage), 0));
+    (bar == SB_HORZ ? m_scroll.x : m_scroll.y) = position;
+    info.fMask = SIF_POS;
+    info.nPos = position;
+    ::SetScrollInfo(m_hSymbol, bar, &info, TRUE);
+    ::InvalidateRect(m_hSymbol, nullptr, TRUE);
+}
+
+void CMainFrame::PaintSymbol(HWND window) {
+    PAINTSTRUCT paint;
+    HDC dc = ::BeginPaint(window, &paint);
+    RECT client;
+    ::GetClientRect(window, &client);
+    if (!m_symbolState.HasSymbol() || m_symbolState.SymbolImage().Empty()) {
+        // light text on the window background, never mistaken for a symbol
+        const char* notice = m_symbolState.HasText() ? TEXT_TOO_LONG_MESSAGE : EMPTY_VIEW_HINT;
+        const std::wstring text = Wide(notice);
+        HGDIOBJ oldFont = ::SelectObject(dc, m_hFont);
+        ::SetBkMode(dc, TRANSPARENT);
+        ::SetTextColor(dc, ::GetSysColor(COLOR_GRAYTEXT));
+        RECT area = {client.left + 8, client.top + 8, client.right - 8, client.bottom - 8};
+        RECT measured = area;
+        ::DrawTextW(dc, text.c_str(), -1, &measured, DT_CENTER | DT_WORDBREAK | DT_CALCRECT);
+        const int offset =
+            std::max<int>(((area.bottom - area.top) - (measured.bottom - measured.top)) / 2, 0);
+        area.top += offset;
+        ::DrawTextW(dc, text.c_str(), -1, &area, DT_CENTER | DT_WORDBREAK);
+        ::SelectObject(dc, oldFont);
+        ::EndPaint(window, &paint);
+        return;
+    }
+    RECT outer;
+    ::GetWindowRect(window, &outer);
+    const int edge = 2 * ::GetSystemMetrics(SM_CXEDGE);
+    const SymbolViewLayout layout =
+        LayoutSymbolView(m_symbolState, outer.right - outer.left - edge, outer.bottom - outer.top - edge);
+    if (layout.side > 0) {
+        if (m_nDrawnSide != layout.side || m_drawn.empty()) {
+            // the shared drawing at this side, so the screen shows the pixels a
+            // saved bitmap of this size would hold
+            m_drawn = image::BuildMonochromeBmpOfSide(
+                image::ScaleNearest(m_symbolState.SymbolImage(), layout.side), layout.side);
+            m_nDrawnSide = layout.side;
+        }
+        const auto* info = reinterpret_cast<const BITMAPINFO*>(m_drawn.data() + 14);
+        // top-left, not centred; an enlarged one scrolled
+        ::SetDIBitsToDevice(dc, -m_scroll.x, -m_scroll.y, static_cast<DWORD>(layout.side),
+                            static_cast<DWORD>(layout.side), 0, 0, 0, static_cast<UINT>(layout.side),
+                            m_drawn.data() + image::BMP_HEADERS_SIZE, info, DIB_RGB_COLORS);
+    }
+    ::EndPaint(window, &paint);
+}
+
+// --- header strip ---
+
+LRESULT CALLBACK CMainFrame::HeaderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        PAINTSTRUCT paint;
+        HDC dc = ::BeginPaint(window, &paint);
+        RECT client;
+        ::GetClientRect(window, &client);
+        HBRUSH brush = ::CreateSolidBrush(HEADER_COLOUR);
+        ::FillRect(dc, &client, brush);
+        ::DeleteObject(brush);
+        ::EndPaint(window, &paint);
+        return 0;
+    }
+    if (message == WM_ERASEBKGND) return 1;
+    return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+// --- settings ---
+
+void CMainFrame::SaveSettings() {
+    if (m_bSettingsSaved) return;
+    m_bSettingsSaved = true;
+    // the rectangle the window has, or would have, when neither minimised nor maximised
+    RECT r;
+    ::GetWindowRect(m_hWnd, &r);
+    if (::IsIconic(m_hWnd) || ::IsZoomed(m_hWnd)) {
+        WINDOWPLACEMENT placement{};
+        placement.length = sizeof placement;
+        ::GetWindowPlacement(m_hWnd, &placement);
+        r = placement.rcNormalPosition;
+        // that one is in work-area coordinates
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        if (::GetMonitorInfoW(::MonitorFromRect(&r, MONITOR_DEFAULTTONEAREST), &monitor))
+            ::OffsetRect(&r, monitor.rcWork.left - monitor.rcMonitor.left,
+                         monitor.rcWork.top - monitor.rcMonitor.top);
+    }
+    settings::WriteWindowLayout(m_settings, {r.left, r.top, r.right, r.bottom},
+                                {m_nTreeWidth, m_nListHeight});
+}
+
+} // namespace mosaikon::win

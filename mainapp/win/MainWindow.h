@@ -1,0 +1,142 @@
+// The main window of Mosaikon on Win32: menu, toolbar, status bar, the four
+// panes (history tree, text list, header strip, symbol view) with the
+// splitter bars between them, the commands, and the current symbol.
+#pragma once
+
+#include "app/SymbolState.h"
+#include "app/WindowSettings.h"
+
+#include <windows.h>
+// commctrl.h needs windows.h before it.
+#include <commctrl.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+class DesktopServices;
+class ProfileSettings;
+} // namespace platform
+
+namespace mosaikon::win {
+
+// A text as the panes keep it: its bytes (CP932, or UTF-8 when CP932 could
+// not hold it) and which of the two they are.
+struct ShownText {
+    std::string bytes;
+    bool keptAsUtf8 = false;
+};
+
+// Whether this front end has the command (the menus leave out the others).
+bool OffersCommand(int command);
+// The main menu, built from the shared tables and texts.
+HMENU BuildMainMenu();
+// The accelerators of the commands' shortcuts, and F1 for help.
+std::vector<ACCEL> AcceleratorTable();
+
+class CMainFrame {
+public:
+    // desktop and settings outlive the frame.
+    CMainFrame(platform::DesktopServices& desktop, platform::ProfileSettings& settings);
+    ~CMainFrame();
+    CMainFrame(const CMainFrame&) = delete;
+    CMainFrame& operator=(const CMainFrame&) = delete;
+
+    // Builds the window at the rectangle (right and bottom are edges) with its
+    // bars and panes, not yet shown. false when a part cannot be made.
+    bool Create(const WindowRect& rect);
+    HWND Hwnd() const { return m_hWnd; }
+
+    // A new current text: appended to the history, made the list's only row,
+    // selected, and its symbol shown. false for the empty text.
+    bool ShowText(std::string_view text, bool keptAsUtf8 = false);
+    // Encodes the text and repaints; 1 when a symbol of version 10 or lower was made.
+    int ShowSymbol(std::string_view text, bool keptAsUtf8 = false);
+    // A text handed over by another start: shown as a new history item; the
+    // empty text changes nothing.
+    void OnTextMessage(std::string_view text, bool keptAsUtf8);
+    // Restores the window if minimised and brings it (or its open dialog) to the front.
+    void ActivateFromOutside();
+
+    // Runs a command as its menu item would (disabled ones do nothing).
+    void RunCommand(int command);
+    // The command's enable rule, evaluated now.
+    bool IsCommandEnabled(int command) const;
+
+    const app::CSymbolState& SymbolState() const { return m_symbolState; }
+    const std::vector<ShownText>& History() const { return m_history; }
+    // The list's row; empty before the first text.
+    const ShownText& CurrentText() const { return m_current; }
+
+    HWND TreeWindow() const { return m_hTree; }
+    HWND ListWindow() const { return m_hList; }
+    HWND HeaderWindow() const { return m_hHeader; }
+    HWND SymbolWindow() const { return m_hSymbol; }
+    HWND ToolbarWindow() const { return m_hToolbar; }
+    HWND StatusWindow() const { return m_hStatus; }
+    HACCEL Accelerators() const { return m_hAccel; }
+    // The tree's width and the list's height as the bars have them now.
+    int TreeWidth() const { return m_nTreeWidth; }
+    int ListHeight() const { return m_nListHeight; }
+    // Moves the bars as a drag would.
+    void SetPaneSizes(int treeWidth, int listHeight);
+
+    static CMainFrame* FromWindow(HWND window);
+
+private:
+    static LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK SymbolProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK HeaderProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static bool RegisterClasses();
+
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT OnSymbolMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    bool CreateChildren();
+    void LayoutPanes();
+    LRESULT OnNotify(const NMHDR& header);
+    void PaintSymbol(HWND window);
+    void UpdateSymbolScrolling();
+    void ScrollSymbol(int bar, WPARAM wParam);
+    void SetListRow(const ShownText& text, bool select);
+    void ShowHistoryItem(HTREEITEM item);
+    void UpdateCommandUI();
+    void SaveSettings();
+
+    // Splitter bars: which one the point is on (0 none, 1 tree's, 2 list's).
+    int BarAt(POINT clientPoint) const;
+
+    platform::DesktopServices& m_desktop;
+    platform::ProfileSettings& m_settings;
+    app::CSymbolState m_symbolState;
+    std::vector<ShownText> m_history;
+    ShownText m_current;
+
+    HWND m_hWnd = nullptr;
+    HWND m_hToolbar = nullptr;
+    HWND m_hStatus = nullptr;
+    HWND m_hTree = nullptr;
+    HWND m_hList = nullptr;
+    HWND m_hHeader = nullptr;
+    HWND m_hSymbol = nullptr;
+    HTREEITEM m_hRoot = nullptr;
+    HACCEL m_hAccel = nullptr;
+    HFONT m_hFont = nullptr;
+    HMENU m_hMenu = nullptr;
+
+    WindowRect m_createdRect;
+    int m_nTreeWidth = 100;
+    int m_nListHeight = 100;
+    int m_nDraggedBar = 0;
+    POINT m_dragStart{};
+    int m_nDragStartSize = 0;
+
+    // The symbol drawn at m_nDrawnSide as a BMP (file header included).
+    std::vector<uint8_t> m_drawn;
+    int m_nDrawnSide = 0;
+    POINT m_scroll{}; // of an enlarged symbol
+    bool m_bEnlarged = false;
+    bool m_bSettingsSaved = false;
+};
+
+} // namespace mosaikon::win

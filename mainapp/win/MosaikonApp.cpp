@@ -1,0 +1,70 @@
+#include "mainapp/win/MosaikonApp.h"
+
+#include "platform/win/CommandLine.h"
+#include "platform/win/WideText.h"
+
+#include <commctrl.h>
+#include <objbase.h>
+
+namespace mosaikon::win {
+
+CMosaikonApp::CMosaikonApp() : m_settings(platform::SettingsFilePath()) {}
+
+CMosaikonApp::~CMosaikonApp() = default;
+
+platform::KeptText CMosaikonApp::CommandLineText() {
+    const std::vector<std::string> arguments = platform::win::CommandLineArguments();
+    if (arguments.size() < 2) return {};
+    return platform::TextFromNative(arguments[1]);
+}
+
+CMainFrame* CMosaikonApp::InitInstance(const platform::KeptText& text) {
+    // Sibling programs and relative paths are found beside the executable; a
+    // settings file named relative to where we were started stays that one.
+    platform::AnchorSettingsPath();
+    m_settings = platform::ProfileSettings(platform::SettingsFilePath());
+    const std::string directory = platform::ExecutableDirectory();
+    if (!directory.empty()) ::SetCurrentDirectoryW(platform::win::WidePath(directory).c_str());
+
+    auto frame = std::make_unique<CMainFrame>(m_desktop, m_settings);
+    if (!frame->Create(settings::ReadWindowRect(m_settings))) return nullptr;
+    m_desktop.SetOwner(frame->Hwnd());
+    frame->ShowText(text.bytes, text.keptAsUtf8); // nothing for the empty text
+    frame->ShowSymbol(text.bytes, text.keptAsUtf8); // defines the symbol state in every case
+    ::ShowWindow(frame->Hwnd(), SW_SHOWNORMAL);
+    ::UpdateWindow(frame->Hwnd());
+    ::SetPropW(frame->Hwnd(), WINDOW_MARK, reinterpret_cast<HANDLE>(1));
+    m_pMainFrame = std::move(frame);
+    return m_pMainFrame.get();
+}
+
+int CMosaikonApp::Run() {
+    // the shell's dialogs and the imaging component want COM on this thread
+    const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TREEVIEW_CLASSES | ICC_LISTVIEW_CLASSES |
+                                                       ICC_BAR_CLASSES | ICC_WIN95_CLASSES |
+                                                       ICC_STANDARD_CLASSES};
+    ::InitCommonControlsEx(&controls);
+
+    const platform::KeptText text = CommandLineText();
+    int code = 0;
+    if (CMainFrame* frame = InitInstance(text)) {
+        MSG message;
+        while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+            if (frame->Hwnd() && ::TranslateAcceleratorW(frame->Hwnd(), frame->Accelerators(), &message))
+                continue;
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
+        }
+        code = static_cast<int>(message.wParam);
+        if (const std::string notice = m_settings.TakeRefusalNotice(); !notice.empty()) {
+            m_desktop.SetOwner(nullptr);
+            m_desktop.ShowMessage(notice, platform::MessageIcon::Warning);
+        }
+    }
+    m_pMainFrame.reset();
+    if (SUCCEEDED(com)) ::CoUninitialize();
+    return code;
+}
+
+} // namespace mosaikon::win

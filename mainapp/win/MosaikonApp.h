@@ -1,0 +1,41 @@
+// The application object of Mosaikon on Windows: the text of the command
+// line, the settings file, the main window and the message loop.
+#pragma once
+
+#include "mainapp/win/MainWindow.h"
+#include "mainapp/win/WinDesktopServices.h"
+#include "platform/Settings.h"
+#include "platform/TextNotice.h"
+
+#include <memory>
+
+namespace mosaikon::win {
+
+class CMosaikonApp {
+public:
+    CMosaikonApp();
+    ~CMosaikonApp();
+
+    // The first argument after the program's name, as the suite keeps texts.
+    static platform::KeptText CommandLineText();
+
+    // Makes the main window for the text (shown, as start-up shows it), or
+    // nullptr when it cannot be made.
+    CMainFrame* InitInstance(const platform::KeptText& text);
+    // Start-up, the message loop until the main window is gone, and the exit.
+    int Run();
+
+    CMainFrame* MainFrame() const { return m_pMainFrame.get(); }
+    platform::ProfileSettings& Settings() { return m_settings; }
+    WinDesktopServices& Desktop() { return m_desktop; }
+
+private:
+    WinDesktopServices m_desktop;
+    platform::ProfileSettings m_settings;
+    std::unique_ptr<CMainFrame> m_pMainFrame;
+};
+
+// The property that marks the main window for a later start.
+inline constexpr wchar_t WINDOW_MARK[] = L"Mosaikon";
+
+} // namespace mosaikon::win
