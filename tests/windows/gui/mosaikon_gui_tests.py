@@ -6,7 +6,8 @@ screenshots by zxing-cpp and zbar (mosaikon-read-symbol).
 
   mosaikon_gui_tests.py template PREFIX        makes the template prefix
   mosaikon_gui_tests.py CASE --template PREFIX --zip ZIP --reader READER \
-      --linux-cli CLI --probe GUI_PROBE_EXE [--program MOSAIKON_EXE]
+      --linux-cli CLI --probe GUI_PROBE_EXE --program MOSAIKON_EXE
+  mosaikon_gui_tests.py shots --out FOLDER ...    the screenshots instead
 
 One case per run (CTest runs each as a test of its own); every run has its
 own copy of the prefix and its own X server.
@@ -35,6 +36,14 @@ class Run:
     def __init__(self, options):
         self.options = options
         self.session = winegui.Session(options.template)
+        try:
+            self.install()
+        except BaseException:
+            self.session.close()
+            raise
+
+    def install(self):
+        options = self.options
         folder = self.session.unpack(options.zip)
         found = [os.path.join(top, "Mosaikon.exe") for top, _, files in os.walk(folder) if "Mosaikon.exe" in files]
         if found:
@@ -216,6 +225,42 @@ def case_close_writes_settings(run):
     check(written == expected, f"the stored placement and sizes are written back unchanged ({written!r})")
 
 
+def open_dialog(run, window, keys, title):
+    """Opens a dialog of the main window through its menu keys."""
+    run.session.keys(window, *keys)
+    return run.session.wait_window(title)
+
+
+def take_shots(run, folder):
+    """The main window, the settings sheet and the batch dialog, as PNG files."""
+    os.makedirs(folder, exist_ok=True)
+    text = "https://www.example.co.jp/ こんにちは、Mosaikon"
+    _, window = run.start(text)
+    run.expect_symbol(text.encode("cp932"), "the started text")
+    taken = []
+
+    def shot(name, of):
+        path = os.path.join(folder, name)
+        run.session.screenshot(path, window=of)
+        taken.append(path)
+
+    shot("windows-main.png", window)
+    sheet = open_dialog(run, window, ["alt+t", "s"], "^設定$")
+    shot("windows-settings-menu.png", sheet)
+    run.session.keys(sheet, "ctrl+Tab")
+    time.sleep(1)
+    shot("windows-settings-bitmap.png", sheet)
+    run.session.keys(sheet, "Escape")
+    run.session.wait_gone(sheet)
+    batch = open_dialog(run, window, ["alt+t", "g"], "^QRｺｰﾄﾞ一括生成")
+    shot("windows-batch.png", batch)
+    run.session.keys(batch, "Escape")
+    run.session.wait_gone(batch)
+    shot("windows-screen.png", "root")
+    for path in taken:
+        print("written:", path)
+
+
 CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}
 
 
@@ -225,7 +270,8 @@ def main():
         print("template prefix made:", sys.argv[2])
         return 0
     parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=sorted(CASES))
+    parser.add_argument("case", choices=sorted(CASES) + ["shots"])
+    parser.add_argument("--out", help="shots: the folder of the screenshots")
     parser.add_argument("--template", required=True)
     parser.add_argument("--zip", required=True)
     parser.add_argument("--program", required=True)
@@ -233,14 +279,21 @@ def main():
     parser.add_argument("--linux-cli", required=True)
     parser.add_argument("--probe", required=True)
     options = parser.parse_args()
-    run = Run(options)
+    for name in ("template", "zip", "program", "reader", "linux_cli", "probe"):
+        setattr(options, name, os.path.abspath(getattr(options, name)))
+    run = None
     try:
-        CASES[options.case](run)
+        run = Run(options)
+        if options.case == "shots":
+            take_shots(run, options.out)
+        else:
+            CASES[options.case](run)
     except (Failure, subprocess.SubprocessError, OSError) as failure:
         print("FAILED:", failure)
         return 1
     finally:
-        run.close()
+        if run:
+            run.close()
     return 0
 
 
