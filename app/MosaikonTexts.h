@@ -155,11 +155,18 @@ inline constexpr char EXPORT_FORMAT[] = "形式(&F):";
 inline constexpr char EXPORT_MODULE_SIZE[] = "1モジュールの大きさ(&M):";
 
 inline constexpr char TEXT_INPUT_TITLE[] = "テキストの入力";
+// The wizard item of the Windows release, which has no wizard.
+inline constexpr char WIZARD_NOT_IN_RELEASE_TEXT[] =
+    "QRコード作成ウィザードはWindows版には含まれていません。\n"
+    "Linux版のMosaigenをお使いいただくか、「編集」メニューの「テキストを入力」をお使いください。";
 // After the folder that another user holds: this start runs on its own.
 inline constexpr char INSTANCE_UNAVAILABLE_TEXT[] =
     "\nこのフォルダは他のユーザーのものか安全でないため使用できません。\n"
     "後から起動したMosaikonのテキストは、このウィンドウには渡されません。";
 inline constexpr char VERSION_TITLE[] = "ﾊﾞｰｼﾞｮﾝ情報";
+inline constexpr char VERSION_LINE[] = "Mosaikon Version 1.11";
+// The maker is this project, not a company.
+inline constexpr char VERSION_MAKER_LINE[] = "Mosaikon Project 2026";
 // Before the settings file's path, and the link's tool tip.
 inline constexpr char VERSION_SETTINGS_FILE[] = "設定ファイル: ";
 inline constexpr char VERSION_OPEN_FOLDER[] = "設定ファイルのフォルダを開く";

@@ -2,6 +2,8 @@
 #include "app/MosaikonTexts.h"
 
 #include "app/Commands.h"
+#include "app/FrameLayout.h"
+#include "app/SaveCommand.h"
 #include "app/SymbolFacts.h"
 #include "app/browsermenu/BrowserMenu.h"
 #include "image/MonoBitmap.h"
@@ -171,29 +173,20 @@ void CMainFrame::CreateCommands() {
 }
 
 void CMainFrame::CreateMenus() {
-    QMenu* file = menuBar()->addMenu(QString::fromUtf8(MENU_FILE));
-    file->addAction(m_commands[ID_FILE_SAVE_AS]);
-    file->addAction(m_commands[ID_FILE_EXPORT_IMAGE]); // ours, before Exit, which stays last
-    file->addSeparator();
-    file->addAction(m_commands[ID_FILE_PRINT]);
-    file->addSeparator();
-    file->addAction(m_commands[ID_APP_EXIT]);
-    QMenu* edit = menuBar()->addMenu(QString::fromUtf8(MENU_EDIT));
-    edit->addAction(m_commands[ID_EDIT_PASTE]);
-    edit->addAction(m_commands[ID_EDIT_INPUT]);
-    edit->addAction(m_commands[ID_EDIT_COPY_SYMBOL]);
-    m_pEditMenu = edit;
-    QMenu* tools = menuBar()->addMenu(QString::fromUtf8(MENU_TOOLS));
-    tools->addAction(m_commands[ID_WIZARD]);
-    tools->addAction(m_commands[ID_BATCH]);
-    tools->addSeparator();
-    tools->addAction(m_commands[ID_SETTING]);
-    QMenu* help = menuBar()->addMenu(QString::fromUtf8(MENU_HELP));
-    help->addAction(m_commands[ID_HELP]);
-    help->addAction(m_commands[ID_APP_ABOUT]);
+    std::vector<QMenu*> menus;
+    for (const MenuLayout& layout : MAIN_MENUS) {
+        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(layout.title));
+        for (int command : layout.commands) {
+            if (command == SEPARATOR)
+                menu->addSeparator();
+            else
+                menu->addAction(m_commands[command]);
+        }
+        if (layout.commands.data() == EDIT_MENU_COMMANDS) m_pEditMenu = menu;
+        menus.push_back(menu);
+    }
     // enable rules are evaluated when a menu opens
-    for (QMenu* menu : {file, edit, tools, help})
-        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
+    for (QMenu* menu : menus) connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
 }
 
 void CMainFrame::CreateKeyboardCommands() {
@@ -227,10 +220,9 @@ void CMainFrame::CreateToolBar() {
     bar->setObjectName(QStringLiteral("toolbar"));
     bar->setMovable(false);
     bar->setIconSize(QSize(24, 24));
-    const int buttons[] = {ID_FILE_SAVE_AS, ID_EDIT_PASTE, 0, ID_WIZARD, 0, ID_HELP};
     int picture = 0;
-    for (int id : buttons) {
-        if (id == 0) {
+    for (int id : TOOLBAR_BUTTONS) {
+        if (id == SEPARATOR) {
             bar->addSeparator();
             continue;
         }
@@ -390,35 +382,7 @@ void CMainFrame::UpdateCommandUI() {
     m_commands[ID_FILE_PRINT]->setEnabled(m_symbolState.HasSymbol());
 }
 
-void CMainFrame::OnFileSaveAs() {
-    if (!m_symbolState.HasText()) return;
-    // A text too long for any symbol has no image of its own; saving must not
-    // write the previous text's symbol under its name, so say why instead.
-    if (!m_symbolState.HasSymbol()) {
-        m_desktop.ShowMessage(TEXT_TOO_LONG_MESSAGE, platform::MessageIcon::Information);
-        return;
-    }
-    // A size too small to read is refused before a name is asked for, and
-    // again after the dialog in case the setting changed meanwhile.
-    if (!CheckReadableSize()) return;
-    const std::optional<std::string> path =
-        m_desktop.GetSaveFileName({{FILTER_BITMAP, "*.bmp"}}, "bmp", SUGGESTED_BITMAP_NAME);
-    if (!path || path->empty()) return;
-    // read now: the settings sheet (or another program) may have changed it
-    const int n = m_settings.GetProfileInt(platform::settings::SECTION, platform::settings::BMP_SIZE,
-                                           platform::settings::DEFAULT_BMP_SIZE);
-    if (!CheckReadableSize(n)) return;
-    if (SaveSymbolBitmap(*path, n)) m_desktop.FileWritten(*path);
-}
-
-bool CMainFrame::CheckReadableSize(std::optional<int> size) {
-    const int n = size ? *size
-                       : m_settings.GetProfileInt(platform::settings::SECTION, platform::settings::BMP_SIZE,
-                                                  platform::settings::DEFAULT_BMP_SIZE);
-    if (m_symbolState.IsReadableAt(platform::settings::ClampBmpSize(n))) return true;
-    m_desktop.ShowMessage(app::TooSmallSizeText(m_symbolState.SmallestReadableSide()));
-    return false;
-}
+void CMainFrame::OnFileSaveAs() { app::RunSaveCommand(m_symbolState, m_settings, m_desktop); }
 
 void CMainFrame::OnEditPaste() {
     if (!platform::ClipboardHasText()) return;

@@ -117,10 +117,6 @@ private:
     void SaveSettings();
 
     void OnFileSaveAs();
-    // true when the pixel size (the setting when none is given) gives a
-    // readable picture of the current symbol; otherwise says which size
-    // would and returns false.
-    bool CheckReadableSize(std::optional<int> size = std::nullopt);
     void OnEditPaste();
     void OnEditInput();
     void OnToolBatch();

@@ -1,6 +1,7 @@
 #include "mainapp/Panes.h"
 #include "app/MosaikonTexts.h"
 
+#include "app/FrameLayout.h"
 #include "app/SymbolFacts.h"
 #include "app/TextLabel.h"
 #include "image/SymbolImage.h"
@@ -319,12 +320,12 @@ void CSymbolPane::resizeEvent(QResizeEvent* event) {
 }
 
 void CSymbolPane::UpdateLayout() {
-    const int enlargedSide = m_state.HasSymbol() ? PIXELS_PER_MODULE * m_state.SymbolImage().Side() : 0;
     // The pane's own square, scroll bars or not, decides.
-    const bool enlarged = enlargedSide > 0 && std::min(width(), height()) < enlargedSide;
+    const SymbolViewLayout layout = LayoutSymbolView(m_state, width(), height());
+    const bool enlarged = layout.enlarged;
     if (enlarged) {
         setWidgetResizable(false);
-        m_pView->resize(enlargedSide, enlargedSide);
+        m_pView->resize(layout.side, layout.side);
     } else if (!widgetResizable()) {
         setWidgetResizable(true);
         horizontalScrollBar()->setValue(0);

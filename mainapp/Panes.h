@@ -140,8 +140,6 @@ public:
     void SymbolChanged(const QString& shownText = {});
     // The symbol is drawn at two pixels per module and the pane scrolls.
     bool IsEnlarged() const { return m_bEnlarged; }
-    // Two pixels per module, quiet zone included.
-    static constexpr int PIXELS_PER_MODULE = 2;
     // The splitter may make the pane as small as it likes.
     QSize minimumSizeHint() const override { return {0, 0}; }
     QSize sizeHint() const override { return {0, 0}; }

@@ -1,6 +1,7 @@
 #include "mainapp/SymbolExport.h"
 #include "app/MosaikonTexts.h"
 
+#include "app/SymbolExportFile.h"
 #include "app/SymbolState.h"
 #include "image/PngWriter.h"
 #include "image/VectorWriters.h"
@@ -74,21 +75,7 @@ void ExportSymbolImage(QWidget* parent, const app::CSymbolState& state, platform
     if (!state.HasSymbol()) return;
     CExportImageDialog dialog(parent);
     if (dialog.exec() != QDialog::Accepted) return;
-    const image::FileFormat format = dialog.Format();
-    const std::string extension = image::FileExtension(format); // ".png"
-    const std::optional<std::string> path =
-        desktop.GetSaveFileName({{image::OutputFormatOf(format).dialogFilter, "*" + extension}},
-                                extension.substr(1), SUGGESTED_EXPORT_STEM + extension);
-    if (!path || path->empty()) return;
-    image::PictureStyle style;
-    style.moduleSize = dialog.ModuleSize();
-    const std::vector<uint8_t> file = image::BuildModuleFile(format, state.SymbolImage(), style);
-    std::string reason = file.empty() ? "the picture could not be made" : "";
-    if (file.empty() || !platform::WriteFileAtomically(*path, file.data(), file.size(), &reason)) {
-        desktop.ShowMessage(app::FileOpenErrorText(*path, reason));
-        return;
-    }
-    desktop.FileWritten(*path);
+    app::ExportSymbolFile(dialog.Format(), dialog.ModuleSize(), state, desktop);
 }
 
 } // namespace mosaikon

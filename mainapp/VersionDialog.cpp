@@ -31,7 +31,7 @@ CVersionDialog::CVersionDialog(platform::DesktopServices& desktop, QWidget* pare
     icon->setPixmap(platform::ProgramIcon(QStringLiteral("Mosaikon")).pixmap(32, 32));
     icon->setGeometry(units.Rect(9, 14, 20, 20));
 
-    auto* version = new QLabel(QStringLiteral("Mosaikon Version 1.11"), this);
+    auto* version = new QLabel(QString::fromUtf8(VERSION_LINE), this);
     version->setGeometry(units.Rect(34, 15, 93, 8));
 
     auto* maker = new QLabel(QString::fromUtf8(MAKER_LINE), this);

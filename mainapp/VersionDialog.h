@@ -3,6 +3,8 @@
 // that opens only when press and release both fall on it.
 #pragma once
 
+#include "app/MosaikonTexts.h"
+
 #include <QDialog>
 
 #include <string>
@@ -17,8 +19,7 @@ namespace mosaikon {
 class CVersionDialog : public QDialog {
     Q_OBJECT
 public:
-    // The maker is this project, not a company.
-    static constexpr const char* MAKER_LINE = "Mosaikon Project 2026";
+    static constexpr const char* MAKER_LINE = VERSION_MAKER_LINE;
     static constexpr int IDC_LINK = 1009;
 
     explicit CVersionDialog(platform::DesktopServices& desktop, QWidget* parent = nullptr);

@@ -1,11 +1,22 @@
 #include "mainapp/win/MainWindow.h"
 
+#include "app/SaveCommand.h"
+#include "mainapp/win/DialogTemplate.h"
+#include "mainapp/win/DropTarget.h"
+#include "mainapp/win/SymbolExport.h"
+#include "mainapp/win/TextInputDialog.h"
+#include "mainapp/win/VersionDialog.h"
+#include "platform/Files.h"
+
 #include "app/FrameLayout.h"
 #include "app/MosaikonTexts.h"
+#include "app/SymbolFacts.h"
 #include "app/TextLabel.h"
 #include "image/MonoBitmap.h"
 #include "platform/DesktopServices.h"
+#include "platform/LockIndicatorTexts.h"
 #include "platform/Settings.h"
+#include "platform/TextNotice.h"
 #include "platform/win/WideText.h"
 
 #include <commctrl.h>
@@ -39,15 +50,6 @@ int WidthOf(const WindowRect& r) {
 }
 int HeightOf(const WindowRect& r) {
     return platform::ClampToScreenExtent(static_cast<long long>(r.bottom) - r.top);
-}
-
-HFONT CreateDialogFont(HWND window) {
-    HDC dc = ::GetDC(window);
-    const int height = -::MulDiv(9, ::GetDeviceCaps(dc, LOGPIXELSY), 72);
-    ::ReleaseDC(window, dc);
-    return ::CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
-                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                         DEFAULT_PITCH | FF_DONTCARE, Wide(DIALOG_FONT_FAMILIES[0]).c_str());
 }
 
 std::wstring LabelOf(const ShownText& text) { return Wide(TextLabel(text.bytes, text.keptAsUtf8)); }
@@ -124,6 +126,8 @@ CMainFrame::~CMainFrame() {
     if (m_hWnd) ::DestroyWindow(m_hWnd);
     if (m_hAccel) ::DestroyAcceleratorTable(m_hAccel);
     if (m_hFont) ::DeleteObject(m_hFont);
+    for (HIMAGELIST list : {m_hTreeImages, m_hToolbarImages, m_hToolbarDisabledImages})
+        if (list) ::ImageList_Destroy(list);
 }
 
 CMainFrame* CMainFrame::FromWindow(HWND window) {
@@ -171,7 +175,7 @@ bool CMainFrame::Create(const WindowRect& rect) {
     m_hAccel = ::CreateAcceleratorTableW(accelerators.data(), static_cast<int>(accelerators.size()));
     HMENU menu = BuildMainMenu();
     m_hWnd =
-        ::CreateWindowExW(WS_EX_ACCEPTFILES, FRAME_CLASS, L"Mosaikon", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+        ::CreateWindowExW(0, FRAME_CLASS, L"Mosaikon", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                           platform::ClampToScreen(rect.left), platform::ClampToScreen(rect.top),
                           WidthOf(rect), HeightOf(rect), nullptr, menu, ::GetModuleHandleW(nullptr), this);
     if (!m_hWnd) ::DestroyMenu(menu);
@@ -212,14 +216,18 @@ bool CMainFrame::CreateChildren() {
                                   WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0, 0, 0, m_hWnd,
                                   reinterpret_cast<HMENU>(IDC_SYMBOL), instance, this);
     if (!m_hTree || !m_hList || !m_hHeader || !m_hSymbol) return false;
-    for (HWND child : {m_hTree, m_hList})
+    if (!CreateBars()) return false;
+    for (HWND child : {m_hTree, m_hList, m_hStatus})
         ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(m_hFont), FALSE);
+    SetTreeImages();
 
     // history tree: the root "無題"
     TVINSERTSTRUCTW root{};
     root.hParent = TVI_ROOT;
     root.hInsertAfter = TVI_LAST;
-    root.item.mask = TVIF_TEXT | TVIF_PARAM;
+    root.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+    root.item.iImage = 0; // closed folder, open while selected
+    root.item.iSelectedImage = 1;
     std::wstring rootLabel = Wide(LIST_ROOT);
     root.item.pszText = rootLabel.data();
     root.item.lParam = 0;
@@ -236,6 +244,107 @@ bool CMainFrame::CreateChildren() {
     column.pszText = header.data();
     ::SendMessageW(m_hList, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
     return m_hRoot != nullptr;
+}
+
+bool CMainFrame::CreateBars() {
+    HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    m_hToolbar = ::CreateWindowExW(0, TOOLBARCLASSNAMEW, Wide(TOOLBAR_NAME).c_str(),
+                                   WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | CCS_TOP, 0, 0, 0,
+                                   0, m_hWnd, reinterpret_cast<HMENU>(IDC_TOOLBAR), instance, nullptr);
+    m_hStatus = ::CreateWindowExW(0, STATUSCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0,
+                                  0, m_hWnd, reinterpret_cast<HMENU>(IDC_STATUS), instance, nullptr);
+    if (!m_hToolbar || !m_hStatus) return false;
+
+    ::SendMessageW(m_hToolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    constexpr int side = TOOLBAR_PICTURE_SIDE;
+    m_hToolbarImages = ::ImageList_Create(side, side, ILC_COLOR24 | ILC_MASK, 13, 1);
+    m_hToolbarDisabledImages = ::ImageList_Create(side, side, ILC_COLOR24 | ILC_MASK, 13, 1);
+    for (auto [list, resource] :
+         {std::pair{m_hToolbarImages, 174}, std::pair{m_hToolbarDisabledImages, 184}}) {
+        auto bitmap = static_cast<HBITMAP>(
+            ::LoadImageW(instance, MAKEINTRESOURCEW(resource), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+        if (!bitmap || ::ImageList_AddMasked(list, bitmap, RGB(255, 0, 255)) < 0) {
+            if (bitmap) ::DeleteObject(bitmap);
+            return false;
+        }
+        ::DeleteObject(bitmap);
+    }
+    ::SendMessageW(m_hToolbar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(m_hToolbarImages));
+    ::SendMessageW(m_hToolbar, TB_SETDISABLEDIMAGELIST, 0,
+                   reinterpret_cast<LPARAM>(m_hToolbarDisabledImages));
+    std::vector<TBBUTTON> buttons;
+    int picture = 0;
+    for (int command : TOOLBAR_BUTTONS) {
+        TBBUTTON button{};
+        if (command == SEPARATOR) {
+            button.fsStyle = BTNS_SEP;
+        } else {
+            button.iBitmap = picture++;
+            button.idCommand = command;
+            button.fsState = TBSTATE_ENABLED;
+            button.fsStyle = BTNS_BUTTON;
+            button.iString = -1;
+        }
+        buttons.push_back(button);
+    }
+    ::SendMessageW(m_hToolbar, TB_ADDBUTTONSW, buttons.size(), reinterpret_cast<LPARAM>(buttons.data()));
+    ::SendMessageW(m_hToolbar, TB_AUTOSIZE, 0, 0);
+    return true;
+}
+
+void CMainFrame::SetTreeImages() {
+    HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    m_hTreeImages = ::ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 6, 6);
+    // 0 closed folder, 1 open folder, 2 page
+    for (int resource : {162, 167, 166}) {
+        auto icon =
+            static_cast<HICON>(::LoadImageW(instance, MAKEINTRESOURCEW(resource), IMAGE_ICON, 16, 16, 0));
+        ::ImageList_AddIcon(m_hTreeImages, icon);
+        if (icon) ::DestroyIcon(icon);
+    }
+    ::SendMessageW(m_hTree, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(m_hTreeImages));
+}
+
+void CMainFrame::UpdateLockIndicators() {
+    if (!m_hStatus) return;
+    // message pane, then the four locks at the right edge
+    RECT client;
+    ::GetClientRect(m_hStatus, &client);
+    constexpr int lockWidth = 44;
+    const int grip = ::GetSystemMetrics(SM_CXVSCROLL);
+    int edges[5];
+    edges[4] = -1;
+    for (int i = 3; i >= 0; --i) edges[i] = std::max<int>(client.right - grip - (4 - i) * lockWidth, 0);
+    ::SendMessageW(m_hStatus, SB_SETPARTS, 5, reinterpret_cast<LPARAM>(edges));
+    constexpr int keys[] = {VK_KANA, VK_CAPITAL, VK_NUMLOCK, VK_SCROLL};
+    for (int i = 0; i < 4; ++i) {
+        const bool on = (::GetKeyState(keys[i]) & 1) != 0;
+        const std::wstring text = on ? Wide(platform::LOCK_INDICATOR_TEXTS[i]) : std::wstring();
+        ::SendMessageW(m_hStatus, SB_SETTEXTW, static_cast<WPARAM>(i + 1),
+                       reinterpret_cast<LPARAM>(text.c_str()));
+    }
+}
+
+std::string CMainFrame::StatusText() const {
+    if (!m_hStatus) return {};
+    const auto length = LOWORD(::SendMessageW(m_hStatus, SB_GETTEXTLENGTHW, 0, 0));
+    std::wstring text(length + 1u, L'\0');
+    ::SendMessageW(m_hStatus, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text.data()));
+    text.resize(length);
+    return platform::win::Utf8(text);
+}
+
+void CMainFrame::UpdateStatusText() {
+    // a notice comes first: the facts wait while it holds
+    std::string notice = m_strUtf8Notice;
+    if (m_bEnlarged) notice += (notice.empty() ? "" : NOTICE_SEPARATOR) + std::string(ENLARGED_SYMBOL_NOTICE);
+    if (notice.empty()) {
+        const std::optional<SymbolFacts> facts = DescribeSymbol(m_symbolState);
+        if (facts) notice = SymbolFactsText(*facts);
+    }
+    m_strStatusText = notice;
+    if (m_hStatus && !m_bMenuOpen)
+        ::SendMessageW(m_hStatus, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(Wide(m_strStatusText).c_str()));
 }
 
 void CMainFrame::LayoutPanes() {
@@ -341,6 +450,13 @@ LRESULT CMainFrame::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_INITMENUPOPUP: UpdateCommandUI(); return 0;
     case WM_SETFOCUS: ::SetFocus(m_hList); return 0;
     case WM_DESTROY:
+        ::RemoveClipboardFormatListener(m_hWnd);
+        if (m_pDropTarget) {
+            ::RevokeDragDrop(m_hWnd);
+            m_pDropTarget->Release();
+            m_pDropTarget = nullptr;
+        }
+        ::RemovePropW(m_hWnd, L"Mosaikon");
         SaveSettings();
         ::PostQuitMessage(0);
         return 0;
@@ -350,6 +466,14 @@ LRESULT CMainFrame::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CMainFrame::OnNotify(const NMHDR& header) {
+    if (header.code == TTN_GETDISPINFOW) {
+        // a toolbar button's tool tip: the command's short name
+        auto& tip = const_cast<NMTTDISPINFOW&>(reinterpret_cast<const NMTTDISPINFOW&>(header));
+        const CommandText* text = CommandTextOf(static_cast<int>(header.idFrom));
+        m_strTip = Wide(text && text->shortName ? text->shortName : "");
+        tip.lpszText = m_strTip.data();
+        return 0;
+    }
     if (header.hwndFrom == m_hTree && header.code == NM_CLICK) {
         // the item under the pointer where the click happened
         TVHITTESTINFO hit{};
@@ -400,7 +524,8 @@ bool CMainFrame::ShowText(std::string_view text, bool keptAsUtf8) {
     TVINSERTSTRUCTW insert{};
     insert.hParent = m_hRoot;
     insert.hInsertAfter = TVI_LAST;
-    insert.item.mask = TVIF_TEXT | TVIF_PARAM;
+    insert.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+    insert.item.iImage = insert.item.iSelectedImage = 2; // a page of text
     std::wstring label = LabelOf(m_history.back());
     insert.item.pszText = label.data();
     insert.item.lParam = static_cast<LPARAM>(m_history.size());
@@ -429,11 +554,15 @@ void CMainFrame::SetListRow(const ShownText& text, bool select) {
 
 int CMainFrame::ShowSymbol(std::string_view text, bool keptAsUtf8) {
     const int result = m_symbolState.ShowSymbol(text, app::SymbolCharset(keptAsUtf8));
+    // a symbol that holds UTF-8 says so, naming the characters that made it
+    text = text.substr(0, text.find('\0'));
+    m_strUtf8Notice = m_symbolState.HasSymbol() ? platform::Utf8SymbolNotice(text, keptAsUtf8) : "";
     m_drawn.clear();
     m_nDrawnSide = 0;
     m_scroll = {};
     UpdateSymbolScrolling();
     if (m_hSymbol) ::InvalidateRect(m_hSymbol, nullptr, TRUE);
+    UpdateStatusText();
     UpdateCommandUI();
     return result;
 }
@@ -457,6 +586,12 @@ bool CMainFrame::IsCommandEnabled(int command) const {
     switch (command) {
     case ID_FILE_SAVE_AS: return m_symbolState.HasText();
     case ID_EDIT_PASTE: return ::IsClipboardFormatAvailable(CF_UNICODETEXT) != FALSE;
+    case ID_EDIT_COPY_SYMBOL:
+    case ID_FILE_EXPORT_IMAGE: return m_symbolState.HasSymbol();
+    case ID_EDIT_INPUT:
+    case ID_WIZARD:
+    case ID_HELP:
+    case ID_APP_ABOUT:
     case ID_APP_EXIT: return true;
     default: return false;
     }
@@ -465,18 +600,85 @@ bool CMainFrame::IsCommandEnabled(int command) const {
 void CMainFrame::RunCommand(int command) {
     if (!IsCommandEnabled(command)) return;
     switch (command) {
-    case ID_APP_EXIT: ::DestroyWindow(m_hWnd); break;
+    case ID_FILE_SAVE_AS: app::RunSaveCommand(m_symbolState, m_settings, m_desktop); break;
+    case ID_FILE_EXPORT_IMAGE: ExportSymbolImage(m_hWnd, m_symbolState, m_desktop); break;
+    case ID_EDIT_PASTE: OnEditPaste(); break;
+    case ID_EDIT_INPUT: OnEditInput(); break;
+    case ID_EDIT_COPY_SYMBOL: CopySymbolToClipboard(m_hWnd, m_symbolState); break;
+    case ID_WIZARD:
+        // the wizard's pages need a web view, which the Windows build has not
+        m_desktop.ShowMessage(WIZARD_NOT_IN_RELEASE_TEXT, platform::MessageIcon::Information);
+        break;
+    case ID_HELP:
+        // the manual's pages beside the program, in the default browser; a
+        // failure is not reported
+        m_desktop.ShellOpen(ManualIndexPath());
+        break;
+    case ID_APP_ABOUT: RunVersionDialog(m_hWnd, m_desktop); break;
+    case ID_APP_EXIT: ::SendMessageW(m_hWnd, WM_CLOSE, 0, 0); break;
     default: break;
     }
+}
+
+std::string ManualIndexPath() {
+    return platform::JoinPath(platform::JoinPath(platform::ExecutableDirectory(), MOSAIKON_MANUAL_FOLDER),
+                              "index.html");
+}
+
+std::optional<platform::KeptText> ClipboardText(HWND owner) {
+    if (!::IsClipboardFormatAvailable(CF_UNICODETEXT) || !::OpenClipboard(owner)) return std::nullopt;
+    std::optional<platform::KeptText> text;
+    if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* wide = static_cast<const wchar_t*>(::GlobalLock(data))) {
+            // copied while the clipboard is open, within its block
+            const size_t room = ::GlobalSize(data) / sizeof(wchar_t);
+            text = platform::TextFromUtf8(platform::win::Utf8(std::wstring_view(wide, wcsnlen(wide, room))));
+            ::GlobalUnlock(data);
+        }
+    }
+    ::CloseClipboard();
+    return text;
+}
+
+void CMainFrame::OnEditPaste() {
+    // the whole text, line breaks included; its origin tells what its bytes are
+    if (const std::optional<platform::KeptText> text = ClipboardText(m_hWnd))
+        ShowText(text->bytes, text->keptAsUtf8);
+}
+
+void CMainFrame::OnEditInput() {
+    // the current text, to be mended rather than typed again
+    const std::string initial =
+        m_current.bytes.empty() ? std::string() : platform::TextToShow(m_current.bytes, m_current.keptAsUtf8);
+    const std::optional<std::string> typed = AskForText(m_hWnd, initial);
+    if (!typed) return;
+    const platform::KeptText text = platform::TextFromUtf8(*typed); // as a paste of that text
+    // the same text again makes no new history item
+    if (!m_current.bytes.empty() && m_current.bytes == text.bytes && m_current.keptAsUtf8 == text.keptAsUtf8)
+        return;
+    ShowText(text.bytes, text.keptAsUtf8);
+}
+
+void CMainFrame::OnDrop(const platform::DroppedText& dropped) {
+    if (!dropped.text) {
+        m_strStatusText = dropped.refusal;
+        ::SendMessageW(m_hStatus, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(Wide(dropped.refusal).c_str()));
+        return;
+    }
+    ShowText(dropped.text->bytes, dropped.text->keptAsUtf8);
 }
 
 void CMainFrame::UpdateCommandUI() {
     if (!m_hWnd) return;
     HMENU menu = ::GetMenu(m_hWnd);
-    if (!menu) return;
-    for (const CommandText& c : COMMAND_TEXTS)
-        ::EnableMenuItem(menu, static_cast<UINT>(c.id),
-                         MF_BYCOMMAND | (IsCommandEnabled(c.id) ? MF_ENABLED : MF_GRAYED));
+    for (const CommandText& c : COMMAND_TEXTS) {
+        const bool enabled = IsCommandEnabled(c.id);
+        if (menu)
+            ::EnableMenuItem(menu, static_cast<UINT>(c.id),
+                             MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+        if (m_hToolbar)
+            ::SendMessageW(m_hToolbar, TB_ENABLEBUTTON, static_cast<WPARAM>(c.id), MAKELONG(enabled, 0));
+    }
 }
 
 // --- symbol view ---
@@ -515,7 +717,10 @@ void CMainFrame::UpdateSymbolScrolling() {
     const int width = outer.right - outer.left - edge;
     const int height = outer.bottom - outer.top - edge;
     const SymbolViewLayout layout = LayoutSymbolView(m_symbolState, width, height);
-    m_bEnlarged = layout.enlarged;
+    if (layout.enlarged != m_bEnlarged) {
+        m_bEnlarged = layout.enlarged;
+        UpdateStatusText();
+    }
     if (!m_bEnlarged) m_scroll = {};
     ::ShowScrollBar(m_hSymbol, SB_BOTH, m_bEnlarged);
     if (!m_bEnlarged) return;

@@ -5,11 +5,13 @@
 
 #include "app/SymbolState.h"
 #include "app/WindowSettings.h"
+#include "platform/DroppedFile.h"
 
 #include <windows.h>
 // commctrl.h needs windows.h before it.
 #include <commctrl.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +36,13 @@ bool OffersCommand(int command);
 HMENU BuildMainMenu();
 // The accelerators of the commands' shortcuts, and F1 for help.
 std::vector<ACCEL> AcceleratorTable();
+
+// The manual's first page, in the folder of the manual beside the program.
+std::string ManualIndexPath();
+// The clipboard's text as the suite keeps it; nothing when it holds none.
+std::optional<platform::KeptText> ClipboardText(HWND owner);
+
+class CDropTarget;
 
 class CMainFrame {
 public:
@@ -79,6 +88,10 @@ public:
     // The tree's width and the list's height as the bars have them now.
     int TreeWidth() const { return m_nTreeWidth; }
     int ListHeight() const { return m_nListHeight; }
+    // Reads the lock keys' states into the status bar's panes.
+    void UpdateLockIndicators();
+    // The message pane's text now.
+    std::string StatusText() const;
     // Moves the bars as a drag would.
     void SetPaneSizes(int treeWidth, int listHeight);
 
@@ -93,6 +106,10 @@ private:
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnSymbolMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     bool CreateChildren();
+    bool CreateBars();
+    void SetTreeImages();
+    // The facts of the symbol on screen, or what the user should know about it.
+    void UpdateStatusText();
     void LayoutPanes();
     LRESULT OnNotify(const NMHDR& header);
     void PaintSymbol(HWND window);
@@ -101,6 +118,9 @@ private:
     void SetListRow(const ShownText& text, bool select);
     void ShowHistoryItem(HTREEITEM item);
     void UpdateCommandUI();
+    void OnEditPaste();
+    void OnEditInput();
+    void OnDrop(const platform::DroppedText& dropped);
     void SaveSettings();
 
     // Splitter bars: which one the point is on (0 none, 1 tree's, 2 list's).
@@ -122,7 +142,14 @@ private:
     HTREEITEM m_hRoot = nullptr;
     HACCEL m_hAccel = nullptr;
     HFONT m_hFont = nullptr;
-    HMENU m_hMenu = nullptr;
+    HIMAGELIST m_hTreeImages = nullptr;
+    HIMAGELIST m_hToolbarImages = nullptr;
+    HIMAGELIST m_hToolbarDisabledImages = nullptr;
+    std::string m_strUtf8Notice; // of the symbol shown; empty for a CP932 text
+    std::string m_strStatusText; // shown in the message pane while no menu is open
+    bool m_bMenuOpen = false;
+    std::wstring m_strTip; // the tool tip being shown
+    CDropTarget* m_pDropTarget = nullptr;
 
     WindowRect m_createdRect;
     int m_nTreeWidth = 100;

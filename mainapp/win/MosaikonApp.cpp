@@ -4,7 +4,7 @@
 #include "platform/win/WideText.h"
 
 #include <commctrl.h>
-#include <objbase.h>
+#include <ole2.h>
 
 namespace mosaikon::win {
 
@@ -41,6 +41,8 @@ CMainFrame* CMosaikonApp::InitInstance(const platform::KeptText& text) {
 int CMosaikonApp::Run() {
     // the shell's dialogs and the imaging component want COM on this thread
     const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    // drag and drop needs OLE on top
+    const HRESULT ole = ::OleInitialize(nullptr);
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_TREEVIEW_CLASSES | ICC_LISTVIEW_CLASSES |
                                                        ICC_BAR_CLASSES | ICC_WIN95_CLASSES |
                                                        ICC_STANDARD_CLASSES};
@@ -63,6 +65,7 @@ int CMosaikonApp::Run() {
         }
     }
     m_pMainFrame.reset();
+    if (SUCCEEDED(ole)) ::OleUninitialize();
     if (SUCCEEDED(com)) ::CoUninitialize();
     return code;
 }

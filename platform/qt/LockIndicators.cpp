@@ -1,5 +1,7 @@
 #include "platform/qt/LockIndicators.h"
 
+#include "platform/LockIndicatorTexts.h"
+
 #include <QGuiApplication>
 #include <QLabel>
 #include <QStatusBar>
@@ -14,8 +16,7 @@ const char* const LOCK_ATOMS[CLockIndicators::LockCount] = {"Kana", "Caps Lock",
 }
 
 QString CLockIndicators::OnText(Lock lock) {
-    static const char* const texts[LockCount] = {"KANA", "CAP", "NUM", "SCRL"};
-    return QString::fromLatin1(texts[lock]);
+    return QString::fromLatin1(platform::LOCK_INDICATOR_TEXTS[lock]);
 }
 
 CLockIndicators::CLockIndicators(QStatusBar* bar) : QObject(bar) {

@@ -1,0 +1,95 @@
+#include "mainapp/win/TextInputDialog.h"
+
+#include "app/MosaikonTexts.h"
+#include "mainapp/win/DialogTemplate.h"
+#include "platform/win/WideText.h"
+
+#include <commctrl.h>
+
+namespace mosaikon::win {
+
+using platform::win::Utf8;
+using platform::win::Wide;
+
+namespace {
+
+struct InputState {
+    std::string initial;
+    std::optional<std::string> typed;
+};
+
+// Ctrl+Enter in the field confirms; its line feed character is not typed.
+LRESULT CALLBACK FieldProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+    const bool control = ::GetKeyState(VK_CONTROL) < 0;
+    if (message == WM_KEYDOWN && wParam == VK_RETURN && control) {
+        ::PostMessageW(::GetParent(field), WM_COMMAND, IDOK, 0);
+        return 0;
+    }
+    if (message == WM_CHAR && wParam == L'\n' && control) return 0;
+    return ::DefSubclassProc(field, message, wParam, lParam);
+}
+
+INT_PTR CALLBACK InputProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* state = reinterpret_cast<InputState*>(::GetWindowLongPtrW(dialog, DWLP_USER));
+    switch (message) {
+    case WM_INITDIALOG: {
+        state = reinterpret_cast<InputState*>(lParam);
+        ::SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+        HWND field = ::GetDlgItem(dialog, IDC_INPUT_FIELD);
+        ::SetWindowTextW(field, Wide(FieldLineBreaks(state->initial)).c_str());
+        ::SetWindowSubclass(field, FieldProc, 1, 0);
+        ::SetFocus(field);
+        ::SendMessageW(field, EM_SETSEL, 0, -1);
+        return FALSE; // the focus is set
+    }
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDOK) {
+            HWND field = ::GetDlgItem(dialog, IDC_INPUT_FIELD);
+            std::wstring text(static_cast<size_t>(::GetWindowTextLengthW(field)) + 1, L'\0');
+            text.resize(
+                static_cast<size_t>(::GetWindowTextW(field, text.data(), static_cast<int>(text.size()))));
+            state->typed = TextLineBreaks(Utf8(text));
+            ::EndDialog(dialog, IDOK);
+            return TRUE;
+        }
+        if (LOWORD(wParam) == IDCANCEL) {
+            ::EndDialog(dialog, IDCANCEL);
+            return TRUE;
+        }
+        break;
+    case WM_DESTROY: ::RemoveWindowSubclass(::GetDlgItem(dialog, IDC_INPUT_FIELD), FieldProc, 1); break;
+    default: break;
+    }
+    return FALSE;
+}
+
+} // namespace
+
+std::string FieldLineBreaks(const std::string& text) {
+    std::string field;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) field.push_back('\r');
+        field.push_back(text[i]);
+    }
+    return field;
+}
+
+std::string TextLineBreaks(const std::string& field) {
+    std::string text;
+    for (size_t i = 0; i < field.size(); ++i)
+        if (!(field[i] == '\r' && i + 1 < field.size() && field[i + 1] == '\n')) text.push_back(field[i]);
+    return text;
+}
+
+std::optional<std::string> AskForText(HWND owner, const std::string& initial) {
+    CDialogTemplate dialog(TEXT_INPUT_TITLE, 260, 142);
+    dialog.Add(ControlClass::Edit, "", IDC_INPUT_FIELD, 7, 7, 246, 108,
+               WS_BORDER | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL);
+    dialog.Add(ControlClass::Button, "OK", IDOK, 149, 121, 50, 14, WS_TABSTOP | BS_DEFPUSHBUTTON);
+    dialog.Add(ControlClass::Button, BUTTON_CANCEL, IDCANCEL, 203, 121, 50, 14, WS_TABSTOP | BS_PUSHBUTTON);
+    InputState state{initial, std::nullopt};
+    dialog.Run(owner, InputProc, reinterpret_cast<LPARAM>(&state));
+    return state.typed;
+}
+
+} // namespace mosaikon::win

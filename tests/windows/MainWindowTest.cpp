@@ -1,0 +1,231 @@
+// The Win32 main window, made hidden and driven through its commands as the
+// menu would: the menu and accelerators from the shared tables, the history
+// and the list, the save command's file against the shared BMP writer, paste
+// and copy through the real clipboard, and the settings written on close.
+// Before windows.h, whose macros would rename their members.
+#include "platform/ScriptedDesktopServices.h"
+#include "platform/Settings.h"
+
+#include "app/FrameLayout.h"
+#include "app/MosaikonTexts.h"
+#include "image/MonoBitmap.h"
+#include "mainapp/win/MainWindow.h"
+#include "mainapp/win/SymbolExport.h"
+#include "platform/TextCodec.h"
+#include "platform/win/WideText.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <ole2.h>
+
+#include <cstring>
+#include <string>
+
+// The settings file's own names, not the system's profile macros.
+#undef GetProfileInt
+#undef WriteProfileString
+
+namespace {
+
+using namespace mosaikon;
+using mosaikon::win::CMainFrame;
+using platform::win::Utf8;
+using platform::win::Wide;
+
+std::string MenuText(HMENU menu, UINT position) {
+    wchar_t text[256] = {};
+    ::GetMenuStringW(menu, position, text, 256, MF_BYPOSITION);
+    return Utf8(text);
+}
+
+class Environment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        ::OleInitialize(nullptr);
+        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+        ::InitCommonControlsEx(&controls);
+    }
+};
+const auto* const environment = ::testing::AddGlobalTestEnvironment(new Environment);
+
+TEST(WinMenu, BuiltFromTheSharedTextsWithExitLastAndNoPrinting) {
+    HMENU bar = win::BuildMainMenu();
+    ASSERT_EQ(::GetMenuItemCount(bar), 4);
+    const char* titles[] = {MENU_FILE, MENU_EDIT, MENU_TOOLS, MENU_HELP};
+    for (UINT i = 0; i < 4; ++i) EXPECT_EQ(MenuText(bar, i), titles[i]);
+    HMENU file = ::GetSubMenu(bar, 0);
+    ASSERT_EQ(::GetMenuItemCount(file), 4); // save, export, separator, exit
+    EXPECT_EQ(MenuText(file, 0), "名前を付けて保存(&A)...\tCtrl+S");
+    EXPECT_EQ(::GetMenuItemID(file, 0), static_cast<UINT>(ID_FILE_SAVE_AS));
+    EXPECT_EQ(::GetMenuItemID(file, 3), static_cast<UINT>(ID_APP_EXIT));
+    EXPECT_EQ(MenuText(file, 3), "終了(&X)");
+    EXPECT_EQ(::GetMenuState(file, ID_FILE_PRINT, MF_BYCOMMAND), static_cast<UINT>(-1));
+    HMENU tools = ::GetSubMenu(bar, 2);
+    EXPECT_EQ(MenuText(tools, 0), "ウィザード(&W)...\tCtrl+W");
+    EXPECT_EQ(MenuText(tools, 1), "QRｺｰﾄﾞ一括生成(&G)");
+    EXPECT_EQ(::GetMenuItemID(tools, 3), static_cast<UINT>(ID_SETTING));
+    HMENU help = ::GetSubMenu(bar, 3);
+    EXPECT_EQ(MenuText(help, 0), "ヘルプ(&H)");
+    EXPECT_EQ(MenuText(help, 1), "バージョン情報(&A)...");
+    ::DestroyMenu(bar);
+}
+
+TEST(WinMenu, AcceleratorsOfTheShortcuts) {
+    struct Case {
+        WORD key;
+        int command;
+    };
+    const Case cases[] = {{'S', ID_FILE_SAVE_AS},
+                          {'V', ID_EDIT_PASTE},
+                          {'W', ID_WIZARD},
+                          {'I', ID_EDIT_INPUT},
+                          {'C', ID_EDIT_COPY_SYMBOL}};
+    const std::vector<ACCEL> table = win::AcceleratorTable();
+    for (const Case& c : cases) {
+        bool found = false;
+        for (const ACCEL& a : table)
+            if (a.key == c.key && a.fVirt == (FVIRTKEY | FCONTROL)) {
+                EXPECT_EQ(a.cmd, c.command) << char(c.key);
+                found = true;
+            }
+        EXPECT_TRUE(found) << char(c.key);
+    }
+    for (const ACCEL& a : table) EXPECT_NE(a.cmd, ID_FILE_PRINT);
+}
+
+class WinFrame : public ::testing::Test {
+protected:
+    TempFolder folder;
+    std::string ini = folder / "Mosaikon.ini";
+    ScopedEnv iniVariable{"MOSAIKON_INI", ini.c_str()};
+    platform::ProfileSettings settings{ini};
+    platform::ScriptedDesktopServices desktop;
+
+    int Setting(const char* key) const { return settings.GetProfileInt("Setting", key, -1); }
+};
+
+TEST_F(WinFrame, TextsBecomeHistoryItemsAndTheListsRow) {
+    CMainFrame frame(desktop, settings);
+    ASSERT_TRUE(frame.Create({150, 150, 510, 450}));
+    EXPECT_FALSE(frame.IsCommandEnabled(ID_FILE_SAVE_AS));
+    EXPECT_FALSE(frame.ShowText(""));
+    EXPECT_TRUE(frame.ShowText("HELLO"));
+    EXPECT_TRUE(frame.ShowText("HELLO"));
+    const std::string kanji = platform::Utf8ToCp932("漢字");
+    EXPECT_TRUE(frame.ShowText(kanji));
+    // the root and three items, the same text twice
+    EXPECT_EQ(::SendMessageW(frame.TreeWindow(), TVM_GETCOUNT, 0, 0), 4);
+    EXPECT_EQ(frame.History().size(), 3u);
+    EXPECT_EQ(::SendMessageW(frame.ListWindow(), LVM_GETITEMCOUNT, 0, 0), 1);
+    wchar_t row[64] = {};
+    LVITEMW item{};
+    item.pszText = row;
+    item.cchTextMax = 64;
+    ::SendMessageW(frame.ListWindow(), LVM_GETITEMTEXTW, 0, reinterpret_cast<LPARAM>(&item));
+    EXPECT_EQ(Utf8(row), "漢字");
+    EXPECT_EQ(frame.CurrentText().bytes, kanji);
+    EXPECT_TRUE(frame.SymbolState().HasSymbol());
+    EXPECT_TRUE(frame.IsCommandEnabled(ID_FILE_SAVE_AS));
+    // a text CP932 cannot hold keeps its UTF-8 bytes and its flag
+    EXPECT_TRUE(frame.ShowText("😀", true));
+    EXPECT_TRUE(frame.History().back().keptAsUtf8);
+    EXPECT_NE(frame.StatusText().find("😀"), std::string::npos) << frame.StatusText();
+}
+
+TEST_F(WinFrame, SaveWritesTheSharedWritersBytesAtTheSetting) {
+    ASSERT_TRUE(settings.WriteProfileInt("Setting", "BmpSize", 123));
+    CMainFrame frame(desktop, settings);
+    ASSERT_TRUE(frame.Create({150, 150, 510, 450}));
+    frame.ShowText("https://example.com/");
+    const std::string path = folder / "qr.bmp";
+    desktop.QueueSaveFileName(path);
+    frame.RunCommand(ID_FILE_SAVE_AS);
+    const std::vector<uint8_t> expected = image::BuildMonochromeBmp(frame.SymbolState().SymbolImage(), 123);
+    EXPECT_EQ(ReadFile(path), std::string(expected.begin(), expected.end()));
+    EXPECT_TRUE(desktop.Messages().empty());
+    EXPECT_EQ(desktop.UnscriptedRequests(), 0);
+}
+
+TEST_F(WinFrame, PasteTakesTheClipboardsTextWhole) {
+    CMainFrame frame(desktop, settings);
+    ASSERT_TRUE(frame.Create({150, 150, 510, 450}));
+    const std::wstring text = Wide("テスト\r\n二行目");
+    ASSERT_TRUE(::OpenClipboard(frame.Hwnd()));
+    ::EmptyClipboard();
+    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    std::memcpy(::GlobalLock(memory), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    ::GlobalUnlock(memory);
+    ::SetClipboardData(CF_UNICODETEXT, memory);
+    ::CloseClipboard();
+    EXPECT_TRUE(frame.IsCommandEnabled(ID_EDIT_PASTE));
+    frame.RunCommand(ID_EDIT_PASTE);
+    EXPECT_EQ(frame.CurrentText().bytes, platform::Utf8ToCp932("テスト\r\n二行目"));
+    EXPECT_FALSE(frame.CurrentText().keptAsUtf8);
+    // emptied by another program: the command is disabled at the next look
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    ::EmptyClipboard();
+    ::CloseClipboard();
+    EXPECT_FALSE(frame.IsCommandEnabled(ID_EDIT_PASTE));
+}
+
+TEST_F(WinFrame, CopyPutsTheBitmapAndThePngOnTheClipboard) {
+    CMainFrame frame(desktop, settings);
+    ASSERT_TRUE(frame.Create({150, 150, 510, 450}));
+    EXPECT_FALSE(frame.IsCommandEnabled(ID_EDIT_COPY_SYMBOL));
+    frame.ShowText("HELLO");
+    frame.RunCommand(ID_EDIT_COPY_SYMBOL);
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    HANDLE dib = ::GetClipboardData(CF_DIB);
+    ASSERT_NE(dib, nullptr);
+    const auto* header = static_cast<const BITMAPINFOHEADER*>(::GlobalLock(dib));
+    EXPECT_EQ(header->biWidth, 29 * win::CLIPBOARD_MODULE_SIZE);
+    EXPECT_EQ(header->biBitCount, 1);
+    ::GlobalUnlock(dib);
+    HANDLE png = ::GetClipboardData(::RegisterClipboardFormatW(win::CLIPBOARD_PNG_FORMAT));
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(std::memcmp(::GlobalLock(png), "\x89PNG", 4), 0);
+    ::GlobalUnlock(png);
+    ::CloseClipboard();
+}
+
+TEST_F(WinFrame, CloseWritesPlacementAndPaneSizes) {
+    {
+        CMainFrame frame(desktop, settings);
+        ASSERT_TRUE(frame.Create({200, 120, 700, 520}));
+        EXPECT_EQ(frame.TreeWidth(), 100);
+        EXPECT_EQ(frame.ListHeight(), 100);
+        frame.SetPaneSizes(130, 90);
+        frame.RunCommand(ID_APP_EXIT);
+        EXPECT_EQ(frame.Hwnd(), nullptr);
+    }
+    EXPECT_EQ(Setting("WinPosX"), 200);
+    EXPECT_EQ(Setting("WinPosY"), 120);
+    EXPECT_EQ(Setting("WinWidth"), 700);
+    EXPECT_EQ(Setting("WinHeight"), 520);
+    EXPECT_EQ(Setting("TreeViewWidth"), 130);
+    EXPECT_EQ(Setting("ListViewHeight"), 90);
+    // the next window starts with them
+    CMainFrame again(desktop, settings);
+    ASSERT_TRUE(again.Create(settings::ReadWindowRect(settings)));
+    EXPECT_EQ(again.TreeWidth(), 130);
+    EXPECT_EQ(again.ListHeight(), 90);
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {} // the quit message of the first
+}
+
+TEST_F(WinFrame, BatchAndSettingsStayDisabledAndTheWizardSaysWhy) {
+    CMainFrame frame(desktop, settings);
+    ASSERT_TRUE(frame.Create({150, 150, 510, 450}));
+    frame.RunCommand(ID_WIZARD);
+    ASSERT_EQ(desktop.Messages().size(), 1u);
+    EXPECT_EQ(desktop.Messages()[0].text, WIZARD_NOT_IN_RELEASE_TEXT);
+    EXPECT_FALSE(frame.IsCommandEnabled(ID_BATCH));
+    EXPECT_FALSE(frame.IsCommandEnabled(ID_SETTING));
+    frame.RunCommand(ID_HELP);
+    ASSERT_FALSE(desktop.Events().empty());
+    EXPECT_EQ(desktop.Events().back().kind, platform::ScriptedDesktopServices::EventKind::ShellOpen);
+    EXPECT_NE(desktop.Events().back().text.find("manual"), std::string::npos);
+}
+
+} // namespace
