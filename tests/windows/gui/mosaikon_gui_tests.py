@@ -6,7 +6,7 @@ screenshots by zxing-cpp and zbar (mosaikon-read-symbol).
 
   mosaikon_gui_tests.py template PREFIX        makes the template prefix
   mosaikon_gui_tests.py CASE --template PREFIX --zip ZIP --reader READER \
-      --linux-cli CLI --probe GUI_PROBE_EXE --program MOSAIKON_EXE
+      --linux-cli CLI --probe GUI_PROBE_EXE
   mosaikon_gui_tests.py shots --out FOLDER ...    the screenshots instead
 
 One case per run (CTest runs each as a test of its own); every run has its
@@ -28,6 +28,9 @@ from winegui import Failure  # noqa: E402
 MAIN_TITLE = "^Mosaikon$"
 SETTINGS_KEYS = ["WinPosX", "WinPosY", "WinWidth", "WinHeight", "TreeViewWidth", "ListViewHeight"]
 DEFAULT_PLACEMENT = [150, 150, 510, 450, 100, 100]
+# A window the user has made large enough for the symbol to be shown whole
+# at a readable size (the default one is too small for most texts).
+ROOMY_PLACEMENT = [20, 20, 820, 740, 100, 100]
 
 
 class Run:
@@ -46,13 +49,9 @@ class Run:
         options = self.options
         folder = self.session.unpack(options.zip)
         found = [os.path.join(top, "Mosaikon.exe") for top, _, files in os.walk(folder) if "Mosaikon.exe" in files]
-        if found:
-            self.program_dir = os.path.dirname(found[0])
-        else:
-            # a release without the main program: put the build's beside the CLI
-            tops = [os.path.join(folder, n) for n in os.listdir(folder)]
-            self.program_dir = tops[0] if len(tops) == 1 and os.path.isdir(tops[0]) else folder
-            shutil.copy(options.program, os.path.join(self.program_dir, "Mosaikon.exe"))
+        if len(found) != 1:
+            raise Failure(f"the release holds {len(found)} Mosaikon.exe")
+        self.program_dir = os.path.dirname(found[0])
         self.program = self.windows_path(os.path.join(self.program_dir, "Mosaikon.exe"))
         shutil.copy(options.probe, self.session.drive_c("gui-probe.exe"))
 
@@ -70,7 +69,11 @@ class Run:
         with open(path, "wb") as out:
             out.write(ini_bytes(values))
 
-    def start(self, *args):
+    def start(self, *args, roomy=True):
+        """Starts Mosaikon.exe with args; roomy: in a large window, unless a
+        settings file is already there."""
+        if roomy and not os.path.exists(self.settings_file()):
+            self.write_settings(list(zip(SETTINGS_KEYS, ROOMY_PLACEMENT)))
         process = self.session.start(self.program, *args)
         window = self.session.wait_window(MAIN_TITLE)
         return process, window
@@ -128,6 +131,8 @@ def case_paste(run):
     source = run.session.drive_c("clip.txt")
     with open(source, "wb") as out:
         out.write(text.encode("utf-8"))
+    nothing = winegui.read_symbol(run.options.reader, run.session.screenshot())
+    check(nothing == {"zxing-cpp": None, "zbar": None}, f"no symbol before the paste ({nothing})")
     status, output = run.session.run("C:\\gui-probe.exe", "clipboard", "C:\\clip.txt")
     check(status == 0, f"the clipboard holds the text ({output.strip()})")
     run.session.keys(window, "ctrl+v")
@@ -175,7 +180,7 @@ def linux_bmp(run, text, size):
 
 def case_save_bmp_matches_linux(run):
     """The saved BMP is byte for byte the Linux program's for the text and size."""
-    run.write_settings([("BmpSize", 123)])
+    run.write_settings(list(zip(SETTINGS_KEYS, ROOMY_PLACEMENT)) + [("BmpSize", 123)])
     text = "保存するシンボル Save 2026"
     _, window = run.start(text)
     run.expect_symbol(text.encode("cp932"), "the started text")
@@ -187,7 +192,7 @@ def case_save_bmp_matches_linux(run):
         saved = data.read()
     check(saved == linux_bmp(run, text, 123), "the BMP saved through the menu (BmpSize 123) is the Linux CLI's")
     # and through Ctrl+S with the default size
-    run.write_settings([])
+    run.write_settings(list(zip(SETTINGS_KEYS, ROOMY_PLACEMENT)))
     save_through_dialog(run, window, ["ctrl+s"], "C:\\out\\keys.bmp")
     wait_file(run.session.drive_c("out", "keys.bmp"))
     with open(run.session.drive_c("out", "keys.bmp"), "rb") as data:
@@ -205,7 +210,7 @@ def case_close_writes_settings(run):
     """Closing writes the placement and pane sizes; a later start uses them."""
     path = run.settings_file()
     check(not os.path.exists(path), "no settings file before the first start")
-    process, window = run.start("settings")
+    process, window = run.start("settings", roomy=False)
     close_through_menu(run, process, window)
     with open(path, "rb") as data:
         written = data.read()
@@ -274,12 +279,11 @@ def main():
     parser.add_argument("--out", help="shots: the folder of the screenshots")
     parser.add_argument("--template", required=True)
     parser.add_argument("--zip", required=True)
-    parser.add_argument("--program", required=True)
     parser.add_argument("--reader", required=True)
     parser.add_argument("--linux-cli", required=True)
     parser.add_argument("--probe", required=True)
     options = parser.parse_args()
-    for name in ("template", "zip", "program", "reader", "linux_cli", "probe"):
+    for name in ("template", "zip", "reader", "linux_cli", "probe"):
         setattr(options, name, os.path.abspath(getattr(options, name)))
     run = None
     try:
