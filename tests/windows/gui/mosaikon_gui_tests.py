@@ -4,7 +4,8 @@ as a user would: the program is started from the unpacked release zip, keys
 and clicks go through xdotool, and what the window shows is read from
 screenshots by zxing-cpp and zbar (mosaikon-read-symbol).
 
-  mosaikon_gui_tests.py template PREFIX        makes the template prefix
+  mosaikon_gui_tests.py template PREFIX        makes the template prefix (from
+                                               $WINEPREFIX when that is one)
   mosaikon_gui_tests.py CASE --template PREFIX --zip ZIP --reader READER \
       --linux-cli CLI --probe GUI_PROBE_EXE
   mosaikon_gui_tests.py shots --out FOLDER ...    the screenshots instead
@@ -271,7 +272,8 @@ CASES = {name[len("case_"):]: function for name, function in globals().items() i
 
 def main():
     if len(sys.argv) == 3 and sys.argv[1] == "template":
-        winegui.make_template(sys.argv[2])
+        # the prefix of the other Windows tests, when there is one, saves a first start
+        winegui.make_template(sys.argv[2], os.environ.get("WINEPREFIX"))
         print("template prefix made:", sys.argv[2])
         return 0
     parser = argparse.ArgumentParser()

@@ -59,20 +59,43 @@ def wine_environment(prefix, display=None):
     return env
 
 
-def make_template(prefix):
-    """A fresh Wine prefix with the UI faces mapped to the CJK font."""
+# The system folder: 630 of a prefix's 700 MB, never written by the tests.
+SYSTEM_FOLDER = os.path.join("drive_c", "windows", "system32")
+
+
+def link_copy(source, target):
+    """A copy of a prefix whose system folder shares the source's files by hard
+    links; everything else, which Wine or the programs may rewrite in place
+    (registry, profile, win.ini), is a real copy."""
+    system = os.path.join(source, SYSTEM_FOLDER)
+    shutil.copytree(source, target, symlinks=True, ignore=lambda folder, _: (
+        ["system32"] if os.path.abspath(os.path.join(folder, "system32")) == os.path.abspath(system) else []))
+    subprocess.run(["cp", "-al", system, os.path.join(target, SYSTEM_FOLDER)], check=True)
+
+
+def make_template(prefix, base=None):
+    """A Wine prefix with the UI faces mapped to the CJK font: a copy of base
+    when that is a prefix already made (saves its first start), else a fresh one."""
     if os.path.exists(prefix):
         shutil.rmtree(prefix)
     os.makedirs(os.path.dirname(prefix), exist_ok=True)
     env = wine_environment(prefix)
     wine = wine_binary()
-    subprocess.run([wine, "wineboot", "--init"], env=env, stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL, check=False, timeout=300)
-    for face in UI_FACES:
-        subprocess.run([wine, "reg", "add", FONT_SUBSTITUTES, "/v", face, "/d", CJK_FONT, "/f"], env=env,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True, timeout=120)
+    if base and os.path.isfile(os.path.join(base, "system.reg")) and os.path.isdir(os.path.join(base, "drive_c")):
+        link_copy(base, prefix)
+    else:
+        subprocess.run([wine, "wineboot", "--init"], env=env, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, check=False, timeout=300)
+    fonts = os.path.join(os.path.dirname(prefix), "fonts.reg")
+    with open(fonts, "w", encoding="ascii") as out:
+        out.write("REGEDIT4\r\n\r\n[" + FONT_SUBSTITUTES.replace("HKLM", "HKEY_LOCAL_MACHINE") + "]\r\n")
+        for face in UI_FACES:
+            out.write(f'"{face}"="{CJK_FONT}"\r\n')
+    subprocess.run([wine, "regedit", "/S", "Z:" + fonts.replace("/", "\\")], env=env,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True, timeout=120)
     subprocess.run(["wineserver", "-w"], env=env, check=False, timeout=120)
-    system_reg = open(os.path.join(prefix, "system.reg"), encoding="utf-8", errors="replace").read()
+    with open(os.path.join(prefix, "system.reg"), encoding="utf-8", errors="replace") as reg:
+        system_reg = reg.read()
     for face in UI_FACES:
         if f'"{face}"="{CJK_FONT}"' not in system_reg:
             raise Failure(f"the prefix has no substitute for {face}")
@@ -84,14 +107,7 @@ class Session:
     def __init__(self, template, screen="1024x768x24"):
         self.work = tempfile.mkdtemp(prefix="mosaikon-gui-")
         self.prefix = os.path.join(self.work, "prefix")
-        # Hard links: the template's 700 MB are shared; the registry files, the
-        # only ones Wine rewrites in place, are real copies.
-        subprocess.run(["cp", "-al", template, self.prefix], check=True)
-        for name in os.listdir(self.prefix):
-            if name.endswith(".reg"):
-                path = os.path.join(self.prefix, name)
-                os.unlink(path)
-                shutil.copy2(os.path.join(template, name), path)
+        link_copy(template, self.prefix)
         self.processes = []
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen,
@@ -124,7 +140,8 @@ class Session:
     def unpack(self, zip_path):
         """Unpacks the release zip into C:\\Mosaikon as a user would."""
         dest = self.drive_c("Mosaikon")
-        os.makedirs(dest, exist_ok=True)
+        shutil.rmtree(dest, ignore_errors=True)
+        os.makedirs(dest)
         subprocess.run(["cmake", "-E", "tar", "xf", zip_path], cwd=dest, check=True)
         return dest
 
