@@ -163,6 +163,10 @@ inline constexpr char WIZARD_NOT_IN_RELEASE_TEXT[] =
 inline constexpr char INSTANCE_UNAVAILABLE_TEXT[] =
     "\nこのフォルダは他のユーザーのものか安全でないため使用できません。\n"
     "後から起動したMosaikonのテキストは、このウィンドウには渡されません。";
+// The same on Windows, after the instance's pipe that another user holds.
+inline constexpr char INSTANCE_PIPE_UNAVAILABLE_TEXT[] =
+    "\nこのパイプは他のユーザーのものか、ユーザーを確認できないため使用できません。\n"
+    "後から起動したMosaikonのテキストは、このウィンドウには渡されません。";
 inline constexpr char VERSION_TITLE[] = "ﾊﾞｰｼﾞｮﾝ情報";
 inline constexpr char VERSION_LINE[] = "Mosaikon Version 1.11";
 // The maker is this project, not a company.

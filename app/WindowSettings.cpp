@@ -34,4 +34,14 @@ void WriteWindowLayout(platform::ProfileSettings& settings, const WindowRect& re
     settings.WriteProfileInt(keys::SECTION, keys::LIST_VIEW_HEIGHT, panes.listHeight);
 }
 
+int ReadBitmapSize(const platform::ProfileSettings& settings) {
+    return settings.GetProfileInt(keys::SECTION, keys::BMP_SIZE, keys::DEFAULT_BMP_SIZE);
+}
+
+void ApplyBitmapSizeText(platform::ProfileSettings& settings, const std::string& sizeText) {
+    if (sizeText.empty()) return;
+    settings.WriteProfileInt(keys::SECTION, keys::BMP_SIZE,
+                             platform::ReadLeadingInteger(sizeText).value_or(0));
+}
+
 } // namespace mosaikon::settings

@@ -15,6 +15,13 @@ endif()
 add_library(CLI11::CLI11 INTERFACE IMPORTED)
 set_target_properties(CLI11::CLI11 PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${HOST_HEADERS})
 set(CLI11_DIR /usr/share/cmake/CLI11 CACHE PATH "")
+# nlohmann/json, header-only too, the same way (the browser extension's host
+# manifests).
+if(NOT EXISTS ${HOST_HEADERS}/nlohmann)
+  file(CREATE_LINK /usr/include/nlohmann ${HOST_HEADERS}/nlohmann SYMBOLIC)
+endif()
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${HOST_HEADERS})
 
 # The release of the command-line tool: one zip with mosaikon-cli.exe, a
 # README in Japanese and English and the copyright statement (cli/), which

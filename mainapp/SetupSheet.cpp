@@ -5,6 +5,7 @@
 #include "app/browsermenu/BrowserExtension.h"
 #endif
 #include "app/MosaikonTexts.h"
+#include "app/WindowSettings.h"
 #include "mainapp/MainFrame.h"
 #include "platform/RegistryStore.h"
 #include "platform/Settings.h"
@@ -135,8 +136,7 @@ void CSetupProperty2::showEvent(QShowEvent* event) {
 
 void CSetupProperty2::OnInitDialog() {
     m_bCreated = true;
-    const int stored = m_settings.GetProfileInt(platform::settings::SECTION, platform::settings::BMP_SIZE,
-                                                platform::settings::DEFAULT_BMP_SIZE);
+    const int stored = mosaikon::settings::ReadBitmapSize(m_settings);
     {
         // placing the slider is no move: the label keeps the stored number
         // even when the slider had to stop at an end
@@ -157,9 +157,7 @@ void CSetupProperty2::UpdateData(bool bSaveAndValidate) {
 }
 
 void CSetupProperty2::Apply(platform::ProfileSettings& settings) const {
-    if (m_strSize.empty()) return;
-    settings.WriteProfileInt(platform::settings::SECTION, platform::settings::BMP_SIZE,
-                             platform::ReadLeadingInteger(m_strSize).value_or(0));
+    mosaikon::settings::ApplyBitmapSizeText(settings, m_strSize);
 }
 
 // --- CSetupSheet ---

@@ -11,7 +11,7 @@ namespace {
 // The file's text, or nothing when its bytes are no text: a zero byte (no
 // text file has one; a text would end there) or bytes that are neither UTF-8
 // nor CP932.
-std::optional<KeptText> FileText(std::string bytes) {
+std::optional<KeptText> FileText(const std::string& bytes) {
     if (bytes.find('\0') != std::string::npos) return std::nullopt;
     std::optional<InputText> read = TextOfInput(bytes, InputEncoding::Auto);
     // A byte-order mark before bytes that are no UTF-8: not a text either.
@@ -30,7 +30,7 @@ DroppedText TextOfDroppedFile(const std::string& path) {
     std::optional<std::string> bytes = ReadWholeFile(path, MAX_DROPPED_FILE_SIZE);
     if (!bytes && errno == EFBIG) return {std::nullopt, name + " は大きすぎます (1 MB まで)。"};
     if (!bytes) return {std::nullopt, name + " を読み込めません。"};
-    std::optional<KeptText> text = FileText(std::move(*bytes));
+    std::optional<KeptText> text = FileText(*bytes);
     if (!text) return {std::nullopt, name + " はテキストファイルではありません。"};
     return {std::move(text), {}};
 }

@@ -181,26 +181,6 @@ std::string ServerPath(const std::string& name) {
     return dir.empty() ? std::string() : dir + '/' + BaseName(name) + ".socket";
 }
 
-std::string EncodeMessage(std::string_view text, bool keptAsUtf8) {
-    std::string message;
-    message.reserve(HEADER_SIZE + text.size());
-    message.append(MAGIC, sizeof MAGIC);
-    message += static_cast<char>(VERSION);
-    message += static_cast<char>(keptAsUtf8 ? FLAG_UTF8 : 0);
-    const auto length = static_cast<std::uint32_t>(text.size());
-    for (int shift = 24; shift >= 0; shift -= 8) message += static_cast<char>((length >> shift) & 0xFF);
-    message.append(text);
-    return message;
-}
-
-bool IsAcknowledgement(std::string_view answer) {
-    return answer.size() == static_cast<std::size_t>(ANSWER_SIZE) &&
-           answer.substr(0, sizeof MAGIC) == std::string_view(MAGIC, sizeof MAGIC) &&
-           static_cast<std::uint8_t>(answer[4]) == VERSION &&
-           (static_cast<std::uint8_t>(answer[5]) == ACK_DELIVERED ||
-            static_cast<std::uint8_t>(answer[5]) == ACK_QUEUED);
-}
-
 bool HandOver(const std::string& name, std::string_view text, int timeoutMs, bool keptAsUtf8) {
     if (text.size() > MAX_TEXT_LENGTH) return false;
     const std::string path = ServerPath(name);

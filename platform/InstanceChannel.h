@@ -1,8 +1,11 @@
 // The road by which a later start (or the browser's host) hands a text to the
-// running Mosaikon, without Qt: where the instance's lock and socket lie, the
-// framed message, and the sending side.
+// running Mosaikon, without Qt: where the instance listens, the framed
+// message, and the sending side.
 //
-// The lock and the socket lie in a private per-user directory
+// On Windows the instance listens on a named pipe whose name carries the
+// user's SID and whose security admits only that user (platform/win/
+// InstanceServer is that side). Elsewhere the lock and the socket lie in a
+// private per-user directory
 // ($XDG_RUNTIME_DIR, or /tmp/<name>-<uid> made with mode 0700, or, when another
 // user has taken that name, the same in the user's cache folder). The running
 // instance listens on the socket and takes messages only from processes of the
@@ -10,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +37,11 @@ inline constexpr std::uint32_t MAX_TEXT_LENGTH = 1u << 20;
 // instances side by side).
 std::string InstanceName();
 
+#ifdef _WIN32
+// The pipe of the instance name for this user: "\\.\pipe\<name>-<SID>"
+// (UTF-8), "" when the user's SID cannot be read.
+std::string PipeName(const std::string& name);
+#else
 // The private directory for the instance name ("" when none can be trusted or
 // made), and the lock file and the socket inside it. Names are native (UTF-8).
 std::string PrivateDirectory(const std::string& name);
@@ -40,10 +49,22 @@ std::string PrivateDirectory(const std::string& name);
 std::string SharedTemporaryDirectory(const std::string& name);
 std::string LockFilePath(const std::string& name);
 std::string ServerPath(const std::string& name);
+#endif
 
 std::string EncodeMessage(std::string_view text, bool keptAsUtf8 = false);
 // Whether answer is a whole, positive answer.
 bool IsAcknowledgement(std::string_view answer);
+// The answer with status (ACK_DELIVERED or ACK_QUEUED).
+std::string EncodeAnswer(std::uint8_t status);
+
+// What a message's header says: the text's length and its flag.
+struct MessageHeader {
+    std::uint32_t length = 0;
+    bool keptAsUtf8 = false;
+};
+// The header of HEADER_SIZE bytes, or nothing when it is not ours: another
+// magic or version, an unknown flag, or a text over MAX_TEXT_LENGTH.
+std::optional<MessageHeader> ParseHeader(std::string_view header);
 
 // Sends the text to the instance listening under name and waits for its
 // acknowledgement, at most timeoutMs. False when nobody of this user listens

@@ -8,6 +8,8 @@
 #include <vector>
 
 #ifdef _WIN32
+#include "platform/win/WideText.h"
+
 #include <windows.h>
 #else
 #include "platform/Files.h"
@@ -148,6 +150,34 @@ private:
     bool m_bDefault;
 };
 
+// REG_SZ with its terminating zero counted, as the system's own callers store it.
+bool SetWideString(const std::string& subKey, const std::string& valueName, const std::wstring& text) {
+    const OpenedKey key(subKey, KEY_SET_VALUE);
+    if (!key.Get()) return false;
+    return ::RegSetValueExW(key.Get(), ValueName(valueName).Get(), 0, REG_SZ,
+                            reinterpret_cast<const BYTE*>(text.c_str()),
+                            static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+}
+
+std::optional<std::wstring> GetWideString(const std::string& subKey, const std::string& valueName) {
+    const OpenedKey key(subKey, KEY_QUERY_VALUE);
+    const ValueName name(valueName);
+    DWORD type = 0;
+    DWORD size = 0;
+    if (!key.Get() ||
+        ::RegQueryValueExW(key.Get(), name.Get(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+        type != REG_SZ)
+        return std::nullopt;
+    std::wstring data(size / sizeof(wchar_t) + 1, L'\0');
+    size = static_cast<DWORD>(data.size() * sizeof(wchar_t));
+    if (::RegQueryValueExW(key.Get(), name.Get(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
+                           &size) != ERROR_SUCCESS ||
+        type != REG_SZ)
+        return std::nullopt;
+    data.resize(size / sizeof(wchar_t));
+    return data;
+}
+
 } // namespace
 
 bool RegistryStore::KeyExists(const std::string& subKey) const {
@@ -170,12 +200,12 @@ bool RegistryStore::DeleteKey(const std::string& subKey) {
 
 bool RegistryStore::SetStringValue(const std::string& subKey, const std::string& valueName,
                                    std::string_view value) {
-    const OpenedKey key(subKey, KEY_SET_VALUE);
-    if (!key.Get()) return false;
-    const std::wstring text = Wide(UpToFirstZero(value));
-    return ::RegSetValueExW(key.Get(), ValueName(valueName).Get(), 0, REG_SZ,
-                            reinterpret_cast<const BYTE*>(text.c_str()),
-                            static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+    return SetWideString(subKey, valueName, Wide(UpToFirstZero(value)));
+}
+
+bool RegistryStore::SetUtf8StringValue(const std::string& subKey, const std::string& valueName,
+                                       std::string_view value) {
+    return SetWideString(subKey, valueName, win::Wide(UpToFirstZero(value)));
 }
 
 bool RegistryStore::SetDwordValue(const std::string& subKey, const std::string& valueName,
@@ -189,22 +219,16 @@ bool RegistryStore::SetDwordValue(const std::string& subKey, const std::string& 
 
 std::optional<std::string> RegistryStore::GetStringValue(const std::string& subKey,
                                                          const std::string& valueName) const {
-    const OpenedKey key(subKey, KEY_QUERY_VALUE);
-    const ValueName name(valueName);
-    DWORD type = 0;
-    DWORD size = 0;
-    if (!key.Get() ||
-        ::RegQueryValueExW(key.Get(), name.Get(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
-        type != REG_SZ)
-        return std::nullopt;
-    std::wstring data(size / sizeof(wchar_t) + 1, L'\0');
-    size = static_cast<DWORD>(data.size() * sizeof(wchar_t));
-    if (::RegQueryValueExW(key.Get(), name.Get(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
-                           &size) != ERROR_SUCCESS ||
-        type != REG_SZ)
-        return std::nullopt;
-    data.resize(size / sizeof(wchar_t));
-    return UpToFirstZero(Cp932(data));
+    const std::optional<std::wstring> data = GetWideString(subKey, valueName);
+    if (!data) return std::nullopt;
+    return UpToFirstZero(Cp932(*data));
+}
+
+std::optional<std::string> RegistryStore::GetUtf8StringValue(const std::string& subKey,
+                                                             const std::string& valueName) const {
+    const std::optional<std::wstring> data = GetWideString(subKey, valueName);
+    if (!data) return std::nullopt;
+    return UpToFirstZero(win::Utf8(*data));
 }
 
 std::optional<std::uint32_t> RegistryStore::GetDwordValue(const std::string& subKey,
@@ -576,6 +600,19 @@ std::optional<std::uint32_t> RegistryStore::GetDwordValue(const std::string& sub
         value = value * 16 + static_cast<std::uint32_t>(digit);
     }
     return value;
+}
+
+// The registry file holds CP932: a text is converted as paths are.
+bool RegistryStore::SetUtf8StringValue(const std::string& subKey, const std::string& valueName,
+                                       std::string_view value) {
+    return SetStringValue(subKey, valueName, NativeToCp932(UpToFirstZero(value)));
+}
+
+std::optional<std::string> RegistryStore::GetUtf8StringValue(const std::string& subKey,
+                                                             const std::string& valueName) const {
+    const std::optional<std::string> value = GetStringValue(subKey, valueName);
+    if (!value) return std::nullopt;
+    return Cp932ToUtf8(*value);
 }
 
 #endif

@@ -56,12 +56,19 @@ public:
     // (the registry file cannot hold a line break inside a string).
     virtual bool SetStringValue(const std::string& subKey, const std::string& valueName,
                                 std::string_view value);
+    // The same for a UTF-8 text that CP932 may not hold (a path): the
+    // registry stores it as the Unicode text it is; the registry file, which
+    // is CP932, as NativeToCp932 converts it.
+    virtual bool SetUtf8StringValue(const std::string& subKey, const std::string& valueName,
+                                    std::string_view value);
     // RegSetValueEx with REG_DWORD.
     virtual bool SetDwordValue(const std::string& subKey, const std::string& valueName, std::uint32_t value);
 
     // RegQueryValueEx: the value, when the key has one of that name and type.
     virtual std::optional<std::string> GetStringValue(const std::string& subKey,
                                                       const std::string& valueName) const;
+    virtual std::optional<std::string> GetUtf8StringValue(const std::string& subKey,
+                                                          const std::string& valueName) const;
     virtual std::optional<std::uint32_t> GetDwordValue(const std::string& subKey,
                                                        const std::string& valueName) const;
 

@@ -84,6 +84,19 @@ bool IsBrowserMenuEntryPresent(const BrowserMenuEntry& entry, const platform::Pr
     return settings.GetProfileInt(platform::settings::SECTION, std::string(SwitchKey(entry)), 0) != 0;
 }
 
+bool WriteBrowserMenuSwitches(bool bLinkWanted, bool bSelectionWanted, bool bImageWanted,
+                              platform::ProfileSettings& settings) {
+    const bool wanted[] = {bLinkWanted, bSelectionWanted, bImageWanted};
+    for (std::size_t i = 0; i < BROWSER_MENU_ENTRIES.size(); ++i) {
+        const BrowserMenuEntry& entry = BROWSER_MENU_ENTRIES[i];
+        if (IsBrowserMenuEntryPresent(entry, settings) == wanted[i]) continue;
+        if (!settings.WriteProfileInt(platform::settings::SECTION, std::string(SwitchKey(entry)),
+                                      wanted[i] ? 1 : 0))
+            return false;
+    }
+    return true;
+}
+
 bool ApplyBrowserMenuEntries(bool bLinkWanted, bool bSelectionWanted, bool bImageWanted,
                              platform::ProfileSettings& settings, const BrowserMenuPlaces& places,
                              platform::DesktopServices& desktop) {
@@ -91,15 +104,7 @@ bool ApplyBrowserMenuEntries(bool bLinkWanted, bool bSelectionWanted, bool bImag
         desktop.ShowMessage(std::string(REGISTRY_ERROR_TEXT), platform::MessageIcon::Warning);
         return false;
     };
-    const bool wanted[] = {bLinkWanted, bSelectionWanted, bImageWanted};
-    for (std::size_t i = 0; i < BROWSER_MENU_ENTRIES.size(); ++i) {
-        const BrowserMenuEntry& entry = BROWSER_MENU_ENTRIES[i];
-        // A switch that stays as it is is not written: a missing one is off.
-        if (IsBrowserMenuEntryPresent(entry, settings) == wanted[i]) continue;
-        if (!settings.WriteProfileInt(platform::settings::SECTION, std::string(SwitchKey(entry)),
-                                      wanted[i] ? 1 : 0))
-            return fail();
-    }
+    if (!WriteBrowserMenuSwitches(bLinkWanted, bSelectionWanted, bImageWanted, settings)) return fail();
     if (!bLinkWanted && !bSelectionWanted && !bImageWanted) return true;
 
     // The browsers start the host by these manifests: they name where it is now.

@@ -24,7 +24,11 @@ namespace mosaikon::browsermenu {
 // The host's name, as the extension asks for it.
 inline constexpr std::string_view HOST_NAME = "mosaikon.browser_host";
 // The host's executable, beside Mosaikon's.
+#ifdef _WIN32
+inline constexpr std::string_view HOST_EXECUTABLE = "mosaikon-browser-host.exe";
+#else
 inline constexpr std::string_view HOST_EXECUTABLE = "mosaikon-browser-host";
+#endif
 // The extension as each browser names it: Chromium and Google Chrome derive
 // the ID from the key in the extension's manifest, Firefox takes the ID the
 // manifest gives.
@@ -38,7 +42,9 @@ std::string_view SwitchKey(const BrowserMenuEntry& entry);
 // The entry's name in the host's messages: "link", "selection", "image".
 std::string_view MessageName(const BrowserMenuEntry& entry);
 
-enum class BrowserFamily { Chromium, GoogleChrome, Firefox };
+// Chromium, Google Chrome and Microsoft Edge take the extension by its origin,
+// Firefox by its ID.
+enum class BrowserFamily { Chromium, GoogleChrome, MicrosoftEdge, Firefox };
 struct HostManifestPlace {
     BrowserFamily family;
     std::string m_strPath; // the manifest file
@@ -54,8 +60,14 @@ std::string HostManifestText(BrowserFamily family, const std::string& hostPath);
 // Whether the entry is on: its switch is set in the settings file.
 bool IsBrowserMenuEntryPresent(const BrowserMenuEntry& entry, const platform::ProfileSettings& settings);
 
-// After the settings sheet's OK: sets the three switches in table order (a
-// switch already as wanted is left as it is) and,
+// Sets the three switches in table order; a switch already as wanted is left
+// as it is (a missing one is off). False when one could not be written (later
+// switches stay as they were).
+bool WriteBrowserMenuSwitches(bool bLinkWanted, bool bSelectionWanted, bool bImageWanted,
+                              platform::ProfileSettings& settings);
+
+// After the settings sheet's OK: sets the three switches as
+// WriteBrowserMenuSwitches does and,
 // when any entry is on, writes the host manifests of every browser. When a
 // switch or a manifest cannot be written, shows REGISTRY_ERROR_TEXT and
 // returns false (later switches stay as they were).

@@ -1,91 +1,127 @@
 #include "mainapp/win/DialogTemplate.h"
 
-#include "app/MosaikonTexts.h"
 #include "platform/win/WideText.h"
 
-#include <cstring>
+#include <algorithm>
+#include <iterator>
 
 namespace mosaikon::win {
 
-using platform::win::Wide;
-
-namespace {
-constexpr WORD DIALOG_POINT_SIZE = 9;
-} // namespace
-
-HFONT CreateDialogFont(HWND window) {
-    HDC dc = ::GetDC(window);
-    const int height = -::MulDiv(DIALOG_POINT_SIZE, ::GetDeviceCaps(dc, LOGPIXELSY), 72);
-    ::ReleaseDC(window, dc);
-    return ::CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
-                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                         DEFAULT_PITCH | FF_DONTCARE, Wide(DIALOG_FONT_FAMILIES[0]).c_str());
-}
-
-CDialogTemplate::CDialogTemplate(const std::string& title, short width, short height) {
-    DLGTEMPLATE header{};
-    header.style = DS_MODALFRAME | DS_SETFONT | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU;
-    header.cx = width;
-    header.cy = height;
-    m_data.resize(sizeof header / sizeof(WORD));
-    std::memcpy(m_data.data(), &header, sizeof header);
+DialogTemplate::DialogTemplate(DWORD style, short width, short height, std::string_view caption) {
+    Word(1); // version
+    Word(0xFFFF); // the extended form
+    Dword(0); // help id
+    Dword(0); // extended style
+    Dword(style | DS_SETFONT);
+    m_nCountAt = m_words.size();
+    Word(0);
+    Word(0); // x, y: the window manager's (the dialog is centred on its owner)
+    Word(0);
+    Word(static_cast<WORD>(width));
+    Word(static_cast<WORD>(height));
     Word(0); // no menu
     Word(0); // the dialog class
-    Text(Wide(title));
-    Word(DIALOG_POINT_SIZE);
-    Text(Wide(DIALOG_FONT_FAMILIES[0]));
+    Text(caption);
+    Word(DIALOG_FONT_POINTS);
+    Word(FW_NORMAL);
+    Word(MAKEWORD(FALSE, SHIFTJIS_CHARSET)); // not italic; Japanese
+    Text(DIALOG_FONT_FACE);
 }
 
-void CDialogTemplate::Align() {
-    if (m_data.size() % 2) m_data.push_back(0); // items start on a DWORD
+void DialogTemplate::Text(std::string_view utf8) {
+    for (const wchar_t c : platform::win::Wide(utf8)) Word(static_cast<WORD>(c));
+    Word(0);
 }
 
-void CDialogTemplate::Word(WORD value) { m_data.push_back(value); }
-
-void CDialogTemplate::Text(const std::wstring& text) {
-    for (wchar_t c : text) m_data.push_back(static_cast<WORD>(c));
-    m_data.push_back(0);
+void DialogTemplate::Item(DWORD style, short x, short y, short width, short height, int id) {
+    AlignToDword();
+    Dword(0); // help id
+    Dword(0); // extended style
+    Dword(style | WS_CHILD | WS_VISIBLE);
+    Word(static_cast<WORD>(x));
+    Word(static_cast<WORD>(y));
+    Word(static_cast<WORD>(width));
+    Word(static_cast<WORD>(height));
+    Dword(static_cast<DWORD>(id));
+    ++m_words[m_nCountAt];
 }
 
-void CDialogTemplate::AddItem(const std::wstring& className, WORD atom, const std::string& text, int id,
-                              short x, short y, short width, short height, DWORD style) {
-    Align();
-    DLGITEMTEMPLATE item{};
-    item.style = style | WS_CHILD | WS_VISIBLE;
-    item.x = x;
-    item.y = y;
-    item.cx = width;
-    item.cy = height;
-    item.id = static_cast<WORD>(id);
-    const size_t at = m_data.size();
-    m_data.resize(at + sizeof item / sizeof(WORD));
-    std::memcpy(m_data.data() + at, &item, sizeof item);
-    if (className.empty()) {
-        Word(0xFFFF);
-        Word(atom);
-    } else {
-        Text(className);
-    }
-    Text(Wide(text));
+void DialogTemplate::Add(WORD atom, DWORD style, short x, short y, short width, short height, int id,
+                         std::string_view text) {
+    Item(style, x, y, width, height, id);
+    Word(0xFFFF);
+    Word(atom);
+    Text(text);
     Word(0); // no creation data
-    ++m_nItems;
-    reinterpret_cast<DLGTEMPLATE*>(m_data.data())->cdit = m_nItems;
 }
 
-void CDialogTemplate::Add(ControlClass kind, const std::string& text, int id, short x, short y, short width,
-                          short height, DWORD style) {
-    AddItem({}, static_cast<WORD>(kind), text, id, x, y, width, height, style);
+void DialogTemplate::Add(const wchar_t* className, DWORD style, short x, short y, short width, short height,
+                         int id, std::string_view text) {
+    Item(style, x, y, width, height, id);
+    for (const wchar_t* c = className; *c; ++c) Word(static_cast<WORD>(*c));
+    Word(0);
+    Text(text);
+    Word(0);
 }
 
-void CDialogTemplate::Add(const wchar_t* className, const std::string& text, int id, short x, short y,
-                          short width, short height, DWORD style) {
-    AddItem(className, 0, text, id, x, y, width, height, style);
+namespace {
+
+struct Fitting {
+    HWND dialog;
+    int right; // the dialog's client area's right edge, less a margin
+};
+
+// The width a control needs for its text in the font it shows it in.
+int NeededWidth(HWND control, bool checkBox) {
+    const int length = ::GetWindowTextLengthW(control);
+    if (length <= 0) return 0;
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(::GetWindowTextW(control, text.data(), length + 1)));
+    const HDC dc = ::GetDC(control);
+    const HGDIOBJ old =
+        ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageW(control, WM_GETFONT, 0, 0)));
+    RECT r{0, 0, 0, 0};
+    ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
+                DT_CALCRECT | DT_SINGLELINE | (checkBox ? 0 : DT_NOPREFIX));
+    ::SelectObject(dc, old);
+    ::ReleaseDC(control, dc);
+    // a check box's square and the gap after it
+    return r.right + (checkBox ? ::GetSystemMetrics(SM_CXMENUCHECK) + ::GetSystemMetrics(SM_CXEDGE) * 3 : 0);
 }
 
-INT_PTR CDialogTemplate::Run(HWND owner, DLGPROC procedure, LPARAM parameter) const {
-    return ::DialogBoxIndirectParamW(::GetModuleHandleW(nullptr),
-                                     reinterpret_cast<const DLGTEMPLATE*>(m_data.data()), owner, procedure,
-                                     parameter);
+BOOL CALLBACK FitOne(HWND control, LPARAM lParam) {
+    const Fitting& fitting = *reinterpret_cast<const Fitting*>(lParam);
+    if (::GetParent(control) != fitting.dialog) return TRUE;
+    wchar_t className[16] = {};
+    ::GetClassNameW(control, className, static_cast<int>(std::size(className)));
+    const LONG_PTR style = ::GetWindowLongPtrW(control, GWL_STYLE);
+    const bool label = lstrcmpiW(className, L"Static") == 0 && (style & SS_TYPEMASK) == SS_LEFT;
+    const LONG_PTR buttonType = style & BS_TYPEMASK;
+    const bool checkBox =
+        lstrcmpiW(className, L"Button") == 0 && (buttonType == BS_AUTOCHECKBOX || buttonType == BS_CHECKBOX);
+    if (!label && !checkBox) return TRUE;
+    RECT r;
+    ::GetWindowRect(control, &r);
+    ::MapWindowPoints(nullptr, fitting.dialog, reinterpret_cast<POINT*>(&r), 2);
+    const int needed = NeededWidth(control, checkBox);
+    const int current = static_cast<int>(r.right - r.left);
+    if (needed <= current) return TRUE;
+    const int width = std::min(needed, fitting.right - static_cast<int>(r.left));
+    if (width > current)
+        ::SetWindowPos(control, nullptr, 0, 0, width, static_cast<int>(r.bottom - r.top),
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return TRUE;
+}
+
+} // namespace
+
+void FitControlsToTexts(HWND dialog) {
+    RECT client;
+    ::GetClientRect(dialog, &client);
+    RECT margin{0, 0, 4, 0}; // dialog units
+    ::MapDialogRect(dialog, &margin);
+    Fitting fitting{dialog, static_cast<int>(client.right - margin.right)};
+    ::EnumChildWindows(dialog, FitOne, reinterpret_cast<LPARAM>(&fitting));
 }
 
 } // namespace mosaikon::win

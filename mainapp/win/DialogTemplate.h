@@ -1,42 +1,58 @@
-// Dialog templates built in memory, in dialog units, with the suite's dialog
-// font: the dialogs take their texts from the shared constants instead of a
+// A dialog template built in memory (the DLGTEMPLATEEX layout), so that the
+// dialogs take their texts from the program's one list of texts instead of a
 // resource script that would hold a second copy of them.
 #pragma once
 
-#include <windows.h>
-
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include <windows.h>
 
 namespace mosaikon::win {
 
-// The predefined control classes a template names by number.
-enum class ControlClass : WORD { Button = 0x0080, Edit = 0x0081, Static = 0x0082, ComboBox = 0x0085 };
+// The dialogs' font as the templates name it, and its size in points.
+inline constexpr std::string_view DIALOG_FONT_FACE = "ＭＳ Ｐゴシック";
+inline constexpr WORD DIALOG_FONT_POINTS = 9;
 
-class CDialogTemplate {
+class DialogTemplate {
 public:
-    // A modal dialog with caption and system menu, in the dialog font.
-    CDialogTemplate(const std::string& title, short width, short height);
-    void Add(ControlClass kind, const std::string& text, int id, short x, short y, short width, short height,
-             DWORD style);
-    // A control of a registered class by name (an up-down control).
-    void Add(const wchar_t* className, const std::string& text, int id, short x, short y, short width,
-             short height, DWORD style);
-    // Runs the dialog modally; the procedure gets parameter as WM_INITDIALOG's lParam.
-    INT_PTR Run(HWND owner, DLGPROC procedure, LPARAM parameter) const;
+    // Positions and sizes are dialog units; texts are UTF-8.
+    DialogTemplate(DWORD style, short width, short height, std::string_view caption);
+
+    // The predefined classes by their atoms.
+    static constexpr WORD BUTTON = 0x0080;
+    static constexpr WORD EDIT = 0x0081;
+    static constexpr WORD STATIC = 0x0082;
+
+    void Add(WORD atom, DWORD style, short x, short y, short width, short height, int id,
+             std::string_view text = {});
+    // A control of a registered class (a common control) by its name.
+    void Add(const wchar_t* className, DWORD style, short x, short y, short width, short height, int id,
+             std::string_view text = {});
+
+    // For DialogBoxIndirectParamW and property pages; valid while this lives.
+    const DLGTEMPLATE* Get() const { return reinterpret_cast<const DLGTEMPLATE*>(m_words.data()); }
 
 private:
-    void Align();
-    void Word(WORD value);
-    void Text(const std::wstring& text);
-    void AddItem(const std::wstring& className, WORD atom, const std::string& text, int id, short x, short y,
-                 short width, short height, DWORD style);
+    void Word(WORD w) { m_words.push_back(w); }
+    void Dword(DWORD d) {
+        Word(LOWORD(d));
+        Word(HIWORD(d));
+    }
+    void Text(std::string_view utf8);
+    void AlignToDword() {
+        if (m_words.size() % 2) Word(0);
+    }
+    void Item(DWORD style, short x, short y, short width, short height, int id);
 
-    std::vector<WORD> m_data;
-    WORD m_nItems = 0;
+    std::vector<WORD> m_words;
+    std::size_t m_nCountAt = 0; // where the number of items is kept
 };
 
-// The suite's dialog font at 9 point for the window's resolution.
-HFONT CreateDialogFont(HWND window);
+// Widens the labels and check boxes of a dialog whose texts are wider in the
+// font the system gave than the template's units allow (a stand-in for the
+// dialog font), as far as the dialog reaches, so no text is cut off.
+void FitControlsToTexts(HWND dialog);
 
 } // namespace mosaikon::win

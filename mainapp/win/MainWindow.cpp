@@ -1,8 +1,10 @@
 #include "mainapp/win/MainWindow.h"
 
 #include "app/SaveCommand.h"
+#include "mainapp/win/BatchDialog.h"
 #include "mainapp/win/DialogTemplate.h"
 #include "mainapp/win/DropTarget.h"
+#include "mainapp/win/SetupSheet.h"
 #include "mainapp/win/SymbolExport.h"
 #include "mainapp/win/TextInputDialog.h"
 #include "mainapp/win/VersionDialog.h"
@@ -17,6 +19,7 @@
 #include "platform/LockIndicatorTexts.h"
 #include "platform/Settings.h"
 #include "platform/TextNotice.h"
+#include "platform/win/InstanceServer.h"
 #include "platform/win/WideText.h"
 
 #include <commctrl.h>
@@ -50,6 +53,16 @@ int WidthOf(const WindowRect& r) {
 }
 int HeightOf(const WindowRect& r) {
     return platform::ClampToScreenExtent(static_cast<long long>(r.bottom) - r.top);
+}
+
+// The dialogs' font for the panes too: Japanese in the face the dialogs name.
+HFONT CreateDialogFont(HWND window) {
+    HDC dc = ::GetDC(window);
+    const int height = -::MulDiv(DIALOG_FONT_POINTS, ::GetDeviceCaps(dc, LOGPIXELSY), 72);
+    ::ReleaseDC(window, dc);
+    return ::CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
+                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                         DEFAULT_PITCH | FF_DONTCARE, Wide(DIALOG_FONT_FACE).c_str());
 }
 
 std::wstring LabelOf(const ShownText& text) { return Wide(TextLabel(text.bytes, text.keptAsUtf8)); }
@@ -408,8 +421,59 @@ int CMainFrame::BarAt(POINT p) const {
 
 LRESULT CMainFrame::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_CREATE: return CreateChildren() ? 0 : -1;
-    case WM_SIZE: LayoutPanes(); return 0;
+    case WM_CREATE:
+        if (!CreateChildren()) return -1;
+        ::AddClipboardFormatListener(m_hWnd);
+        // text, or one text file, dropped anywhere on the window
+        m_pDropTarget = new CDropTarget([this](const platform::DroppedText& dropped) { OnDrop(dropped); });
+        ::RegisterDragDrop(m_hWnd, m_pDropTarget);
+        LayoutPanes(); // a hidden window gets no WM_SIZE before it is shown
+        UpdateLockIndicators();
+        return 0;
+    case WM_SIZE:
+        LayoutPanes();
+        UpdateLockIndicators();
+        return 0;
+    case WM_ACTIVATE: UpdateLockIndicators(); break;
+    case WM_MENUSELECT: {
+        // the highlighted item's prompt in the message pane
+        const UINT item = LOWORD(wParam);
+        const UINT flags = HIWORD(wParam);
+        if (flags == 0xFFFF && !lParam) {
+            m_bMenuOpen = false;
+            UpdateStatusText();
+            return 0;
+        }
+        m_bMenuOpen = true;
+        const CommandText* text =
+            (flags & (MF_POPUP | MF_SEPARATOR)) ? nullptr : CommandTextOf(static_cast<int>(item));
+        const std::wstring prompt = Wide(text ? text->prompt : "");
+        ::SendMessageW(m_hStatus, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(prompt.c_str()));
+        return 0;
+    }
+    case WM_EXITMENULOOP:
+        m_bMenuOpen = false;
+        UpdateStatusText();
+        return 0;
+    case WM_INSTANCE_TEXTS:
+        if (m_pInstance)
+            for (const platform::win::InstanceServer::Received& received : m_pInstance->Take()) {
+                OnTextMessage(received.text, received.keptAsUtf8); // the empty text only raises the window
+                ActivateFromOutside();
+            }
+        return 0;
+    case WM_CLIPBOARDUPDATE: UpdateCommandUI(); return 0; // the paste button follows the clipboard
+    case WM_DPICHANGED: {
+        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+        HFONT old = m_hFont;
+        m_hFont = CreateDialogFont(m_hWnd);
+        for (HWND child : {m_hTree, m_hList, m_hStatus})
+            ::SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(m_hFont), TRUE);
+        if (old) ::DeleteObject(old);
+        ::SetWindowPos(m_hWnd, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                       suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
     case WM_COMMAND: RunCommand(LOWORD(wParam)); return 0;
     case WM_NOTIFY: return OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
     case WM_SETCURSOR:
@@ -456,7 +520,7 @@ LRESULT CMainFrame::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             m_pDropTarget->Release();
             m_pDropTarget = nullptr;
         }
-        ::RemovePropW(m_hWnd, L"Mosaikon");
+        ::RemovePropW(m_hWnd, WINDOW_MARK);
         SaveSettings();
         ::PostQuitMessage(0);
         return 0;
@@ -573,6 +637,13 @@ void CMainFrame::OnTextMessage(std::string_view text, bool keptAsUtf8) {
     ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
+void CMainFrame::DiscardUnshown() {
+    m_bSettingsSaved = true; // nothing of this window is stored
+    if (m_hWnd) ::DestroyWindow(m_hWnd);
+    MSG message; // its quit message
+    ::PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+}
+
 void CMainFrame::ActivateFromOutside() {
     if (::IsIconic(m_hWnd)) ::ShowWindow(m_hWnd, SW_RESTORE);
     // an open dialog is what the user has to answer first
@@ -589,6 +660,8 @@ bool CMainFrame::IsCommandEnabled(int command) const {
     case ID_EDIT_COPY_SYMBOL:
     case ID_FILE_EXPORT_IMAGE: return m_symbolState.HasSymbol();
     case ID_EDIT_INPUT:
+    case ID_BATCH:
+    case ID_SETTING:
     case ID_WIZARD:
     case ID_HELP:
     case ID_APP_ABOUT:
@@ -605,6 +678,8 @@ void CMainFrame::RunCommand(int command) {
     case ID_EDIT_PASTE: OnEditPaste(); break;
     case ID_EDIT_INPUT: OnEditInput(); break;
     case ID_EDIT_COPY_SYMBOL: CopySymbolToClipboard(m_hWnd, m_symbolState); break;
+    case ID_BATCH: OnToolBatch(); break;
+    case ID_SETTING: RunSetupSheet(m_hWnd, m_desktop, m_settings); break;
     case ID_WIZARD:
         // the wizard's pages need a web view, which the Windows build has not
         m_desktop.ShowMessage(WIZARD_NOT_IN_RELEASE_TEXT, platform::MessageIcon::Information);
@@ -657,6 +732,21 @@ void CMainFrame::OnEditInput() {
     if (!m_current.bytes.empty() && m_current.bytes == text.bytes && m_current.keptAsUtf8 == text.keptAsUtf8)
         return;
     ShowText(text.bytes, text.keptAsUtf8);
+}
+
+void CMainFrame::OnToolBatch() {
+    RunBatchDialog(m_hWnd, m_symbolState, m_desktop, m_settings);
+    // The run ends with no symbol on screen; nothing may look selected as if
+    // its symbol were shown. A click on the row or the history item shows it again.
+    ListView_SetItemState(m_hList, -1, 0, LVIS_SELECTED);
+    ::SendMessageW(m_hTree, TVM_SELECTITEM, TVGN_CARET, 0);
+    m_strUtf8Notice.clear();
+    m_drawn.clear();
+    m_nDrawnSide = 0;
+    UpdateSymbolScrolling();
+    ::InvalidateRect(m_hSymbol, nullptr, TRUE);
+    UpdateStatusText();
+    UpdateCommandUI();
 }
 
 void CMainFrame::OnDrop(const platform::DroppedText& dropped) {

@@ -19,6 +19,9 @@
 namespace platform {
 class DesktopServices;
 class ProfileSettings;
+namespace win {
+class InstanceServer;
+}
 } // namespace platform
 
 namespace mosaikon::win {
@@ -29,6 +32,12 @@ struct ShownText {
     std::string bytes;
     bool keptAsUtf8 = false;
 };
+
+// The property that marks the main window while it runs.
+inline constexpr wchar_t WINDOW_MARK[] = L"Mosaikon";
+
+// Posted by the instance server when later starts have handed texts over.
+inline constexpr UINT WM_INSTANCE_TEXTS = WM_APP + 1;
 
 // Whether this front end has the command (the menus leave out the others).
 bool OffersCommand(int command);
@@ -67,6 +76,12 @@ public:
     void OnTextMessage(std::string_view text, bool keptAsUtf8);
     // Restores the window if minimised and brings it (or its open dialog) to the front.
     void ActivateFromOutside();
+
+    // The server that receives later starts' texts (WM_INSTANCE_TEXTS); none: no channel.
+    void SetInstanceServer(platform::win::InstanceServer* server) { m_pInstance = server; }
+    // Destroys the window of a start that handed its text over: it was never
+    // shown and stores nothing.
+    void DiscardUnshown();
 
     // Runs a command as its menu item would (disabled ones do nothing).
     void RunCommand(int command);
@@ -120,6 +135,7 @@ private:
     void UpdateCommandUI();
     void OnEditPaste();
     void OnEditInput();
+    void OnToolBatch();
     void OnDrop(const platform::DroppedText& dropped);
     void SaveSettings();
 
@@ -150,6 +166,7 @@ private:
     bool m_bMenuOpen = false;
     std::wstring m_strTip; // the tool tip being shown
     CDropTarget* m_pDropTarget = nullptr;
+    platform::win::InstanceServer* m_pInstance = nullptr;
 
     WindowRect m_createdRect;
     int m_nTreeWidth = 100;

@@ -1,5 +1,7 @@
 #include "mainapp/win/MosaikonApp.h"
 
+#include "app/MosaikonTexts.h"
+#include "platform/InstanceChannel.h"
 #include "platform/win/CommandLine.h"
 #include "platform/win/WideText.h"
 
@@ -28,12 +30,23 @@ CMainFrame* CMosaikonApp::InitInstance(const platform::KeptText& text) {
 
     auto frame = std::make_unique<CMainFrame>(m_desktop, m_settings);
     if (!frame->Create(settings::ReadWindowRect(m_settings))) return nullptr;
+    // the window exists, hidden, before texts of later starts can arrive
+    const auto role = m_instance.Acquire(text.bytes, text.keptAsUtf8, frame->Hwnd(), WM_INSTANCE_TEXTS);
+    if (role == platform::win::InstanceServer::Role::Secondary) {
+        frame->DiscardUnshown(); // handed over: end without a window
+        return nullptr;
+    }
+    if (role == platform::win::InstanceServer::Role::Primary) frame->SetInstanceServer(&m_instance);
     m_desktop.SetOwner(frame->Hwnd());
     frame->ShowText(text.bytes, text.keptAsUtf8); // nothing for the empty text
     frame->ShowSymbol(text.bytes, text.keptAsUtf8); // defines the symbol state in every case
     ::ShowWindow(frame->Hwnd(), SW_SHOWNORMAL);
     ::UpdateWindow(frame->Hwnd());
     ::SetPropW(frame->Hwnd(), WINDOW_MARK, reinterpret_cast<HANDLE>(1));
+    if (role == platform::win::InstanceServer::Role::Unavailable)
+        m_desktop.ShowMessage(platform::instance::PipeName(platform::instance::InstanceName()) +
+                                  INSTANCE_PIPE_UNAVAILABLE_TEXT,
+                              platform::MessageIcon::Warning);
     m_pMainFrame = std::move(frame);
     return m_pMainFrame.get();
 }
@@ -57,6 +70,8 @@ int CMosaikonApp::Run() {
                 continue;
             ::TranslateMessage(&message);
             ::DispatchMessageW(&message);
+            // the lock panes follow the keys, whichever pane has the focus
+            if (message.message == WM_KEYUP || message.message == WM_SYSKEYUP) frame->UpdateLockIndicators();
         }
         code = static_cast<int>(message.wParam);
         if (const std::string notice = m_settings.TakeRefusalNotice(); !notice.empty()) {

@@ -6,6 +6,7 @@
 #include "mainapp/win/WinDesktopServices.h"
 #include "platform/Settings.h"
 #include "platform/TextNotice.h"
+#include "platform/win/InstanceServer.h"
 
 #include <memory>
 
@@ -20,7 +21,8 @@ public:
     static platform::KeptText CommandLineText();
 
     // Makes the main window for the text (shown, as start-up shows it), or
-    // nullptr when it cannot be made.
+    // nullptr when it cannot be made or the text was handed to the instance
+    // that runs already.
     CMainFrame* InitInstance(const platform::KeptText& text);
     // Start-up, the message loop until the main window is gone, and the exit.
     int Run();
@@ -32,10 +34,8 @@ public:
 private:
     WinDesktopServices m_desktop;
     platform::ProfileSettings m_settings;
+    platform::win::InstanceServer m_instance;
     std::unique_ptr<CMainFrame> m_pMainFrame;
 };
-
-// The property that marks the main window for a later start.
-inline constexpr wchar_t WINDOW_MARK[] = L"Mosaikon";
 
 } // namespace mosaikon::win

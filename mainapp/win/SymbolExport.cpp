@@ -5,6 +5,7 @@
 #include "app/SymbolState.h"
 #include "image/MonoBitmap.h"
 #include "mainapp/win/DialogTemplate.h"
+#include "mainapp/win/ModalDialog.h"
 #include "mainapp/win/WinDesktopServices.h"
 #include "platform/win/WideText.h"
 
@@ -120,19 +121,19 @@ bool CopySymbolToClipboard(HWND owner, const app::CSymbolState& state) {
 }
 
 std::optional<ExportChoice> AskExportChoice(HWND owner) {
-    CDialogTemplate dialog(EXPORT_TITLE, 200, 78);
-    dialog.Add(ControlClass::Static, EXPORT_FORMAT, -1, 7, 9, 80, 8, SS_LEFT);
-    dialog.Add(ControlClass::ComboBox, "", IDC_FORMAT, 90, 7, 103, 60,
-               WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL);
-    dialog.Add(ControlClass::Static, EXPORT_MODULE_SIZE, -1, 7, 29, 80, 8, SS_LEFT);
-    dialog.Add(ControlClass::Edit, "", IDC_MODULE_SIZE, 90, 27, 40, 12, WS_TABSTOP | WS_BORDER | ES_NUMBER);
-    dialog.Add(UPDOWN_CLASSW, "", IDC_MODULE_SPIN, 130, 27, 10, 12,
-               UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS);
-    dialog.Add(ControlClass::Static, EXPORT_PIXELS_SUFFIX, -1, 144, 29, 49, 8, SS_LEFT);
-    dialog.Add(ControlClass::Button, "OK", IDOK, 89, 57, 50, 14, WS_TABSTOP | BS_DEFPUSHBUTTON);
-    dialog.Add(ControlClass::Button, BUTTON_CANCEL, IDCANCEL, 143, 57, 50, 14, WS_TABSTOP | BS_PUSHBUTTON);
+    DialogTemplate dialog(MODAL_DIALOG_STYLE, 200, 78, EXPORT_TITLE);
+    dialog.Add(DialogTemplate::STATIC, SS_LEFT, 7, 9, 80, 8, -1, EXPORT_FORMAT);
+    dialog.Add(L"COMBOBOX", WS_TABSTOP | CBS_DROPDOWNLIST | WS_VSCROLL, 90, 7, 103, 60, IDC_FORMAT);
+    dialog.Add(DialogTemplate::STATIC, SS_LEFT, 7, 29, 80, 8, -1, EXPORT_MODULE_SIZE);
+    dialog.Add(DialogTemplate::EDIT, WS_TABSTOP | WS_BORDER | ES_NUMBER, 90, 27, 40, 12, IDC_MODULE_SIZE);
+    dialog.Add(UPDOWN_CLASSW, UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS, 130, 27, 10,
+               12, IDC_MODULE_SPIN);
+    dialog.Add(DialogTemplate::STATIC, SS_LEFT, 144, 29, 49, 8, -1, EXPORT_PIXELS_SUFFIX);
+    dialog.Add(DialogTemplate::BUTTON, WS_TABSTOP | BS_DEFPUSHBUTTON, 89, 57, 50, 14, IDOK, "OK");
+    dialog.Add(DialogTemplate::BUTTON, WS_TABSTOP | BS_PUSHBUTTON, 143, 57, 50, 14, IDCANCEL, BUTTON_CANCEL);
     std::optional<ExportChoice> choice;
-    dialog.Run(owner, ExportProc, reinterpret_cast<LPARAM>(&choice));
+    ::DialogBoxIndirectParamW(::GetModuleHandleW(nullptr), dialog.Get(), owner, ExportProc,
+                              reinterpret_cast<LPARAM>(&choice));
     return choice;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/MosaikonTexts.h"
 #include "mainapp/win/DialogTemplate.h"
+#include "mainapp/win/ModalDialog.h"
 #include "platform/win/WideText.h"
 
 #include <commctrl.h>
@@ -82,13 +83,15 @@ std::string TextLineBreaks(const std::string& field) {
 }
 
 std::optional<std::string> AskForText(HWND owner, const std::string& initial) {
-    CDialogTemplate dialog(TEXT_INPUT_TITLE, 260, 142);
-    dialog.Add(ControlClass::Edit, "", IDC_INPUT_FIELD, 7, 7, 246, 108,
-               WS_BORDER | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL);
-    dialog.Add(ControlClass::Button, "OK", IDOK, 149, 121, 50, 14, WS_TABSTOP | BS_DEFPUSHBUTTON);
-    dialog.Add(ControlClass::Button, BUTTON_CANCEL, IDCANCEL, 203, 121, 50, 14, WS_TABSTOP | BS_PUSHBUTTON);
+    DialogTemplate dialog(MODAL_DIALOG_STYLE, 260, 142, TEXT_INPUT_TITLE);
+    dialog.Add(DialogTemplate::EDIT,
+               WS_BORDER | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL, 7, 7, 246,
+               108, IDC_INPUT_FIELD);
+    dialog.Add(DialogTemplate::BUTTON, WS_TABSTOP | BS_DEFPUSHBUTTON, 149, 121, 50, 14, IDOK, "OK");
+    dialog.Add(DialogTemplate::BUTTON, WS_TABSTOP | BS_PUSHBUTTON, 203, 121, 50, 14, IDCANCEL, BUTTON_CANCEL);
     InputState state{initial, std::nullopt};
-    dialog.Run(owner, InputProc, reinterpret_cast<LPARAM>(&state));
+    ::DialogBoxIndirectParamW(::GetModuleHandleW(nullptr), dialog.Get(), owner, InputProc,
+                              reinterpret_cast<LPARAM>(&state));
     return state.typed;
 }
 

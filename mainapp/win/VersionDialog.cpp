@@ -2,6 +2,7 @@
 
 #include "app/MosaikonTexts.h"
 #include "mainapp/win/DialogTemplate.h"
+#include "mainapp/win/ModalDialog.h"
 #include "platform/DesktopServices.h"
 #include "platform/Files.h"
 #include "platform/Settings.h"
@@ -16,6 +17,8 @@ namespace mosaikon::win {
 using platform::win::Wide;
 
 namespace {
+
+constexpr int IDC_VERSION_ICON = 1000;
 
 struct VersionState {
     platform::DesktopServices& desktop;
@@ -74,7 +77,7 @@ INT_PTR CALLBACK VersionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
         ::SetWindowLongPtrW(dialog, DWLP_USER, lParam);
         auto icon = static_cast<HICON>(
             ::LoadImageW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(128), IMAGE_ICON, 32, 32, 0));
-        ::SendDlgItemMessageW(dialog, 1000, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
+        ::SendDlgItemMessageW(dialog, IDC_VERSION_ICON, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
         FitLink(dialog);
         return TRUE;
     }
@@ -109,14 +112,15 @@ INT_PTR CALLBACK VersionProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
 
 void RunVersionDialog(HWND owner, platform::DesktopServices& desktop) {
     VersionState state{desktop, platform::SettingsFilePath()};
-    CDialogTemplate dialog(VERSION_TITLE, 151, 83);
-    dialog.Add(ControlClass::Static, "", 1000, 9, 14, 20, 20, SS_ICON);
-    dialog.Add(ControlClass::Static, VERSION_LINE, -1, 34, 15, 93, 8, SS_LEFT);
-    dialog.Add(ControlClass::Static, VERSION_MAKER_LINE, -1, 34, 33, 94, 8, SS_LEFT);
-    dialog.Add(ControlClass::Button, "OK", IDOK, 91, 61, 50, 14, WS_TABSTOP | BS_DEFPUSHBUTTON);
-    dialog.Add(ControlClass::Static, std::string(VERSION_SETTINGS_FILE) + state.settingsFile,
-               IDC_VERSION_LINK, 34, 49, 61, 8, SS_LEFT | SS_NOPREFIX);
-    dialog.Run(owner, VersionProc, reinterpret_cast<LPARAM>(&state));
+    DialogTemplate dialog(MODAL_DIALOG_STYLE, 151, 83, VERSION_TITLE);
+    dialog.Add(DialogTemplate::STATIC, SS_ICON, 9, 14, 20, 20, IDC_VERSION_ICON);
+    dialog.Add(DialogTemplate::STATIC, SS_LEFT, 34, 15, 93, 8, -1, VERSION_LINE);
+    dialog.Add(DialogTemplate::STATIC, SS_LEFT, 34, 33, 94, 8, -1, VERSION_MAKER_LINE);
+    dialog.Add(DialogTemplate::BUTTON, WS_TABSTOP | BS_DEFPUSHBUTTON, 91, 61, 50, 14, IDOK, "OK");
+    dialog.Add(DialogTemplate::STATIC, SS_LEFT | SS_NOPREFIX, 34, 49, 61, 8, IDC_VERSION_LINK,
+               std::string(VERSION_SETTINGS_FILE) + state.settingsFile);
+    ::DialogBoxIndirectParamW(::GetModuleHandleW(nullptr), dialog.Get(), owner, VersionProc,
+                              reinterpret_cast<LPARAM>(&state));
 }
 
 } // namespace mosaikon::win

@@ -48,10 +48,8 @@ int Remaining(const QDeadlineTimer& deadline) {
 }
 
 QByteArray Answer(std::uint8_t status) {
-    QByteArray answer(SingleInstance::MAGIC, sizeof SingleInstance::MAGIC);
-    answer.append(static_cast<char>(SingleInstance::VERSION));
-    answer.append(static_cast<char>(status));
-    return answer;
+    const std::string answer = instance::EncodeAnswer(status);
+    return QByteArray(answer.data(), static_cast<qsizetype>(answer.size()));
 }
 
 } // namespace
@@ -245,10 +243,7 @@ SingleInstance::Parse SingleInstance::ReadMessage(Client& client, HandedText* ha
         if (chunk.isEmpty()) return Parse::Incomplete;
         buffer += chunk;
         if (buffer.size() == HEADER_SIZE) {
-            if (!buffer.startsWith(QByteArray(MAGIC, sizeof MAGIC)) ||
-                static_cast<std::uint8_t>(buffer[4]) != VERSION ||
-                (static_cast<std::uint8_t>(buffer[5]) & ~instance::FLAG_UTF8) != 0 ||
-                qFromBigEndian<quint32>(buffer.constData() + 6) > MAX_TEXT_LENGTH)
+            if (!instance::ParseHeader(std::string_view(buffer.constData(), HEADER_SIZE)))
                 return Parse::Refused;
         }
     }

@@ -16,6 +16,9 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+#ifdef _WIN32
+#include <io.h>
+#endif
 
 namespace browserhost {
 
@@ -39,9 +42,17 @@ namespace {
 
 // Reads the frames that bytes make, written into a pipe from another thread
 // (a 1 MiB frame does not fit in a pipe's buffer).
+int MakePipe(int fds[2]) {
+#ifdef _WIN32
+    return ::_pipe(fds, 1 << 16, _O_BINARY);
+#else
+    return ::pipe(fds);
+#endif
+}
+
 std::vector<Frame> FramesOf(const std::string& bytes) {
     int fds[2];
-    if (::pipe(fds) != 0) return {};
+    if (MakePipe(fds) != 0) return {};
     std::thread writer([&] {
         std::size_t done = 0;
         while (done < bytes.size()) {

@@ -214,14 +214,31 @@ TEST_F(WinFrame, CloseWritesPlacementAndPaneSizes) {
     while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {} // the quit message of the first
 }
 
-TEST_F(WinFrame, BatchAndSettingsStayDisabledAndTheWizardSaysWhy) {
+TEST_F(WinFrame, AHighlightedItemsPromptStandsInTheStatusBarUntilTheMenuCloses) {
+    CMainFrame frame(desktop, settings);
+    ASSERT_TRUE(frame.Create({50, 50, 650, 650})); // room for the whole symbol: its facts are shown
+    frame.ShowText("HELLO");
+    const std::string facts = frame.StatusText();
+    EXPECT_EQ(facts.rfind("バージョン 1-L", 0), 0u) << facts;
+    HMENU menu = ::GetMenu(frame.Hwnd());
+    ::SendMessageW(frame.Hwnd(), WM_MENUSELECT, MAKEWPARAM(ID_FILE_SAVE_AS, MF_STRING),
+                   reinterpret_cast<LPARAM>(::GetSubMenu(menu, 0)));
+    EXPECT_EQ(frame.StatusText(), "表示されているQRコードをファイルに保存");
+    ::SendMessageW(frame.Hwnd(), WM_MENUSELECT, MAKEWPARAM(ID_APP_ABOUT, MF_STRING),
+                   reinterpret_cast<LPARAM>(::GetSubMenu(menu, 3)));
+    EXPECT_EQ(frame.StatusText(), "バージョン情報を表示");
+    ::SendMessageW(frame.Hwnd(), WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0); // closed
+    EXPECT_EQ(frame.StatusText(), facts);
+}
+
+TEST_F(WinFrame, TheWizardSaysWhyAndHelpOpensTheManual) {
     CMainFrame frame(desktop, settings);
     ASSERT_TRUE(frame.Create({150, 150, 510, 450}));
     frame.RunCommand(ID_WIZARD);
     ASSERT_EQ(desktop.Messages().size(), 1u);
     EXPECT_EQ(desktop.Messages()[0].text, WIZARD_NOT_IN_RELEASE_TEXT);
-    EXPECT_FALSE(frame.IsCommandEnabled(ID_BATCH));
-    EXPECT_FALSE(frame.IsCommandEnabled(ID_SETTING));
+    EXPECT_TRUE(frame.IsCommandEnabled(ID_BATCH));
+    EXPECT_TRUE(frame.IsCommandEnabled(ID_SETTING));
     frame.RunCommand(ID_HELP);
     ASSERT_FALSE(desktop.Events().empty());
     EXPECT_EQ(desktop.Events().back().kind, platform::ScriptedDesktopServices::EventKind::ShellOpen);

@@ -17,8 +17,8 @@ rm -rf "$dest" && mkdir -p "$dest" || exit 1
 failures=0
 check() { if [ "$2" -eq 0 ]; then echo "$1: ok"; else echo "$1: FAILED"; failures=$((failures + 1)); fi; }
 listing=$(cd "$dest" && find . -type f -not -path "./$name/manual/*" | sort | tr '\n' ' ')
-[ "$listing" = "./$name/COPYRIGHT.txt ./$name/Mosaikon.exe ./$name/README.txt ./$name/mosaikon-cli.exe " ]
-check "the zip holds $name/ with the two .exe files, README.txt and COPYRIGHT.txt (holds: $listing)" $?
+[ "$listing" = "./$name/COPYRIGHT.txt ./$name/Mosaikon.exe ./$name/README.txt ./$name/mosaikon-browser-host.exe ./$name/mosaikon-cli.exe " ]
+check "the zip holds $name/ with the three .exe files, README.txt and COPYRIGHT.txt (holds: $listing)" $?
 diff -r "$pages" "$dest/$name/manual" >/dev/null
 check "manual/ holds the manual's pages as they are" $?
 # Mosaikon.exe carries its icon, version and manifest (read without running it)
