@@ -4,30 +4,20 @@
 #include "app/MosaikonTexts.h"
 #include "app/SymbolState.h"
 #include "app/WindowSettings.h"
+#include "mainapp/win/BatchRunner.h"
 #include "mainapp/win/DialogTemplate.h"
 #include "mainapp/win/LogViewer.h"
 #include "platform/DesktopServices.h"
 #include "platform/win/WideText.h"
 
-#include <atomic>
 #include <climits>
-#include <functional>
-#include <mutex>
-#include <thread>
+#include <cstdint>
 
 #include <commctrl.h>
 
 namespace mosaikon::win {
 
 namespace {
-
-// Sent by the run's thread: a call (a std::function<void()>*) to make on the
-// dialog's thread, which answers it even inside a message box of its own.
-constexpr UINT WM_BATCH_CALL = WM_APP + 1;
-// Posted by the run's thread: the caption or the progress changed.
-constexpr UINT WM_BATCH_FEEDBACK = WM_APP + 2;
-// Posted by the run's thread when the run has ended.
-constexpr UINT WM_BATCH_DONE = WM_APP + 3;
 
 constexpr DWORD LABEL = SS_LEFT | SS_NOPREFIX;
 constexpr DWORD EDIT_BOX = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
@@ -65,136 +55,18 @@ std::string ItemText(HWND dialog, int id) {
     return platform::win::Utf8(text);
 }
 
-// The desktop services as the run's thread uses them: every call is made on
-// the dialog's thread, which owns the windows the services show, and the run
-// waits for its answer.
-class DialogThreadDesktop final : public platform::DesktopServices {
-public:
-    explicit DialogThreadDesktop(platform::DesktopServices& desktop) : m_desktop(desktop) {}
-    void Attach(HWND dialog) { m_hDialog = dialog; }
-
-    // Makes call on the dialog's thread and returns when it is done.
-    void Call(const std::function<void()>& call) {
-        if (!m_hDialog || ::GetWindowThreadProcessId(m_hDialog, nullptr) == ::GetCurrentThreadId())
-            call();
-        else
-            ::SendMessageW(m_hDialog, WM_BATCH_CALL, 0, reinterpret_cast<LPARAM>(&call));
-    }
-
-    void ShowMessage(const std::string& text, platform::MessageIcon icon) override {
-        Call([&] { m_desktop.ShowMessage(text, icon); });
-    }
-    bool AskYesNo(const std::string& text, platform::MessageIcon icon) override {
-        bool yes = false;
-        Call([&] { yes = m_desktop.AskYesNo(text, icon); });
-        return yes;
-    }
-    std::optional<std::string> GetSaveFileName(const std::vector<platform::FileFilter>& filters,
-                                               const std::string& defaultSuffix,
-                                               const std::string& suggestedName) override {
-        std::optional<std::string> path;
-        Call([&] { path = m_desktop.GetSaveFileName(filters, defaultSuffix, suggestedName); });
-        return path;
-    }
-    void FileWritten(const std::string& path) override {
-        Call([&] { m_desktop.FileWritten(path); });
-    }
-    std::optional<std::string> GetOpenFileName(const std::vector<platform::FileFilter>& filters,
-                                               const std::string& defaultSuffix) override {
-        std::optional<std::string> path;
-        Call([&] { path = m_desktop.GetOpenFileName(filters, defaultSuffix); });
-        return path;
-    }
-    std::optional<std::string> BrowseForFolder(const std::string& title) override {
-        std::optional<std::string> folder;
-        Call([&] { folder = m_desktop.BrowseForFolder(title); });
-        return folder;
-    }
-    bool ShellOpen(const std::string& documentOrAddress) override {
-        bool opened = false;
-        Call([&] { opened = m_desktop.ShellOpen(documentOrAddress); });
-        return opened;
-    }
-    bool HasProgramFor(const std::string& path) override {
-        bool has = false;
-        Call([&] { has = m_desktop.HasProgramFor(path); });
-        return has;
-    }
-    bool OpenInTextEditor(const std::string& path) override {
-        bool opened = false;
-        Call([&] { opened = m_desktop.OpenInTextEditor(path); });
-        return opened;
-    }
-    bool LaunchProgram(const std::string& programPath, const std::vector<std::string>& arguments) override {
-        bool launched = false;
-        Call([&] { launched = m_desktop.LaunchProgram(programPath, arguments); });
-        return launched;
-    }
-
-private:
-    platform::DesktopServices& m_desktop;
-    HWND m_hDialog = nullptr;
-};
-
-// Caption and progress from the run's thread: the latest of each is kept and
-// the dialog told once until it has taken them, so a fast run never floods
-// its message queue.
-class PostedFeedback final : public app::BatchFeedback {
-public:
-    void Attach(HWND dialog) { m_hDialog = dialog; }
-    void SetCaption(const std::string& caption) override {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_strCaption = caption;
-        }
-        Notify();
-    }
-    void Progress(uint64_t linesDone, uint64_t linesInFile) override {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_nDone = linesDone;
-            m_nTotal = linesInFile;
-            m_bProgress = true;
-        }
-        Notify();
-    }
-
-    struct Snapshot {
-        std::string m_strCaption;
-        uint64_t m_nDone = 0;
-        uint64_t m_nTotal = 0;
-        bool m_bProgress = false;
-    };
-    // On the dialog's thread: what has arrived since the last time.
-    Snapshot Take() {
-        m_bPosted = false;
-        const std::lock_guard lock(m_mutex);
-        Snapshot snapshot{std::move(m_strCaption), m_nDone, m_nTotal, m_bProgress};
-        m_strCaption.clear();
-        m_bProgress = false;
-        return snapshot;
-    }
-
-private:
-    void Notify() {
-        if (!m_bPosted.exchange(true)) ::PostMessageW(m_hDialog, WM_BATCH_FEEDBACK, 0, 0);
-    }
-
-    HWND m_hDialog = nullptr;
-    std::atomic<bool> m_bPosted{false};
-    std::mutex m_mutex;
-    std::string m_strCaption;
-    uint64_t m_nDone = 0;
-    uint64_t m_nTotal = 0;
-    bool m_bProgress = false;
-};
-
 class CBatchDialog {
 public:
     CBatchDialog(HWND owner, app::CSymbolState& frameState, platform::DesktopServices& desktop,
                  platform::ProfileSettings& settings)
-        : m_hOwner(owner), m_frameState(frameState), m_desktop(desktop), m_runDesktop(desktop),
-          m_settings(settings) {}
+        : m_hOwner(owner), m_frameState(frameState), m_desktop(desktop), m_settings(settings),
+          m_runner(desktop) {
+        m_runner.m_onCaption = [this](const std::string& caption) {
+            ::SetWindowTextW(m_hWnd, platform::win::Wide(caption).c_str());
+        };
+        m_runner.m_onProgress = [this](std::uint64_t done, std::uint64_t total) { OnProgress(done, total); };
+        m_runner.m_onDone = [this](const app::BatchResult& result) { OnDone(result); };
+    }
 
     void Run() {
         const DialogTemplate dialog = BatchTemplate();
@@ -215,8 +87,6 @@ private:
 
     void OnInitDialog(HWND hWnd) {
         m_hWnd = hWnd;
-        m_runDesktop.Attach(hWnd);
-        m_feedback.Attach(hWnd);
         ::ShowWindow(Item(IDC_BATCH_PROGRESS), SW_HIDE);
         ::ShowWindow(Item(IDC_BATCH_STOP), SW_HIDE);
         ::CheckDlgButton(hWnd, IDC_BATCH_REPLACE_NEWLINE, BST_UNCHECKED); // clear when the dialog opens
@@ -224,6 +94,7 @@ private:
     }
 
     INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+        if (m_runner.HandleMessage(message, wParam, lParam)) return TRUE;
         switch (message) {
         case WM_COMMAND:
             switch (LOWORD(wParam)) {
@@ -235,15 +106,12 @@ private:
             case IDC_BATCH_FILE_BUTTON: OnFileButton(); return TRUE;
             case IDC_BATCH_FOLDER_BUTTON: OnFolderButton(); return TRUE;
             case IDC_BATCH_STOP:
-                m_stopRequested = true;
+                m_runner.Stop();
                 ::EnableWindow(Item(IDC_BATCH_STOP), FALSE);
                 return TRUE;
             default: break;
             }
             break;
-        case WM_BATCH_CALL: (*reinterpret_cast<const std::function<void()>*>(lParam))(); return TRUE;
-        case WM_BATCH_FEEDBACK: OnFeedback(); return TRUE;
-        case WM_BATCH_DONE: OnDone(); return TRUE;
         default: break;
         }
         return FALSE;
@@ -277,42 +145,30 @@ private:
         options.m_fileErrors = app::FileErrorMessages::FirstOnly;
         // The frame's state is this thread's: it is emptied here, not by the run.
         options.m_pFrameState = nullptr;
-        options.m_pStop = &m_stopRequested;
-        options.m_showLog = [this](const std::string& path) {
-            m_runDesktop.Call([&] { ShowLogViewer(m_hWnd, path, m_desktop); });
-        };
+        options.m_showLog = [this](const std::string& path) { ShowLogViewer(m_hWnd, path, m_desktop); };
 
         SetRunning(true);
         m_bStarted = false;
-        m_worker = std::thread([this, options] {
-            m_result = app::CBatchEngine(m_runDesktop, &m_feedback).Run(options);
-            ::PostMessageW(m_hWnd, WM_BATCH_DONE, 0, 0);
-        });
+        m_runner.Start(m_hWnd, std::move(options));
     }
 
-    void OnFeedback() {
-        const PostedFeedback::Snapshot snapshot = m_feedback.Take();
-        if (!snapshot.m_strCaption.empty())
-            ::SetWindowTextW(m_hWnd, platform::win::Wide(snapshot.m_strCaption).c_str());
-        if (!snapshot.m_bProgress) return;
+    void OnProgress(std::uint64_t done, std::uint64_t total) {
         const HWND bar = Item(IDC_BATCH_PROGRESS);
         if (!m_bStarted) {
             m_bStarted = true;
             // a bar counts in int; huge files count in steps
-            m_nProgressScale = snapshot.m_nTotal / static_cast<uint64_t>(INT_MAX) + 1;
+            m_nProgressScale = total / static_cast<std::uint64_t>(INT_MAX) + 1;
             ::ShowWindow(bar, SW_SHOW);
             // the frame ends the run without a symbol; it shows none while it runs
             EmptyFrame();
         }
-        ::SendMessageW(bar, PBM_SETRANGE32, 0, static_cast<LPARAM>(snapshot.m_nTotal / m_nProgressScale));
-        ::SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(snapshot.m_nDone / m_nProgressScale), 0);
+        ::SendMessageW(bar, PBM_SETRANGE32, 0, static_cast<LPARAM>(total / m_nProgressScale));
+        ::SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(done / m_nProgressScale), 0);
     }
 
-    void OnDone() {
-        m_worker.join();
-        OnFeedback(); // what came last
+    void OnDone(const app::BatchResult& result) {
         SetRunning(false);
-        switch (m_result.m_outcome) {
+        switch (result.m_outcome) {
         case app::BatchOutcome::TextFileMissing:
         case app::BatchOutcome::FolderMissing:
         case app::BatchOutcome::TextFileUnreadable: return; // the dialog stays open
@@ -334,7 +190,6 @@ private:
 
     void SetRunning(bool running) {
         m_bRunning = running;
-        m_stopRequested = false;
         for (const int id : {IDC_BATCH_TEXT_FILE, IDC_BATCH_FILE_BUTTON, IDC_BATCH_FOLDER,
                              IDC_BATCH_FOLDER_BUTTON, IDC_BATCH_REPLACE_NEWLINE, IDOK, IDCANCEL})
             ::EnableWindow(Item(id), !running);
@@ -351,15 +206,11 @@ private:
     HWND m_hWnd = nullptr;
     app::CSymbolState& m_frameState;
     platform::DesktopServices& m_desktop;
-    DialogThreadDesktop m_runDesktop;
     platform::ProfileSettings& m_settings;
-    PostedFeedback m_feedback;
-    std::thread m_worker;
-    std::atomic<bool> m_stopRequested{false};
-    app::BatchResult m_result;
+    CBatchRunner m_runner;
     bool m_bRunning = false;
     bool m_bStarted = false;
-    uint64_t m_nProgressScale = 1;
+    std::uint64_t m_nProgressScale = 1;
 };
 
 } // namespace

@@ -6,6 +6,7 @@ add_library(mosaikon_win_dialogs STATIC
   ${CMAKE_CURRENT_LIST_DIR}/DialogTemplate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SetupSheet.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BatchDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BatchRunner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogViewer.cpp
 )
 target_include_directories(mosaikon_win_dialogs PUBLIC ${PROJECT_SOURCE_DIR})

@@ -117,6 +117,17 @@ TEST(RegistryStore, WritesTheRegistryFileAndReadsItBack) {
     EXPECT_FALSE(reread.KeyExists("SoftWare\\Microsoft\\Internet"));
 }
 
+TEST(RegistryStore, Utf8TextIsKeptAsCp932InTheFile) {
+    TempFolder folder;
+    const std::string file = folder / "Mosaikon.reg";
+    RegistryStore store(file);
+    ASSERT_TRUE(store.CreateKey("Software\\Host"));
+    ASSERT_TRUE(store.SetUtf8StringValue("Software\\Host", "", "/opt/表示/host.json"));
+    EXPECT_EQ(store.GetStringValue("Software\\Host", ""), "/opt/\x95\x5c\x8e\xa6/host.json");
+    EXPECT_EQ(store.GetUtf8StringValue("Software\\Host", ""), "/opt/表示/host.json");
+    EXPECT_NE(ReadFile(file).find("@=\"/opt/\x95\x5c\x8e\xa6/host.json\"\r\n"), std::string::npos);
+}
+
 TEST(RegistryStore, MissingFileHoldsNoKeys) {
     TempFolder folder;
     const RegistryStore store(folder / "Mosaikon.reg");
