@@ -17,7 +17,6 @@
 #include <QNetworkRequest>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSslError>
 #include <QTimer>
 #include <QUrl>
@@ -38,7 +37,7 @@ constexpr qint64 PIECE_SIZE = 64 * 1024;
 constexpr qint64 READ_AHEAD = 4 * PIECE_SIZE;
 // A server that sends nothing for this long has gone away; the limit holds
 // for every hop of a redirected request.
-int g_nStalledTransferMs = 60 * 1000;
+int g_nStalledTransferMs = STALLED_TRANSFER_MS;
 long long g_nDownloadSizeLimit = MAX_DOWNLOAD_BYTES;
 
 // Deletes the temporary file when the command ends, however it ends.
@@ -114,6 +113,7 @@ QNetworkRequest ImageRequest(const QUrl& url) {
     request.setRawHeader("Pragma", "no-cache");
     // no transfer encoding to undo
     request.setRawHeader("Accept-Encoding", "identity");
+    request.setMaximumRedirectsAllowed(MAX_REDIRECTS);
     return request;
 }
 
@@ -274,7 +274,7 @@ void CImageFetch::Classify(bool cancelled) {
         m_result.kind = FetchResult::Failed;
         m_result.failedUrl = m_reply->url();
         if (m_bStalled)
-            m_result.failure = QString::fromUtf8(DOWNLOAD_STALLED).arg(g_nStalledTransferMs / 1000.0);
+            m_result.failure = QString::fromStdString(StalledReason(g_nStalledTransferMs));
         else if (fileFailed)
             m_result.failure = m_file.errorString();
         else
@@ -284,7 +284,7 @@ void CImageFetch::Classify(bool cancelled) {
         // its Content-Length for an error; a cut image is no image.
         m_result.kind = FetchResult::Failed;
         m_result.failedUrl = m_reply->url();
-        m_result.failure = QString::fromUtf8(DOWNLOAD_CUT_SHORT).arg(m_nReceived).arg(announced);
+        m_result.failure = QString::fromStdString(CutShortReason(m_nReceived, announced));
     } else {
         m_result.kind = FetchResult::Complete;
     }
@@ -315,46 +315,12 @@ FetchResult FetchToFile(const QUrl& url, const std::string& path, QWidget* owner
 
 } // namespace
 
-std::string HttpErrorMessage(int status, const std::string& reason) {
-    std::string text = std::string(DOWNLOAD_FAILED) + DOWNLOAD_SERVER_STATUS + std::to_string(status);
-    if (!reason.empty()) text += " " + reason;
-    return text;
-}
-
-std::string RedirectLoopMessage(const std::string& target) {
-    return std::string(DOWNLOAD_FAILED) + DOWNLOAD_REDIRECT_LOOP + target;
-}
-
-std::string RefusedRedirectMessage(const std::string& target) {
-    return std::string(DOWNLOAD_FAILED) + DOWNLOAD_REDIRECT_REFUSED + target;
-}
-
 void SetStalledTransferLimit(int milliseconds) { g_nStalledTransferMs = milliseconds; }
 
 void SetDownloadSizeLimit(long long bytes) { g_nDownloadSizeLimit = bytes; }
 
-std::string TooLargeMessage(const std::string& address, long long limitBytes) {
-    return std::string(DOWNLOAD_FAILED) + DOWNLOAD_TOO_LARGE + std::to_string(limitBytes >> 20) +
-           DOWNLOAD_TOO_LARGE_END + address;
-}
-
-std::string CertificateErrorMessage(const std::string& error) {
-    return std::string(DOWNLOAD_FAILED) + DOWNLOAD_CERTIFICATE + error;
-}
-
 std::string SuggestedImageName(const QUrl& url, const std::string& extension) {
-    QString name = url.fileName(QUrl::FullyDecoded);
-    // a bare name: nothing that leaves the folder, hides the file or cannot be typed
-    name.remove(QRegularExpression(QStringLiteral("[\\x00-\\x1f\\x7f/\\\\]")));
-    while (name.startsWith(QLatin1Char('.'))) name.remove(0, 1);
-    if (name.isEmpty()) name = QString::fromUtf8(SUGGESTED_IMAGE_STEM);
-    const QString suffix = QLatin1Char('.') + QString::fromStdString(extension);
-    if (!name.endsWith(suffix, Qt::CaseInsensitive)) name += suffix;
-    return QFile::encodeName(name).toStdString();
-}
-
-std::string TransferErrorMessage(const std::string& address, const std::string& reason) {
-    return std::string(DOWNLOAD_FAILED) + address + "\n" + DOWNLOAD_TRANSFER_ERROR + reason;
+    return SuggestedImageName(url.toString(QUrl::FullyEncoded).toStdString(), extension);
 }
 
 DownloadOutcome DownloadImage(std::string_view address, bool keptAsUtf8, platform::DesktopServices& desktop,

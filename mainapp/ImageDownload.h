@@ -3,6 +3,7 @@
 // copied there. The temporary file never outlives the call.
 #pragma once
 
+#include "app/ImageDownloadRules.h"
 #include "platform/DesktopServices.h"
 
 #include <string>
@@ -38,30 +39,12 @@ inline constexpr const char* BYTES_RECEIVED_PROPERTY = "bytesReceived";
 DownloadOutcome DownloadImage(std::string_view address, bool keptAsUtf8, platform::DesktopServices& desktop,
                               QWidget* owner);
 
-// The message for an error status, e.g. 404 "Not Found".
-std::string HttpErrorMessage(int status, const std::string& reason);
-// The message for a server certificate that is not trusted, naming the error.
-std::string CertificateErrorMessage(const std::string& error);
-// The message for a transfer that failed (refused, unknown host, silent
-// server, broken connection, TLS failure, a file that could not be written).
-std::string TransferErrorMessage(const std::string& address, const std::string& reason);
-// The messages for redirects that were not followed: too many of them (a
-// loop), or one to an address we do not go to (another scheme, or from https
-// to http). target is the address the server named.
-std::string RedirectLoopMessage(const std::string& target);
-std::string RefusedRedirectMessage(const std::string& target);
-// The name the save dialog offers: the last part of the address, or "image",
-// with the image's extension.
+// The name the save dialog offers (app/ImageDownloadRules.h) for a parsed address.
 std::string SuggestedImageName(const QUrl& url, const std::string& extension);
 // How long a transfer may go without a sign of life, on any hop, before it
 // fails (60 s; the tests shorten it).
 void SetStalledTransferLimit(int milliseconds);
 
-// No image is larger: an answer that would exceed it (announced or received)
-// ends the transfer, so that an endless answer cannot fill the disk.
-inline constexpr long long MAX_DOWNLOAD_BYTES = 256LL << 20;
-// The message for such an answer, naming the address and the limit in MiB.
-std::string TooLargeMessage(const std::string& address, long long limitBytes);
 // The limit in effect (MAX_DOWNLOAD_BYTES; the tests lower it).
 void SetDownloadSizeLimit(long long bytes);
 

@@ -31,7 +31,8 @@ DetachedProcess::DetachedProcess(const std::string& path) {
     posix_spawn_file_actions_destroy(&actions);
 }
 
-DetachedProcess::~DetachedProcess() = default;
+// One that has ended by now is collected; one still running outlives us.
+DetachedProcess::~DetachedProcess() { HasEnded(); }
 
 bool DetachedProcess::HasEnded() {
     if (m_bStarted && !m_bEnded)
