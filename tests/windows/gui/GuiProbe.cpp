@@ -2,11 +2,13 @@
 // run under Wine beside the program:
 //   gui-probe clipboard FILE        puts FILE's UTF-8 text on the clipboard
 //                                   (CF_UNICODETEXT) as another program would
-//   gui-probe regquery KEY [VALUE]  reads a value of HKEY_CURRENT_USER\KEY with
-//                                   RegQueryValueExW (VALUE empty or left out:
-//                                   the default value) and prints it as UTF-8:
-//                                   "REG_SZ text" or "REG_DWORD 123"
-// Exit status 0 on success, 1 when the key or value is missing, 2 on misuse.
+//   gui-probe regquery KEY VALUE [KEY VALUE ...]
+//                                   reads values of HKEY_CURRENT_USER\KEY with
+//                                   RegQueryValueExW (VALUE empty: the default
+//                                   value) and prints each as a line of UTF-8:
+//                                   "REG_SZ text", "REG_DWORD 123", or "no key"
+//                                   and "no value" when it is missing
+// Exit status 0 when it ran, 1 when the clipboard could not be set, 2 on misuse.
 #include "platform/win/WideText.h"
 
 #include <windows.h>
@@ -56,11 +58,11 @@ int PutOnClipboard(const std::wstring& path) {
     return placed ? 0 : 1;
 }
 
-int QueryValue(const std::wstring& key, const std::wstring& value) {
+void QueryValue(const std::wstring& key, const std::wstring& value) {
     HKEY opened = nullptr;
     if (::RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS) {
         Print("no key");
-        return 1;
+        return;
     }
     DWORD type = 0, size = 0;
     LONG status = ::RegQueryValueExW(opened, value.c_str(), nullptr, &type, nullptr, &size);
@@ -70,22 +72,21 @@ int QueryValue(const std::wstring& key, const std::wstring& value) {
     ::RegCloseKey(opened);
     if (status != ERROR_SUCCESS) {
         Print("no value");
-        return 1;
+        return;
     }
     if (type == REG_DWORD && size == sizeof(DWORD)) {
         DWORD number = 0;
         std::memcpy(&number, data.data(), sizeof number);
         Print("REG_DWORD " + std::to_string(number));
-        return 0;
+        return;
     }
     if (type == REG_SZ || type == REG_EXPAND_SZ) {
         std::wstring text(reinterpret_cast<const wchar_t*>(data.data()), size / sizeof(wchar_t));
         while (!text.empty() && text.back() == L'\0') text.pop_back();
         Print(std::string(type == REG_SZ ? "REG_SZ " : "REG_EXPAND_SZ ") + Utf8(text));
-        return 0;
+        return;
     }
     Print("type " + std::to_string(type) + " of " + std::to_string(size) + " bytes");
-    return 0;
 }
 
 } // namespace
@@ -93,8 +94,10 @@ int QueryValue(const std::wstring& key, const std::wstring& value) {
 int wmain(int argc, wchar_t** argv) {
     const std::wstring command = argc > 1 ? argv[1] : L"";
     if (command == L"clipboard" && argc == 3) return PutOnClipboard(argv[2]);
-    if (command == L"regquery" && (argc == 3 || argc == 4))
-        return QueryValue(argv[2], argc == 4 ? argv[3] : L"");
-    Print("usage: gui-probe clipboard FILE | regquery KEY [VALUE]");
+    if (command == L"regquery" && argc >= 4 && argc % 2 == 0) {
+        for (int i = 2; i < argc; i += 2) QueryValue(argv[i], argv[i + 1]);
+        return 0;
+    }
+    Print("usage: gui-probe clipboard FILE | regquery KEY VALUE [KEY VALUE ...]");
     return 2;
 }

@@ -15,6 +15,7 @@ own copy of the prefix and its own X server.
 """
 
 import argparse
+import json
 import os
 import shutil
 import subprocess
@@ -234,7 +235,9 @@ def case_close_writes_settings(run):
 def open_dialog(run, window, keys, title):
     """Opens a dialog of the main window through its menu keys."""
     run.session.keys(window, *keys)
-    return run.session.wait_window(title)
+    dialog = run.session.wait_window(title)
+    run.session.settle(dialog)
+    return dialog
 
 
 def take_shots(run, folder):
@@ -265,6 +268,192 @@ def take_shots(run, folder):
     shot("windows-screen.png", "root")
     for path in taken:
         print("written:", path)
+
+
+# Eight lines of CP932: kanji, kana (half-width too), an address, a contact
+# card, characters only CP932 has; an empty line and one too long for
+# version 10 give no file and go to the log.
+BATCH_LINES = [
+    "一行目 QRコード",
+    "https://www.example.co.jp/商品/001",
+    "",
+    "ﾊﾝｶｸｶﾀｶﾅ と 全角カナ",
+    "9" * 653,
+    "MECARD:N:山田,太郎;TEL:0312345678;;",
+    "記号 〜 ①②③ ㈱",
+    "最後の行",
+]
+
+
+def wait_new_window(run, before, what):
+    until = time.monotonic() + winegui.WAIT
+    while time.monotonic() < until:
+        new = [w for w in run.session.windows(".") if w not in before and run.session.title(w)]
+        if new:
+            return new[-1]
+        time.sleep(winegui.STEP)
+    raise Failure(f"no {what} appeared")
+
+
+def folder_files(folder):
+    files = {}
+    for name in sorted(os.listdir(folder)):
+        with open(os.path.join(folder, name), "rb") as data:
+            files[name] = data.read()
+    return files
+
+
+def case_batch_writes_every_line(run):
+    """The batch dialog turns an 8-line CP932 file into the Linux CLI's files and log."""
+    folder = run.session.drive_c("batch")
+    os.makedirs(os.path.join(folder, "out"))
+    lines = os.path.join(folder, "lines.txt")
+    with open(lines, "wb") as out:
+        out.write(("\r\n".join(BATCH_LINES) + "\r\n").encode("cp932"))
+    run.write_settings(list(zip(SETTINGS_KEYS, ROOMY_PLACEMENT)) + [("BmpSize", 111)])
+    _, window = run.start("before the batch run")
+    run.expect_symbol(b"before the batch run", "the started text")
+    dialog = open_dialog(run, window, ["alt+t", "g"], "^QRｺｰﾄﾞ一括生成$")
+    print("ok: the batch dialog opened through Tools")
+    # the text file's box has the focus; the folder's is two tabs on
+    run.session.type(dialog, "C:\\batch\\lines.txt")
+    run.session.keys(dialog, "Tab", "Tab")
+    run.session.type(dialog, "C:\\batch\\out")
+    before = set(run.session.windows("."))
+    run.session.keys(dialog, "Return")
+    question = wait_new_window(run, before, "question about the log")
+    print(f"ok: the run ends with a question ({run.session.title(question)})")
+    # Yes (the default button): the log is shown
+    before = set(run.session.windows("."))
+    run.session.keys(question, "Return")
+    viewer = run.session.wait_window("^ログファイル$", exclude=before)
+    print("ok: the log is shown")
+    run.session.keys(viewer, "Escape")
+    run.session.wait_gone(viewer)
+    run.session.wait_gone(dialog)
+    with tempfile.TemporaryDirectory() as scratch:
+        env = dict(os.environ, MOSAIKON_INI=os.path.join(scratch, "none.ini"))
+        expected = os.path.join(scratch, "out")
+        os.makedirs(expected)
+        subprocess.run([run.options.linux_cli, "batch", "-s", "111", lines, expected], env=env,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)
+        want = folder_files(expected)
+    got = folder_files(os.path.join(folder, "out"))
+    check(sorted(got) == sorted(want), f"the files written are the Linux CLI's: {sorted(got)}")
+    check(len(want) == 7 and want["mosaikon.log"].endswith(b"000003\r\n000005\r\n"),
+          "the CLI wrote six symbols and logged lines 3 and 5")
+    for name in sorted(want):
+        check(got[name] == want[name], f"{name} is byte for byte the Linux CLI's")
+    # the main window is left without a symbol
+    nothing = winegui.read_symbol(run.options.reader, run.session.screenshot())
+    check(nothing == {"zxing-cpp": None, "zbar": None}, f"the main window shows no symbol after the run ({nothing})")
+
+
+MENU_EXT = "SoftWare\\Microsoft\\Internet Explorer\\MenuExt\\"
+BROWSER_ENTRIES = ["MosaikonでURLを表示(&U)", "Mosaikonで選択範囲を表示(&Q)", "Mosaikonで画像のURLを表示(&M)"]
+HOST_KEYS = {
+    "chrome": "Software\\Google\\Chrome\\NativeMessagingHosts\\mosaikon.browser_host",
+    "edge": "Software\\Microsoft\\Edge\\NativeMessagingHosts\\mosaikon.browser_host",
+    "firefox": "Software\\Mozilla\\NativeMessagingHosts\\mosaikon.browser_host",
+}
+# Where the sheet's bitmap tab is, in its window (the second tab, right of the first).
+BITMAP_TAB = (110, 20)
+
+
+def registry_values(run, pairs):
+    """(type, data) of each (key, value) of HKCU read with RegQueryValueExW, or None."""
+    status, output = run.session.run("C:\\gui-probe.exe", "regquery", *[part for pair in pairs for part in pair])
+    lines = output.splitlines()
+    if status != 0 or len(lines) != len(pairs):
+        raise Failure(f"the registry could not be read ({status}: {output!r})")
+    values = []
+    for line in lines:
+        kind, _, data = line.partition(" ")
+        values.append(None if line in ("no key", "no value") else (kind, data))
+    return values
+
+
+def browser_registry(run):
+    pairs = []
+    for entry in BROWSER_ENTRIES:
+        pairs += [(MENU_EXT + entry, ""), (MENU_EXT + entry, "contexts")]
+    pairs += [(key, "") for key in HOST_KEYS.values()]
+    values = registry_values(run, pairs)
+    state = {entry: (values[2 * i], values[2 * i + 1]) for i, entry in enumerate(BROWSER_ENTRIES)}
+    state.update(zip(HOST_KEYS, values[2 * len(BROWSER_ENTRIES):]))
+    return state
+
+
+def run_sheet(run, window, keys_on_menu_page, keys_on_bitmap_page, close_key):
+    sheet = open_dialog(run, window, ["alt+t", "s"], "^設定$")
+    run.session.keys(sheet, *keys_on_menu_page)
+    run.session.click_until_changed(sheet, *BITMAP_TAB)
+    run.session.keys(sheet, "Tab", *keys_on_bitmap_page)  # the slider
+    run.session.keys(sheet, close_key)
+    run.session.wait_gone(sheet)
+
+
+def wait_content(path, expected, what, timeout=winegui.WAIT):
+    """Waits for the file to hold expected: the sheet's OK writes after the
+    sheet has gone, one value after the other."""
+    until = time.monotonic() + timeout
+    content = None
+    while time.monotonic() < until:
+        with open(path, "rb") as data:
+            content = data.read()
+        if content == expected:
+            print("ok:", what)
+            return
+        time.sleep(winegui.STEP)
+    raise Failure(f"{what}: the file holds {content!r}")
+
+
+def case_settings_sheet_ok_and_cancel(run):
+    """OK writes the size and the browser entries (settings file, registry,
+    manifests); Cancel leaves every byte as it was."""
+    _, window = run.start("settings sheet")
+    with open(run.settings_file(), "rb") as data:
+        before = data.read()
+    # OK: the link entry on, the size three steps up from the default 150
+    run_sheet(run, window, ["alt+u"], ["Right", "Right", "Right"], "Return")
+    wait_content(run.settings_file(), before + b"BrowserMenuLink=1\r\nBmpSize=153\r\n",
+                 "OK writes the link entry's switch, then BmpSize=153, to the settings file")
+    folder = os.path.dirname(run.settings_file())
+    folder_windows = run.windows_path(folder)
+    state = browser_registry(run)
+    link = BROWSER_ENTRIES[0]
+    check(state[link] == (("REG_SZ", "file://" + folder_windows + "\\mosaikon1.htm"), ("REG_DWORD", "32")),
+          f"the link entry's key names its page and the link context ({state[link]})")
+    check(os.path.isfile(os.path.join(folder, "mosaikon1.htm")), "its page is written beside the settings file")
+    for entry in BROWSER_ENTRIES[1:]:
+        check(state[entry] == (None, None), f"no key for {entry}")
+    host = os.path.join(run.program_dir, "mosaikon-browser-host.exe")
+    for browser in HOST_KEYS:
+        manifest = os.path.join(folder, f"mosaikon.browser_host.{browser}.json")
+        check(state[browser] == ("REG_SZ", run.windows_path(manifest)),
+              f"{browser}: the host's key names its manifest ({state[browser]})")
+        with open(manifest, encoding="utf-8") as data:
+            content = json.load(data)
+        check(content["name"] == "mosaikon.browser_host" and content["type"] == "stdio" and
+              content["path"].lower() == run.windows_path(host).lower(),
+              f"{browser}: the manifest names the host beside Mosaikon.exe ({content['path']})")
+    files = folder_files(folder)
+    # Cancel after changing everything: the selection entry on, the link off, the size down
+    run_sheet(run, window, ["alt+q", "alt+u"], ["Left"] * 5, "Escape")
+    # the sheet once more, closed at once: the command of the Cancel has ended
+    sheet = open_dialog(run, window, ["alt+t", "s"], "^設定$")
+    run.session.keys(sheet, "Escape")
+    run.session.wait_gone(sheet)
+    check(folder_files(folder) == files, "Cancel leaves the settings file, the page and the manifests as they were")
+    check(browser_registry(run) == state, "Cancel leaves the registry as it was")
+    # the same changes with OK do change them
+    run_sheet(run, window, ["alt+q", "alt+u"], ["Left"] * 5, "Return")
+    wait_content(run.settings_file(), before + b"BrowserMenuLink=0\r\nBmpSize=148\r\nBrowserMenuSelection=1\r\n",
+                 "the same changes with OK are written")
+    state = browser_registry(run)
+    check(state[BROWSER_ENTRIES[0]] == (None, None) and
+          state[BROWSER_ENTRIES[1]][1] == ("REG_DWORD", "16"),
+          f"the link entry's key is removed, the selection entry's made ({state})")
 
 
 CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}

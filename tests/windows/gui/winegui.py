@@ -205,7 +205,28 @@ class Session:
         return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
 
     def focus(self, window):
-        self.x("xdotool", "windowfocus", "--sync", window)
+        """Gives the window the keyboard. Only when another window has it:
+        each change of the X focus makes Wine activate the window anew, and a
+        dialog then puts its focus back on the control it remembers."""
+        if self.x("xdotool", "getwindowfocus", check=False).strip() != window:
+            self.x("xdotool", "windowfocus", "--sync", window)
+            # Wine activates the window when it hears of the new focus, a
+            # little later; keys before that go to the window active before
+            self.settle(window)
+
+    def settle(self, window, timeout=WAIT):
+        """Waits until the window's picture stays the same for a moment: a
+        dialog just shown is still being drawn and activated, and keys sent
+        then go astray."""
+        until = time.monotonic() + timeout
+        last = self.pixels(window)
+        while time.monotonic() < until:
+            time.sleep(0.3)
+            now = self.pixels(window)
+            if now == last:
+                return
+            last = now
+        raise Failure(f"window {window} did not come to rest within {timeout:.0f} s")
 
     def keys(self, window, *keys):
         """Presses keys (xdotool names: ctrl+s, alt+f, Return) in the window."""
@@ -222,6 +243,28 @@ class Session:
         """Clicks at (x, y) of the window."""
         self.x("xdotool", "mousemove", "--window", window, str(x), str(y), "sleep", "0.2",
                "click", str(button))
+
+    def pixels(self, window):
+        """The window's picture as raw RGB bytes."""
+        done = subprocess.run(["import", "-window", window, "rgb:-"], env=self.env, stdout=subprocess.PIPE,
+                              stderr=subprocess.DEVNULL, check=True, timeout=WAIT)
+        return done.stdout
+
+    def click_until_changed(self, window, x, y, timeout=WAIT):
+        """Clicks at (x, y) until the window's picture changes (a tab that
+        switches its page): a click that arrives before the window takes
+        the mouse is clicked again."""
+        self.settle(window)
+        before = self.pixels(window)
+        until = time.monotonic() + timeout
+        while time.monotonic() < until:
+            self.click(window, x, y)
+            for _ in range(5):
+                time.sleep(STEP)
+                if self.pixels(window) != before:
+                    self.settle(window)
+                    return
+        raise Failure(f"a click at ({x}, {y}) changed nothing in window {window}")
 
     def screenshot(self, path=None, window="root"):
         """A PNG of the screen (or of one window); returns its path."""
