@@ -22,7 +22,8 @@ platform::DroppedText TextOfDataObject(IDataObject* data) {
     FORMATETC files = Format(CF_HDROP);
     STGMEDIUM medium{};
     if (data->GetData(&files, &medium) == S_OK) {
-        auto drop = static_cast<HDROP>(::GlobalLock(medium.hGlobal));
+        // the block itself is the drop handle
+        auto drop = static_cast<HDROP>(medium.hGlobal);
         platform::DroppedText result{std::nullopt, platform::NO_TEXT_DROPPED_TEXT};
         if (drop) {
             const UINT count = ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
@@ -33,7 +34,6 @@ platform::DroppedText TextOfDataObject(IDataObject* data) {
                 path.resize(::DragQueryFileW(drop, 0, path.data(), static_cast<UINT>(path.size())));
                 result = platform::TextOfDroppedFile(platform::win::Utf8(path));
             }
-            ::GlobalUnlock(medium.hGlobal);
         }
         ::ReleaseStgMedium(&medium);
         return result;

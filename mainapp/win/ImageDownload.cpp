@@ -396,7 +396,8 @@ TransferResult TransferWithProgress(HWND owner, const std::string& address, cons
     dialog.Add(DialogTemplate::STATIC, SS_LEFT, 7, 7, 186, 10, -1, DOWNLOAD_WORKING);
     dialog.Add(DialogTemplate::STATIC, SS_LEFT, 7, 20, 186, 10, ID_PROGRESS_TEXT);
     dialog.Add(PROGRESS_CLASSW, 0, 7, 33, 186, 10, ID_PROGRESS_BAR);
-    dialog.Add(DialogTemplate::BUTTON, BS_PUSHBUTTON | WS_TABSTOP, 143, 53, 50, 14, IDCANCEL, BUTTON_CANCEL);
+    dialog.Add(DialogTemplate::BUTTON, BS_DEFPUSHBUTTON | WS_TABSTOP, 143, 53, 50, 14, IDCANCEL,
+               BUTTON_CANCEL);
     ProgressState state{&control, &done};
     // Without a dialog (none could be made) the transfer still runs to its end.
     ::DialogBoxIndirectParamW(::GetModuleHandleW(nullptr), dialog.Get(), owner, ProgressProc,

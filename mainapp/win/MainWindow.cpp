@@ -4,6 +4,7 @@
 #include "mainapp/win/BatchDialog.h"
 #include "mainapp/win/DialogTemplate.h"
 #include "mainapp/win/DropTarget.h"
+#include "mainapp/win/ListContextMenu.h"
 #include "mainapp/win/SetupSheet.h"
 #include "mainapp/win/SymbolExport.h"
 #include "mainapp/win/TextInputDialog.h"
@@ -125,8 +126,10 @@ std::vector<ACCEL> AcceleratorTable() {
     for (const CommandText& c : COMMAND_TEXTS)
         if (c.shortcut && OffersCommand(c.id))
             if (const std::optional<ACCEL> accel = AcceleratorOf(c.shortcut, c.id)) table.push_back(*accel);
-    // F1 for help, as everywhere on Windows
+    // F1 for help, as everywhere on Windows; F6 between the panes
     table.push_back({FVIRTKEY, VK_F1, static_cast<WORD>(ID_HELP)});
+    table.push_back({FVIRTKEY, VK_F6, static_cast<WORD>(ID_NEXT_PANE)});
+    table.push_back({FVIRTKEY | FSHIFT, VK_F6, static_cast<WORD>(ID_PREVIOUS_PANE)});
     return table;
 }
 
@@ -445,9 +448,11 @@ LRESULT CMainFrame::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         m_bMenuOpen = true;
-        const CommandText* text =
-            (flags & (MF_POPUP | MF_SEPARATOR)) ? nullptr : CommandTextOf(static_cast<int>(item));
-        const std::wstring prompt = Wide(text ? text->prompt : "");
+        const bool command = !(flags & (MF_POPUP | MF_SEPARATOR));
+        const CommandText* text = command ? CommandTextOf(static_cast<int>(item)) : nullptr;
+        // the list's context menu has prompts of its own
+        const char* listPrompt = command ? ListMenuPrompt(item) : nullptr;
+        const std::wstring prompt = Wide(text ? text->prompt : listPrompt ? listPrompt : "");
         ::SendMessageW(m_hStatus, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(prompt.c_str()));
         return 0;
     }
@@ -475,6 +480,12 @@ LRESULT CMainFrame::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_COMMAND: RunCommand(LOWORD(wParam)); return 0;
+    case WM_CONTEXTMENU:
+        if (reinterpret_cast<HWND>(wParam) == m_hList) {
+            OnListContextMenu(lParam);
+            return 0;
+        }
+        break;
     case WM_NOTIFY: return OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
     case WM_SETCURSOR:
         if (reinterpret_cast<HWND>(wParam) == m_hWnd && LOWORD(lParam) == HTCLIENT) {
@@ -553,6 +564,14 @@ LRESULT CMainFrame::OnNotify(const NMHDR& header) {
         // chosen by keys: shown as a click shows it
         const auto& change = reinterpret_cast<const NMTREEVIEWW&>(header);
         if (change.action == TVC_BYKEYBOARD) ShowHistoryItem(change.itemNew.hItem);
+        return 0;
+    }
+    if (header.hwndFrom == m_hTree && header.code == TVN_KEYDOWN) {
+        // Return or Space on an item shows it again (after a batch run left no symbol)
+        const auto& key = reinterpret_cast<const NMTVKEYDOWN&>(header);
+        if (key.wVKey == VK_RETURN || key.wVKey == VK_SPACE)
+            ShowHistoryItem(
+                reinterpret_cast<HTREEITEM>(::SendMessageW(m_hTree, TVM_GETNEXTITEM, TVGN_CARET, 0)));
         return 0;
     }
     if (header.hwndFrom == m_hList && header.code == NM_CLICK) {
@@ -660,6 +679,8 @@ bool CMainFrame::IsCommandEnabled(int command) const {
     case ID_EDIT_COPY_SYMBOL:
     case ID_FILE_EXPORT_IMAGE: return m_symbolState.HasSymbol();
     case ID_EDIT_INPUT:
+    case ID_NEXT_PANE:
+    case ID_PREVIOUS_PANE:
     case ID_BATCH:
     case ID_SETTING:
     case ID_WIZARD:
@@ -673,6 +694,8 @@ bool CMainFrame::IsCommandEnabled(int command) const {
 void CMainFrame::RunCommand(int command) {
     if (!IsCommandEnabled(command)) return;
     switch (command) {
+    case ID_NEXT_PANE:
+    case ID_PREVIOUS_PANE: FocusNextPane(command == ID_NEXT_PANE); break;
     case ID_FILE_SAVE_AS: app::RunSaveCommand(m_symbolState, m_settings, m_desktop); break;
     case ID_FILE_EXPORT_IMAGE: ExportSymbolImage(m_hWnd, m_symbolState, m_desktop); break;
     case ID_EDIT_PASTE: OnEditPaste(); break;
@@ -734,6 +757,17 @@ void CMainFrame::OnEditInput() {
     ShowText(text.bytes, text.keptAsUtf8);
 }
 
+void CMainFrame::FocusNextPane(bool forward) {
+    const HWND panes[] = {m_hTree, m_hList, m_hSymbol};
+    constexpr int count = 3;
+    const HWND focus = ::GetFocus();
+    int current = -1;
+    for (int i = 0; i < count; ++i)
+        if (focus && (focus == panes[i] || ::IsChild(panes[i], focus))) current = i;
+    const int next = current < 0 ? 0 : (current + (forward ? 1 : count - 1)) % count;
+    ::SetFocus(panes[next]);
+}
+
 void CMainFrame::OnToolBatch() {
     RunBatchDialog(m_hWnd, m_symbolState, m_desktop, m_settings);
     // The run ends with no symbol on screen; nothing may look selected as if
@@ -747,6 +781,25 @@ void CMainFrame::OnToolBatch() {
     ::InvalidateRect(m_hSymbol, nullptr, TRUE);
     UpdateStatusText();
     UpdateCommandUI();
+}
+
+void CMainFrame::OnListContextMenu(LPARAM at) {
+    if (m_current.bytes.empty()) return;
+    POINT screen{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+    RECT row{};
+    ListView_GetItemRect(m_hList, 0, &row, LVIR_BOUNDS);
+    if (at == -1) {
+        // the menu key or Shift+F10: at the row
+        screen = {row.left + (row.right - row.left) / 2, row.top + (row.bottom - row.top) / 2};
+        ::ClientToScreen(m_hList, &screen);
+    } else {
+        // the right button: only on the row
+        LVHITTESTINFO hit{};
+        hit.pt = screen;
+        ::ScreenToClient(m_hList, &hit.pt);
+        if (::SendMessageW(m_hList, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)) != 0) return;
+    }
+    ShowListContextMenu(m_hWnd, screen, m_current.bytes, m_current.keptAsUtf8, m_desktop);
 }
 
 void CMainFrame::OnDrop(const platform::DroppedText& dropped) {
@@ -793,6 +846,28 @@ LRESULT CMainFrame::OnSymbolMessage(HWND window, UINT message, WPARAM wParam, LP
     case WM_HSCROLL: ScrollSymbol(SB_HORZ, wParam); return 0;
     case WM_VSCROLL: ScrollSymbol(SB_VERT, wParam); return 0;
     case WM_LBUTTONDOWN: ::SetFocus(window); return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS;
+    case WM_KEYDOWN: {
+        // the keys scroll an enlarged symbol
+        const int bar = (wParam == VK_LEFT || wParam == VK_RIGHT || wParam == VK_HOME) ? SB_HORZ : SB_VERT;
+        WPARAM action = SB_ENDSCROLL;
+        switch (wParam) {
+        case VK_UP:
+        case VK_LEFT: action = SB_LINEUP; break;
+        case VK_DOWN:
+        case VK_RIGHT: action = SB_LINEDOWN; break;
+        case VK_PRIOR: action = SB_PAGEUP; break;
+        case VK_NEXT: action = SB_PAGEDOWN; break;
+        case VK_HOME: action = SB_TOP; break;
+        case VK_END: action = SB_BOTTOM; break;
+        default: break;
+        }
+        if (m_bEnlarged && action != SB_ENDSCROLL) ScrollSymbol(bar, action);
+        return 0;
+    }
+    case WM_MOUSEWHEEL:
+        if (m_bEnlarged) ScrollSymbol(SB_VERT, GET_WHEEL_DELTA_WPARAM(wParam) > 0 ? SB_LINEUP : SB_LINEDOWN);
+        return 0;
     default: break;
     }
     return ::DefWindowProcW(window, message, wParam, lParam);

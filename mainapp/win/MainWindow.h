@@ -39,6 +39,10 @@ inline constexpr wchar_t WINDOW_MARK[] = L"Mosaikon";
 // Posted by the instance server when later starts have handed texts over.
 inline constexpr UINT WM_INSTANCE_TEXTS = WM_APP + 1;
 
+// The frame's own keys, F6 and Shift+F6: the focus to the next or the previous pane.
+inline constexpr int ID_NEXT_PANE = 32820;
+inline constexpr int ID_PREVIOUS_PANE = 32821;
+
 // Whether this front end has the command (the menus leave out the others).
 bool OffersCommand(int command);
 // The main menu, built from the shared tables and texts.
@@ -136,6 +140,10 @@ private:
     void OnEditPaste();
     void OnEditInput();
     void OnToolBatch();
+    // The pane after (or before) the one with the focus takes it.
+    void FocusNextPane(bool forward);
+    // lParam of WM_CONTEXTMENU: the point on the screen, or -1 from the keyboard.
+    void OnListContextMenu(LPARAM at);
     void OnDrop(const platform::DroppedText& dropped);
     void SaveSettings();
 

@@ -43,8 +43,9 @@ public:
     // return the first answer.
     Role Acquire(const std::string& text, bool keptAsUtf8, HWND notifyWindow, UINT notifyMessage);
 
-    // What arrived since the last call, in arrival order. An empty text asks
-    // only that the window be raised.
+    // What arrived since the last call, in arrival order. Each one asks that
+    // the window be restored when minimised and brought to the front (the
+    // sender has allowed it the foreground); an empty text asks only that.
     struct Received {
         std::string text;
         bool keptAsUtf8;

@@ -262,4 +262,16 @@ TEST_F(DownloadTransferTest, CommandSavesOrReportsAndLeavesNoTemporaryFile) {
     EXPECT_TRUE(m_desktop.Events().empty());
 }
 
+// The command as the menu runs it: the transfer on its worker thread while
+// the progress dialog (when the session has a display) runs, and ends of
+// itself once the transfer is done.
+TEST_F(DownloadTransferTest, CommandRunsTheTransferOnItsWorkerThread) {
+    const std::string target = m_out + "/worker.png";
+    m_desktop.QueueSaveFileName(target);
+    EXPECT_EQ(DownloadImage(nullptr, Base() + "/a.png", false, m_desktop), DownloadOutcome::Saved);
+    EXPECT_EQ(ReadFile(target), ImageBytes("sig:/a.png"));
+    EXPECT_TRUE(m_desktop.Messages().empty());
+    EXPECT_TRUE(EntriesOf(m_temp).empty());
+}
+
 } // namespace

@@ -9,15 +9,19 @@
 #include "app/FrameLayout.h"
 #include "app/MosaikonTexts.h"
 #include "image/MonoBitmap.h"
+#include "mainapp/win/DropTarget.h"
 #include "mainapp/win/MainWindow.h"
 #include "mainapp/win/SymbolExport.h"
+#include "platform/Files.h"
 #include "platform/TextCodec.h"
+#include "platform/win/InstanceServer.h"
 #include "platform/win/WideText.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <ole2.h>
+#include <shlobj.h>
 
 #include <cstring>
 #include <string>
@@ -189,6 +193,57 @@ TEST_F(WinFrame, CopyPutsTheBitmapAndThePngOnTheClipboard) {
     ::CloseClipboard();
 }
 
+// A drop's data as the clipboard's data object carries it: dropped text, one
+// file, or two files.
+platform::DroppedText DropOf(UINT format, const void* data, size_t size) {
+    EXPECT_TRUE(::OpenClipboard(nullptr));
+    ::EmptyClipboard();
+    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, size);
+    std::memcpy(::GlobalLock(memory), data, size);
+    ::GlobalUnlock(memory);
+    ::SetClipboardData(format, memory);
+    ::CloseClipboard();
+    IDataObject* object = nullptr;
+    EXPECT_EQ(::OleGetClipboard(&object), S_OK);
+    if (!object) return {};
+    const platform::DroppedText dropped = win::TextOfDataObject(object);
+    object->Release();
+    return dropped;
+}
+
+platform::DroppedText DropOfFiles(const std::vector<std::string>& paths) {
+    std::wstring names;
+    for (const std::string& path : paths) names += Wide(path) + L'\0';
+    names += L'\0';
+    std::vector<char> block(sizeof(DROPFILES) + names.size() * sizeof(wchar_t));
+    DROPFILES header{};
+    header.pFiles = sizeof(DROPFILES);
+    header.fWide = TRUE;
+    std::memcpy(block.data(), &header, sizeof header);
+    std::memcpy(block.data() + sizeof header, names.data(), names.size() * sizeof(wchar_t));
+    return DropOf(CF_HDROP, block.data(), block.size());
+}
+
+TEST_F(WinFrame, DropsGiveTheTextOrTheOneFilesText) {
+    const std::wstring text = Wide("ドロップ😀");
+    const platform::DroppedText dropped =
+        DropOf(CF_UNICODETEXT, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    ASSERT_TRUE(dropped.text);
+    EXPECT_EQ(dropped.text->bytes, "ドロップ😀"); // kept as UTF-8: CP932 has no emoji
+    EXPECT_TRUE(dropped.text->keptAsUtf8);
+
+    const std::string file = folder / "一行.txt";
+    // (the test helper's narrow stream would take the name in the ANSI code page)
+    ASSERT_TRUE(platform::WriteFileAtomically(file, platform::Utf8ToCp932("ファイルの中身")));
+    const platform::DroppedText one = DropOfFiles({file});
+    ASSERT_TRUE(one.text) << one.refusal;
+    EXPECT_EQ(one.text->bytes, platform::Utf8ToCp932("ファイルの中身"));
+
+    const platform::DroppedText two = DropOfFiles({file, file});
+    EXPECT_FALSE(two.text);
+    EXPECT_EQ(two.refusal, platform::ONE_FILE_ONLY_TEXT);
+}
+
 TEST_F(WinFrame, CloseWritesPlacementAndPaneSizes) {
     {
         CMainFrame frame(desktop, settings);
@@ -229,6 +284,64 @@ TEST_F(WinFrame, AHighlightedItemsPromptStandsInTheStatusBarUntilTheMenuCloses) 
     EXPECT_EQ(frame.StatusText(), "バージョン情報を表示");
     ::SendMessageW(frame.Hwnd(), WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0); // closed
     EXPECT_EQ(frame.StatusText(), facts);
+}
+
+TEST_F(WinFrame, ALaterStartOfTheProgramHandsItsTextToTheWindowAndStoresNothing) {
+    ScopedEnv instance("MOSAIKON_INSTANCE", "MosaikonWindowTest");
+    CMainFrame frame(desktop, settings);
+    ASSERT_TRUE(frame.Create({150, 150, 510, 450}));
+    platform::win::InstanceServer server;
+    ASSERT_EQ(server.Acquire("", false, frame.Hwnd(), win::WM_INSTANCE_TEXTS),
+              platform::win::InstanceServer::Role::Primary);
+    frame.SetInstanceServer(&server);
+
+    // the program itself, started as a user starts it a second time
+    std::wstring command = L"\"" + Wide(std::string(MOSAIKON_BIN_DIR) + "/Mosaikon.exe") + L"\" \"" +
+                           Wide("二番目の起動 https://example.jp/") + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(::CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                 &startup, &process));
+    // the window's messages go on while the later start waits for its answer
+    const ULONGLONG giveUp = ::GetTickCount64() + 60000;
+    while (::MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, 1000, QS_ALLINPUT) != WAIT_OBJECT_0 &&
+           ::GetTickCount64() < giveUp) {
+        MSG message;
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
+    }
+    DWORD code = 99;
+    ::GetExitCodeProcess(process.hProcess, &code);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    EXPECT_EQ(code, 0u);
+    ASSERT_EQ(frame.History().size(), 1u);
+    EXPECT_EQ(frame.History().back().bytes, platform::Utf8ToCp932("二番目の起動 https://example.jp/"));
+    EXPECT_EQ(frame.CurrentText().bytes, frame.History().back().bytes);
+    EXPECT_TRUE(frame.SymbolState().HasSymbol());
+    // the later start wrote no settings of its own
+    EXPECT_EQ(Setting("WinPosX"), -1);
+}
+
+TEST_F(WinFrame, F6MovesTheFocusAcrossThePanesAndShiftF6Back) {
+    CMainFrame frame(desktop, settings);
+    ASSERT_TRUE(frame.Create({150, 150, 510, 450}));
+    ::ShowWindow(frame.Hwnd(), SW_SHOWNORMAL);
+    ::SetForegroundWindow(frame.Hwnd());
+    ::SetFocus(frame.TreeWindow());
+    ASSERT_EQ(::GetFocus(), frame.TreeWindow());
+    bool f6 = false;
+    for (const ACCEL& a : win::AcceleratorTable())
+        if (a.key == VK_F6 && a.fVirt == FVIRTKEY) f6 = a.cmd == win::ID_NEXT_PANE;
+    EXPECT_TRUE(f6);
+    frame.RunCommand(win::ID_NEXT_PANE);
+    EXPECT_EQ(::GetFocus(), frame.ListWindow());
+    frame.RunCommand(win::ID_NEXT_PANE);
+    EXPECT_EQ(::GetFocus(), frame.SymbolWindow());
+    frame.RunCommand(win::ID_NEXT_PANE);
+    EXPECT_EQ(::GetFocus(), frame.TreeWindow());
+    frame.RunCommand(win::ID_PREVIOUS_PANE);
+    EXPECT_EQ(::GetFocus(), frame.SymbolWindow());
 }
 
 TEST_F(WinFrame, TheWizardSaysWhyAndHelpOpensTheManual) {
