@@ -8,6 +8,10 @@
 //                                   value) and prints each as a line of UTF-8:
 //                                   "REG_SZ text", "REG_DWORD 123", or "no key"
 //                                   and "no value" when it is missing
+//   gui-probe windows               lists the visible top-level windows of the
+//                                   session, "window CLASS\tTITLE", each followed
+//                                   by its controls' texts, "  CLASS\tTEXT"
+//                                   (line breaks as "\n"): what a dialog says
 // Exit status 0 when it ran, 1 when the clipboard could not be set, 2 on misuse.
 #include "platform/win/WideText.h"
 
@@ -89,15 +93,44 @@ void QueryValue(const std::wstring& key, const std::wstring& value) {
     Print("type " + std::to_string(type) + " of " + std::to_string(size) + " bytes");
 }
 
+std::string WindowLine(HWND window) {
+    wchar_t className[256] = L"";
+    ::GetClassNameW(window, className, 256);
+    std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(
+        static_cast<std::size_t>(::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    std::string line = Utf8(className) + "\t";
+    for (const char c : Utf8(text)) {
+        if (c == '\n')
+            line += "\\n";
+        else if (c != '\r')
+            line += c;
+    }
+    return line;
+}
+
+BOOL CALLBACK PrintControl(HWND control, LPARAM) {
+    if (::IsWindowVisible(control)) Print("  " + WindowLine(control));
+    return TRUE;
+}
+
+BOOL CALLBACK PrintWindow(HWND window, LPARAM) {
+    if (!::IsWindowVisible(window)) return TRUE;
+    Print("window " + WindowLine(window));
+    ::EnumChildWindows(window, PrintControl, 0);
+    return TRUE;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv) {
     const std::wstring command = argc > 1 ? argv[1] : L"";
     if (command == L"clipboard" && argc == 3) return PutOnClipboard(argv[2]);
+    if (command == L"windows" && argc == 2) return ::EnumWindows(PrintWindow, 0) ? 0 : 1;
     if (command == L"regquery" && argc >= 4 && argc % 2 == 0) {
         for (int i = 2; i < argc; i += 2) QueryValue(argv[i], argv[i + 1]);
         return 0;
     }
-    Print("usage: gui-probe clipboard FILE | regquery KEY VALUE [KEY VALUE ...]");
+    Print("usage: gui-probe clipboard FILE | regquery KEY VALUE [KEY VALUE ...] | windows");
     return 2;
 }

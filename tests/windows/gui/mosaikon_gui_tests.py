@@ -15,12 +15,14 @@ own copy of the prefix and its own X server.
 """
 
 import argparse
+import http.server
 import json
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -457,6 +459,121 @@ def case_settings_sheet_ok_and_cancel(run):
     check(state[BROWSER_ENTRIES[0]] == (None, None) and
           state[BROWSER_ENTRIES[1]][1] == ("REG_DWORD", "16"),
           f"the link entry's key is removed, the selection entry's made ({state})")
+
+
+# Where the list's one row is in the main window of ROOMY_PLACEMENT: below
+# the menu, the toolbar and the list's column header, right of the tree.
+LIST_ROW = (300, 89)
+
+
+class PictureServer:
+    """A local web server of the test's own: /images/picture.png answers 200
+    with random bytes, every other address 404."""
+
+    def __init__(self):
+        self.body = b"\x89PNG\r\n\x1a\n" + os.urandom(70000)
+        body = self.body
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                if self.path == "/images/picture.png":
+                    self.send_response(200)
+                    self.send_header("Content-Type", "image/png")
+                    self.send_header("Content-Length", str(len(body)))
+                    self.end_headers()
+                    self.wfile.write(body)
+                else:
+                    self.send_error(404)
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.address = f"http://127.0.0.1:{self.server.server_address[1]}"
+        self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
+        self.thread.start()
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+def shown_windows(run):
+    """The session's visible top-level windows as the Windows side sees them:
+    [(class, title, [(control class, text), ...])]."""
+    status, output = run.session.run("C:\\gui-probe.exe", "windows")
+    if status != 0:
+        raise Failure(f"the windows could not be listed ({output!r})")
+    shown = []
+    for line in output.splitlines():
+        if line.startswith("window "):
+            kind, _, title = line[len("window "):].partition("\t")
+            shown.append((kind, title, []))
+        elif line.startswith("  ") and shown:
+            kind, _, text = line[2:].partition("\t")
+            shown[-1][2].append((kind, text.replace("\\n", "\n")))
+    return shown
+
+
+def wait_said(run, words, timeout=winegui.WAIT):
+    """Waits for a window whose controls say words; returns all they say."""
+    until = time.monotonic() + timeout
+    while time.monotonic() < until:
+        for _, _, controls in shown_windows(run):
+            said = "\n".join(text for _, text in controls)
+            if words in said:
+                return said
+        time.sleep(winegui.STEP)
+    raise Failure(f"no window says {words!r}")
+
+
+def download_through_list_menu(run, window):
+    """Right-click on the list's row, then the menu's download item (&Q)."""
+    before = set(run.session.windows("."))
+    run.session.focus(window)
+    run.session.click(window, *LIST_ROW, button=3)
+    run.session.settle(window)
+    run.session.x("xdotool", "key", "q")
+    return before
+
+
+def case_download_from_local_server(run):
+    """The list menu's download saves the server's bytes under the chosen
+    name; an address the server answers 404 for gives a message, no file."""
+    server = PictureServer()
+    try:
+        address = server.address + "/images/picture.png"
+        _, window = run.start(address)
+        run.expect_symbol(address.encode("cp932"), "the address")
+        os.makedirs(run.session.drive_c("dl"))
+        before = download_through_list_menu(run, window)
+        dialog = run.session.wait_lasting_window("^名前を付けて保存$", exclude=before)
+        print("ok: the save dialog appears")
+        run.session.type(dialog, "C:\\dl\\got")
+        run.session.keys(dialog, "Return")
+        run.session.wait_gone(dialog)
+        wait_file(run.session.drive_c("dl", "got.png"))
+        with open(run.session.drive_c("dl", "got.png"), "rb") as data:
+            check(data.read() == server.body, "the saved file holds the server's bytes, with the extension png")
+        # an address without a picture: the second start hands it over
+        missing = server.address + "/images/missing.png"
+        run.session.wait_exit(run.session.start(run.program, missing))
+        run.expect_symbol(missing.encode("cp932"), "the handed-over address")
+        before = download_through_list_menu(run, window)
+        said = wait_said(run, "404 Not Found")
+        check("ダウンロードできませんでした" in said, f"the message says the download failed and why ({said})")
+        check(not run.session.windows("^名前を付けて保存$"), "no save dialog")
+        # the message alone is left of the windows the download showed
+        until = time.monotonic() + winegui.WAIT
+        while len(message := [w for w in run.session.windows("^Mosaikon$") if w not in before]) != 1:
+            if time.monotonic() > until:
+                raise Failure(f"the download left {len(message)} windows")
+            time.sleep(winegui.STEP)
+        run.session.keys(message[0], "Return")
+        run.session.wait_gone(message[0])
+        check(os.listdir(run.session.drive_c("dl")) == ["got.png"], "nothing else is saved")
+    finally:
+        server.close()
 
 
 CASES = {name[len("case_"):]: function for name, function in globals().items() if name.startswith("case_")}

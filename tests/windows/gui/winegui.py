@@ -187,6 +187,20 @@ class Session:
             time.sleep(STEP)
         raise Failure(f"no visible window named {name!r} within {timeout:.0f} s")
 
+    def wait_lasting_window(self, name, exclude=(), timeout=WAIT):
+        """A window named name that stays: one that shows for a moment only
+        (a progress dialog of the same title) is passed over."""
+        until = time.monotonic() + timeout
+        while time.monotonic() < until:
+            window = self.wait_window(name, timeout=max(until - time.monotonic(), STEP), exclude=exclude)
+            try:
+                self.settle(window, timeout=max(until - time.monotonic(), STEP))
+            except (Failure, subprocess.CalledProcessError):
+                continue  # gone while we looked
+            if window in self.windows(name):
+                return window
+        raise Failure(f"no lasting window named {name!r} within {timeout:.0f} s")
+
     def wait_gone(self, window, timeout=WAIT):
         until = time.monotonic() + timeout
         while time.monotonic() < until:
