@@ -326,8 +326,9 @@ def case_batch_writes_every_line(run):
     run.session.type(dialog, "C:\\batch\\out")
     before = set(run.session.windows("."))
     run.session.keys(dialog, "Return")
+    said = wait_said(run, "ログファイルを表示しますか")
+    check("C:\\batch\\out\\mosaikon.log" in said, f"the run ends with the question naming the log ({said!r})")
     question = wait_new_window(run, before, "question about the log")
-    print(f"ok: the run ends with a question ({run.session.title(question)})")
     # Yes (the default button): the log is shown
     before = set(run.session.windows("."))
     run.session.keys(question, "Return")

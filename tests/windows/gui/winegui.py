@@ -8,7 +8,6 @@ so the tests share nothing and may run in any order.
 """
 
 import os
-import re
 import shutil
 import subprocess
 import tempfile
@@ -334,7 +333,3 @@ def wait_symbol(session, reader, expected, timeout=WAIT, window="root"):
         os.remove(shot)
         time.sleep(STEP * 2)
     raise Failure(f"the screen shows no symbol of {expected!r}; read: {seen}")
-
-
-def matches(pattern, text):
-    return re.search(pattern, text) is not None
