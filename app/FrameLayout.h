@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/Commands.h"
+#include "app/ImageDownloadRules.h"
 #include "app/MosaikonTexts.h"
 #include "app/SymbolState.h"
 
@@ -21,7 +22,10 @@ struct MenuLayout {
 
 inline constexpr int FILE_MENU_COMMANDS[] = {ID_FILE_SAVE_AS, ID_FILE_EXPORT_IMAGE, SEPARATOR, ID_FILE_PRINT,
                                              SEPARATOR,       ID_APP_EXIT};
-inline constexpr int EDIT_MENU_COMMANDS[] = {ID_EDIT_PASTE, ID_EDIT_INPUT, ID_EDIT_COPY_SYMBOL};
+// The list's commands close the edit menu: the context menu needs the mouse
+// or the menu key, these act on the listed text from the keyboard too.
+inline constexpr int EDIT_MENU_COMMANDS[] = {ID_EDIT_PASTE, ID_EDIT_INPUT,      ID_EDIT_COPY_SYMBOL,
+                                             SEPARATOR,     ID_OPEN_IN_BROWSER, ID_DOWNLOAD_IMAGE};
 inline constexpr int TOOLS_MENU_COMMANDS[] = {ID_WIZARD, ID_BATCH, SEPARATOR, ID_SETTING};
 inline constexpr int HELP_MENU_COMMANDS[] = {ID_HELP, ID_APP_ABOUT};
 
@@ -41,6 +45,9 @@ inline constexpr int TOOLBAR_PICTURE_SIDE = 24;
 
 // The texts of a command; nullptr for a number that has none.
 const CommandText* CommandTextOf(int command);
+// A menu item's text and prompt, of a command or of one of the list's.
+const char* MenuItemText(int command);
+const char* MenuItemPrompt(int command);
 
 // A menu's commands with those a front end lacks left out, and no separator
 // at either end or beside another.

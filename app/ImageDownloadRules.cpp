@@ -182,6 +182,12 @@ bool CanDownloadImage(std::string_view text) {
     return CanOpenInBrowser(text) && SaveChoiceFor(text).has_value();
 }
 
+const ListCommandItem* ListCommandOf(int command) {
+    for (const ListCommandItem& item : LIST_COMMANDS)
+        if (item.command == command) return &item;
+    return nullptr;
+}
+
 std::optional<ImageSaveChoice> SaveChoiceFor(std::string_view address) {
     for (const ImageEnding& e : IMAGE_ENDINGS)
         if (EndsWithIgnoringCase(address, e.ending))

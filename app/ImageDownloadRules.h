@@ -5,6 +5,7 @@
 // case); addresses for the network and the messages are UTF-8.
 #pragma once
 
+#include "app/MosaikonTexts.h"
 #include "platform/DesktopServices.h"
 
 #include <optional>
@@ -23,6 +24,21 @@ bool CanOpenInBrowser(std::string_view text);
 // "Mosaikonでダウンロード(&Q)": a web address that ends with ".jpg", ".jpeg",
 // ".png" or ".gif".
 bool CanDownloadImage(std::string_view text);
+
+// The list's commands: the context menu's items and, after a separator, the
+// edit menu's, enabled by the listed text.
+struct ListCommandItem {
+    int command;
+    const char* text;
+    const char* prompt;
+    bool (*enabled)(std::string_view text);
+};
+inline constexpr ListCommandItem LIST_COMMANDS[] = {
+    {ID_OPEN_IN_BROWSER, MENU_OPEN_IN_BROWSER, PROMPT_OPEN_IN_BROWSER, CanOpenInBrowser},
+    {ID_DOWNLOAD_IMAGE, MENU_DOWNLOAD_IMAGE, PROMPT_DOWNLOAD_IMAGE, CanDownloadImage},
+};
+// nullptr for a number that is none of them.
+const ListCommandItem* ListCommandOf(int command);
 
 // What the save dialog offers for an image address, by its ending.
 struct ImageSaveChoice {

@@ -146,6 +146,8 @@ inline constexpr char SETUP_ARROW_KEYS[] = "[←][→]キーでｻｲｽﾞ変�
 // The dialogs' font as their templates name it, then its stand-ins.
 inline constexpr const char* DIALOG_FONT_FAMILIES[] = {"ＭＳ Ｐゴシック", "MS PGothic", "Noto Sans CJK JP",
                                                        "Noto Sans JP"};
+// Its size in points.
+inline constexpr int DIALOG_FONT_POINTS = 9;
 
 // The image export dialog.
 inline constexpr char EXPORT_TITLE[] = "画像として書き出す";

@@ -13,7 +13,7 @@ QFont DialogFont(const QFont& base) {
     QStringList families;
     for (const char* family : DIALOG_FONT_FAMILIES) families << QString::fromUtf8(family);
     font.setFamilies(families);
-    font.setPointSize(9);
+    font.setPointSize(DIALOG_FONT_POINTS);
     return font;
 }
 

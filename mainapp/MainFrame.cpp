@@ -123,10 +123,10 @@ CMainFrame::CMainFrame(platform::DesktopServices& desktop, platform::ProfileSett
                 HeightOf(rect));
 
     CreateCommands();
-    CreateMenus();
     CreateToolBar();
     CreateStatusBar();
     CreateClient(rect);
+    CreateMenus(); // after the list, whose context menu's actions the edit menu shares
     CreateKeyboardCommands();
 
     setAcceptDrops(true); // text, or one text file, dropped anywhere on the window
@@ -179,10 +179,14 @@ void CMainFrame::CreateMenus() {
         for (int command : layout.commands) {
             if (command == SEPARATOR)
                 menu->addSeparator();
+            else if (ListCommandOf(command))
+                menu->addAction(ListMenuAction(m_pListView->ContextMenu(), command));
             else
                 menu->addAction(m_commands[command]);
         }
-        if (layout.commands.data() == EDIT_MENU_COMMANDS) m_pEditMenu = menu;
+        // the list's commands act on the current row
+        if (layout.commands.data() == EDIT_MENU_COMMANDS)
+            connect(menu, &QMenu::aboutToShow, m_pListView, &CRightListView::AimCommandsAtCurrentRow);
         menus.push_back(menu);
     }
     // enable rules are evaluated when a menu opens
@@ -190,12 +194,6 @@ void CMainFrame::CreateMenus() {
 }
 
 void CMainFrame::CreateKeyboardCommands() {
-    // The list's context menu needs the mouse or the menu key; its commands
-    // are also in the edit menu, acting on the listed text.
-    m_pEditMenu->addSeparator();
-    m_pEditMenu->addAction(ListMenuAction(m_pListView->ContextMenu(), ID_OPEN_IN_BROWSER));
-    m_pEditMenu->addAction(ListMenuAction(m_pListView->ContextMenu(), ID_DOWNLOAD_IMAGE));
-    connect(m_pEditMenu, &QMenu::aboutToShow, m_pListView, &CRightListView::AimCommandsAtCurrentRow);
     auto* nextPane = new QShortcut(QKeySequence(Qt::Key_F6), this);
     connect(nextPane, &QShortcut::activated, this, [this] { FocusNextPane(true); });
     auto* previousPane = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F6), this);

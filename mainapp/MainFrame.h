@@ -135,7 +135,6 @@ private:
     CRightViewHeader* m_pViewHeader = nullptr;
     CRightView* m_pSymbolView = nullptr;
     CSymbolPane* m_pSymbolPane = nullptr;
-    QMenu* m_pEditMenu = nullptr;
     QLabel* m_pSymbolNotice = nullptr;
     QLabel* m_pSymbolFacts = nullptr;
     std::string m_strUtf8Notice; // of the symbol shown; empty for a CP932 text

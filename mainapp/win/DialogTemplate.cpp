@@ -22,10 +22,10 @@ DialogTemplate::DialogTemplate(DWORD style, short width, short height, std::stri
     Word(0); // no menu
     Word(0); // the dialog class
     Text(caption);
-    Word(DIALOG_FONT_POINTS);
+    Word(static_cast<WORD>(DIALOG_FONT_POINTS));
     Word(FW_NORMAL);
     Word(MAKEWORD(FALSE, SHIFTJIS_CHARSET)); // not italic; Japanese
-    Text(DIALOG_FONT_FACE);
+    Text(DIALOG_FONT_FAMILIES[0]); // the face the templates name
 }
 
 void DialogTemplate::Text(std::string_view utf8) {

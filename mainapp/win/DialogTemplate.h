@@ -3,6 +3,8 @@
 // resource script that would hold a second copy of them.
 #pragma once
 
+#include "app/MosaikonTexts.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,10 +12,6 @@
 #include <windows.h>
 
 namespace mosaikon::win {
-
-// The dialogs' font as the templates name it, and its size in points.
-inline constexpr std::string_view DIALOG_FONT_FACE = "ＭＳ Ｐゴシック";
-inline constexpr WORD DIALOG_FONT_POINTS = 9;
 
 class DialogTemplate {
 public:

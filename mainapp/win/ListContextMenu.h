@@ -24,6 +24,12 @@ void ShowListContextMenu(HWND owner, POINT screenPoint,
                          const std::string& rowText /*as stored, CP932 or UTF-8*/, bool keptAsUtf8,
                          platform::DesktopServices& desktop);
 
+// Carries out one of the menu's commands for the row's text, as its item
+// does (the edit menu's items call it too); a command the text does not
+// enable does nothing.
+void RunListCommand(HWND owner, UINT command, const std::string& rowText, bool keptAsUtf8,
+                    platform::DesktopServices& desktop);
+
 // The prompt of the menu's item with this command (UTF-8), nullptr for another command.
 const char* ListMenuPrompt(UINT command);
 

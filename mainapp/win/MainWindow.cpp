@@ -63,7 +63,7 @@ HFONT CreateDialogFont(HWND window) {
     ::ReleaseDC(window, dc);
     return ::CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                         DEFAULT_PITCH | FF_DONTCARE, Wide(DIALOG_FONT_FACE).c_str());
+                         DEFAULT_PITCH | FF_DONTCARE, Wide(DIALOG_FONT_FAMILIES[0]).c_str());
 }
 
 std::wstring LabelOf(const ShownText& text) { return Wide(TextLabel(text.bytes, text.keptAsUtf8)); }
@@ -101,7 +101,7 @@ std::optional<ACCEL> AcceleratorOf(std::string_view shortcut, int command) {
 
 bool OffersCommand(int command) {
     // printing needs a preview and PDF output that the Windows build lacks
-    return command != ID_FILE_PRINT && CommandTextOf(command) != nullptr;
+    return command != ID_FILE_PRINT && MenuItemText(command) != nullptr;
 }
 
 HMENU BuildMainMenu() {
@@ -114,7 +114,7 @@ HMENU BuildMainMenu() {
                 continue;
             }
             ::AppendMenuW(popup, MF_STRING, static_cast<UINT_PTR>(command),
-                          Wide(CommandTextOf(command)->text).c_str());
+                          Wide(MenuItemText(command)).c_str());
         }
         ::AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(popup), Wide(menu.title).c_str());
     }
@@ -449,10 +449,9 @@ LRESULT CMainFrame::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         m_bMenuOpen = true;
         const bool command = !(flags & (MF_POPUP | MF_SEPARATOR));
-        const CommandText* text = command ? CommandTextOf(static_cast<int>(item)) : nullptr;
-        // the list's context menu has prompts of its own
-        const char* listPrompt = command ? ListMenuPrompt(item) : nullptr;
-        const std::wstring prompt = Wide(text ? text->prompt : listPrompt ? listPrompt : "");
+        // the main menu's commands and the list's context menu's
+        const char* text = command ? MenuItemPrompt(static_cast<int>(item)) : nullptr;
+        const std::wstring prompt = Wide(text ? text : "");
         ::SendMessageW(m_hStatus, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(prompt.c_str()));
         return 0;
     }
@@ -640,8 +639,7 @@ int CMainFrame::ShowSymbol(std::string_view text, bool keptAsUtf8) {
     // a symbol that holds UTF-8 says so, naming the characters that made it
     text = text.substr(0, text.find('\0'));
     m_strUtf8Notice = m_symbolState.HasSymbol() ? platform::Utf8SymbolNotice(text, keptAsUtf8) : "";
-    m_drawn.clear();
-    m_nDrawnSide = 0;
+    m_picture.Forget();
     m_scroll = {};
     UpdateSymbolScrolling();
     if (m_hSymbol) ::InvalidateRect(m_hSymbol, nullptr, TRUE);
@@ -687,6 +685,8 @@ bool CMainFrame::IsCommandEnabled(int command) const {
     case ID_HELP:
     case ID_APP_ABOUT:
     case ID_APP_EXIT: return true;
+    case ID_OPEN_IN_BROWSER:
+    case ID_DOWNLOAD_IMAGE: return ListCommandOf(command)->enabled(m_current.bytes);
     default: return false;
     }
 }
@@ -714,6 +714,10 @@ void CMainFrame::RunCommand(int command) {
         break;
     case ID_APP_ABOUT: RunVersionDialog(m_hWnd, m_desktop); break;
     case ID_APP_EXIT: ::SendMessageW(m_hWnd, WM_CLOSE, 0, 0); break;
+    case ID_OPEN_IN_BROWSER:
+    case ID_DOWNLOAD_IMAGE:
+        RunListCommand(m_hWnd, static_cast<UINT>(command), m_current.bytes, m_current.keptAsUtf8, m_desktop);
+        break;
     default: break;
     }
 }
@@ -775,8 +779,7 @@ void CMainFrame::OnToolBatch() {
     ListView_SetItemState(m_hList, -1, 0, LVIS_SELECTED);
     ::SendMessageW(m_hTree, TVM_SELECTITEM, TVGN_CARET, 0);
     m_strUtf8Notice.clear();
-    m_drawn.clear();
-    m_nDrawnSide = 0;
+    m_picture.Forget();
     UpdateSymbolScrolling();
     ::InvalidateRect(m_hSymbol, nullptr, TRUE);
     UpdateStatusText();
@@ -822,6 +825,10 @@ void CMainFrame::UpdateCommandUI() {
         if (m_hToolbar)
             ::SendMessageW(m_hToolbar, TB_ENABLEBUTTON, static_cast<WPARAM>(c.id), MAKELONG(enabled, 0));
     }
+    if (menu)
+        for (const ListCommandItem& item : LIST_COMMANDS)
+            ::EnableMenuItem(menu, static_cast<UINT>(item.command),
+                             MF_BYCOMMAND | (IsCommandEnabled(item.command) ? MF_ENABLED : MF_GRAYED));
 }
 
 // --- symbol view ---
@@ -959,20 +966,8 @@ void CMainFrame::PaintSymbol(HWND window) {
     const int edge = 2 * ::GetSystemMetrics(SM_CXEDGE);
     const SymbolViewLayout layout =
         LayoutSymbolView(m_symbolState, outer.right - outer.left - edge, outer.bottom - outer.top - edge);
-    if (layout.side > 0) {
-        if (m_nDrawnSide != layout.side || m_drawn.empty()) {
-            // the shared drawing at this side, so the screen shows the pixels a
-            // saved bitmap of this size would hold
-            m_drawn = image::BuildMonochromeBmpOfSide(
-                image::ScaleNearest(m_symbolState.SymbolImage(), layout.side), layout.side);
-            m_nDrawnSide = layout.side;
-        }
-        const auto* info = reinterpret_cast<const BITMAPINFO*>(m_drawn.data() + 14);
-        // top-left, not centred; an enlarged one scrolled
-        ::SetDIBitsToDevice(dc, -m_scroll.x, -m_scroll.y, static_cast<DWORD>(layout.side),
-                            static_cast<DWORD>(layout.side), 0, 0, 0, static_cast<UINT>(layout.side),
-                            m_drawn.data() + image::BMP_HEADERS_SIZE, info, DIB_RGB_COLORS);
-    }
+    // top-left, not centred; an enlarged one scrolled
+    m_picture.Draw(dc, m_symbolState, layout.side, -m_scroll.x, -m_scroll.y);
     ::EndPaint(window, &paint);
 }
 

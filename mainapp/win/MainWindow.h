@@ -5,6 +5,7 @@
 
 #include "app/SymbolState.h"
 #include "app/WindowSettings.h"
+#include "mainapp/win/SymbolPicture.h"
 #include "platform/DroppedFile.h"
 
 #include <windows.h>
@@ -183,9 +184,7 @@ private:
     POINT m_dragStart{};
     int m_nDragStartSize = 0;
 
-    // The symbol drawn at m_nDrawnSide as a BMP (file header included).
-    std::vector<uint8_t> m_drawn;
-    int m_nDrawnSide = 0;
+    CSymbolPicture m_picture;
     POINT m_scroll{}; // of an enlarged symbol
     bool m_bEnlarged = false;
     bool m_bSettingsSaved = false;

@@ -1,8 +1,12 @@
 #include "mainapp/win/TextInputDialog.h"
 
+#include "app/FrameLayout.h"
 #include "app/MosaikonTexts.h"
+#include "app/SymbolState.h"
 #include "mainapp/win/DialogTemplate.h"
 #include "mainapp/win/ModalDialog.h"
+#include "mainapp/win/SymbolPicture.h"
+#include "platform/TextNotice.h"
 #include "platform/win/WideText.h"
 
 #include <commctrl.h>
@@ -14,10 +18,62 @@ using platform::win::Wide;
 
 namespace {
 
+constexpr wchar_t PREVIEW_CLASS[] = L"MosaikonInputPreview";
+
 struct InputState {
     std::string initial;
     std::optional<std::string> typed;
+    // the symbol of what is typed, as the main window would encode it
+    app::CSymbolState preview;
+    CSymbolPicture picture;
 };
+
+std::string FieldText(HWND dialog) {
+    HWND field = ::GetDlgItem(dialog, IDC_INPUT_FIELD);
+    std::wstring text(static_cast<size_t>(::GetWindowTextLengthW(field)) + 1, L'\0');
+    text.resize(static_cast<size_t>(::GetWindowTextW(field, text.data(), static_cast<int>(text.size()))));
+    return TextLineBreaks(Utf8(text));
+}
+
+void UpdatePreview(HWND dialog, InputState& state) {
+    const platform::KeptText text = platform::TextFromUtf8(FieldText(dialog));
+    state.preview.ShowSymbol(text.bytes, app::SymbolCharset(text.keptAsUtf8));
+    state.picture.Forget();
+    // hidden without a symbol; a text too long for any says so instead
+    ::ShowWindow(::GetDlgItem(dialog, IDC_INPUT_PREVIEW), state.preview.HasSymbol() ? SW_SHOW : SW_HIDE);
+    const bool tooLong = state.preview.HasText() && !state.preview.HasSymbol();
+    ::SetDlgItemTextW(dialog, IDC_INPUT_NOTICE, tooLong ? Wide(TEXT_TOO_LONG_MESSAGE).c_str() : L"");
+    ::InvalidateRect(::GetDlgItem(dialog, IDC_INPUT_PREVIEW), nullptr, TRUE);
+}
+
+LRESULT CALLBACK PreviewProc(HWND preview, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_PAINT) return ::DefWindowProcW(preview, message, wParam, lParam);
+    PAINTSTRUCT paint;
+    HDC dc = ::BeginPaint(preview, &paint);
+    auto* state = reinterpret_cast<InputState*>(::GetWindowLongPtrW(::GetParent(preview), DWLP_USER));
+    RECT client;
+    ::GetClientRect(preview, &client);
+    if (state) {
+        const SymbolViewLayout layout = LayoutSymbolView(state->preview, client.right, client.bottom);
+        state->picture.Draw(dc, state->preview, layout.side, 0, 0); // an enlarged one shows its top-left part
+    }
+    ::EndPaint(preview, &paint);
+    return 0;
+}
+
+bool RegisterPreview() {
+    static const bool registered = [] {
+        WNDCLASSEXW preview{};
+        preview.cbSize = sizeof preview;
+        preview.lpfnWndProc = PreviewProc;
+        preview.hInstance = ::GetModuleHandleW(nullptr);
+        preview.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+        preview.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        preview.lpszClassName = PREVIEW_CLASS;
+        return ::RegisterClassExW(&preview) != 0;
+    }();
+    return registered;
+}
 
 // Ctrl+Enter in the field confirms; its line feed character is not typed.
 LRESULT CALLBACK FieldProc(HWND field, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
@@ -41,15 +97,16 @@ INT_PTR CALLBACK InputProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPar
         ::SetWindowSubclass(field, FieldProc, 1, 0);
         ::SetFocus(field);
         ::SendMessageW(field, EM_SETSEL, 0, -1);
+        UpdatePreview(dialog, *state);
         return FALSE; // the focus is set
     }
     case WM_COMMAND:
+        if (LOWORD(wParam) == IDC_INPUT_FIELD && HIWORD(wParam) == EN_CHANGE && state) {
+            UpdatePreview(dialog, *state);
+            return TRUE;
+        }
         if (LOWORD(wParam) == IDOK) {
-            HWND field = ::GetDlgItem(dialog, IDC_INPUT_FIELD);
-            std::wstring text(static_cast<size_t>(::GetWindowTextLengthW(field)) + 1, L'\0');
-            text.resize(
-                static_cast<size_t>(::GetWindowTextW(field, text.data(), static_cast<int>(text.size()))));
-            state->typed = TextLineBreaks(Utf8(text));
+            state->typed = FieldText(dialog);
             ::EndDialog(dialog, IDOK);
             return TRUE;
         }
@@ -83,13 +140,17 @@ std::string TextLineBreaks(const std::string& field) {
 }
 
 std::optional<std::string> AskForText(HWND owner, const std::string& initial) {
-    DialogTemplate dialog(MODAL_DIALOG_STYLE, 260, 142, TEXT_INPUT_TITLE);
+    RegisterPreview();
+    // the field, and beside it the symbol of what is typed (or why there is none)
+    DialogTemplate dialog(MODAL_DIALOG_STYLE, 360, 142, TEXT_INPUT_TITLE);
     dialog.Add(DialogTemplate::EDIT,
                WS_BORDER | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL, 7, 7, 246,
                108, IDC_INPUT_FIELD);
-    dialog.Add(DialogTemplate::BUTTON, WS_TABSTOP | BS_DEFPUSHBUTTON, 149, 121, 50, 14, IDOK, "OK");
-    dialog.Add(DialogTemplate::BUTTON, WS_TABSTOP | BS_PUSHBUTTON, 203, 121, 50, 14, IDCANCEL, BUTTON_CANCEL);
-    InputState state{initial, std::nullopt};
+    dialog.Add(PREVIEW_CLASS, 0, 260, 7, 93, 93, IDC_INPUT_PREVIEW);
+    dialog.Add(DialogTemplate::STATIC, SS_LEFT, 260, 7, 93, 60, IDC_INPUT_NOTICE);
+    dialog.Add(DialogTemplate::BUTTON, WS_TABSTOP | BS_DEFPUSHBUTTON, 249, 121, 50, 14, IDOK, "OK");
+    dialog.Add(DialogTemplate::BUTTON, WS_TABSTOP | BS_PUSHBUTTON, 303, 121, 50, 14, IDCANCEL, BUTTON_CANCEL);
+    InputState state{initial, std::nullopt, {}, {}};
     ::DialogBoxIndirectParamW(::GetModuleHandleW(nullptr), dialog.Get(), owner, InputProc,
                               reinterpret_cast<LPARAM>(&state));
     return state.typed;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -17,8 +19,8 @@ TEST(FrameLayout, EveryMenuCommandHasItsTextsAndExitIsLast) {
     for (const MenuLayout& menu : MAIN_MENUS) {
         for (int command : menu.commands) {
             if (command == SEPARATOR) continue;
-            const CommandText* text = CommandTextOf(command);
-            ASSERT_NE(text, nullptr) << command;
+            ASSERT_NE(MenuItemText(command), nullptr) << command;
+            ASSERT_NE(MenuItemPrompt(command), nullptr) << command;
             EXPECT_TRUE(seen.insert(command).second) << "twice: " << command;
         }
     }
@@ -28,6 +30,31 @@ TEST(FrameLayout, EveryMenuCommandHasItsTextsAndExitIsLast) {
         if (button != SEPARATOR) {
             EXPECT_NE(CommandTextOf(button)->shortName, nullptr) << button;
         }
+}
+
+// The access key of a menu text: the letter after '&', lower-cased.
+char AccessKey(const char* text) {
+    const char* amp = std::strchr(text, '&');
+    return amp && amp[1] ? static_cast<char>(std::tolower(static_cast<unsigned char>(amp[1]))) : 0;
+}
+
+TEST(FrameLayout, TheEditMenuEndsWithTheListsCommandsEachWithItsOwnAccessKey) {
+    const std::vector<int> edit(std::begin(EDIT_MENU_COMMANDS), std::end(EDIT_MENU_COMMANDS));
+    ASSERT_GE(edit.size(), 3u);
+    EXPECT_EQ(edit[edit.size() - 3], SEPARATOR);
+    EXPECT_EQ(edit[edit.size() - 2], ID_OPEN_IN_BROWSER);
+    EXPECT_EQ(edit.back(), ID_DOWNLOAD_IMAGE);
+    EXPECT_STREQ(MenuItemText(ID_OPEN_IN_BROWSER), "ブラウザで表示(&B)");
+    EXPECT_STREQ(MenuItemPrompt(ID_DOWNLOAD_IMAGE), "画像ファイルをMosaikonでダウンロード");
+    for (const MenuLayout& menu : MAIN_MENUS) {
+        std::set<char> keys;
+        for (int command : menu.commands) {
+            if (command == SEPARATOR) continue;
+            const char key = AccessKey(MenuItemText(command));
+            ASSERT_NE(key, 0) << MenuItemText(command);
+            EXPECT_TRUE(keys.insert(key).second) << menu.title << ": " << MenuItemText(command);
+        }
+    }
 }
 
 TEST(FrameLayout, LeftOutCommandsTakeNoSeparatorWithThem) {

@@ -9,9 +9,11 @@
 #include "app/FrameLayout.h"
 #include "app/MosaikonTexts.h"
 #include "image/MonoBitmap.h"
+#include "mainapp/win/DialogTemplate.h"
 #include "mainapp/win/DropTarget.h"
 #include "mainapp/win/MainWindow.h"
 #include "mainapp/win/SymbolExport.h"
+#include "mainapp/win/TextInputDialog.h"
 #include "platform/Files.h"
 #include "platform/TextCodec.h"
 #include "platform/win/InstanceServer.h"
@@ -96,6 +98,43 @@ TEST(WinMenu, AcceleratorsOfTheShortcuts) {
         EXPECT_TRUE(found) << char(c.key);
     }
     for (const ACCEL& a : table) EXPECT_NE(a.cmd, ID_FILE_PRINT);
+}
+
+TEST(WinFont, TheDialogsAndThePanesNameTheSharedDialogFont) {
+    const win::DialogTemplate dialog(DS_SETFONT | WS_POPUP, 100, 50, "題");
+    // DLGTEMPLATEEX: 13 words of header, no menu, no class, the caption, then the font
+    const auto* words = reinterpret_cast<const WORD*>(dialog.Get()) + 13;
+    EXPECT_EQ(words[0], 0);
+    EXPECT_EQ(words[1], 0);
+    words += 2;
+    EXPECT_EQ(Utf8(reinterpret_cast<const wchar_t*>(words)), "題");
+    words += 2;
+    EXPECT_EQ(words[0], DIALOG_FONT_POINTS);
+    EXPECT_EQ(Utf8(reinterpret_cast<const wchar_t*>(words + 3)), DIALOG_FONT_FAMILIES[0]);
+
+    TempFolder folder;
+    platform::ProfileSettings settings{folder / "Mosaikon.ini"};
+    platform::ScriptedDesktopServices desktop;
+    CMainFrame frame(desktop, settings);
+    ASSERT_TRUE(frame.Create({150, 150, 510, 450}));
+    for (HWND pane : {frame.TreeWindow(), frame.ListWindow()}) {
+        LOGFONTW font{};
+        ASSERT_TRUE(::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(pane, WM_GETFONT, 0, 0)), sizeof font,
+                                 &font));
+        EXPECT_EQ(Utf8(font.lfFaceName), DIALOG_FONT_FAMILIES[0]);
+    }
+}
+
+TEST(WinInput, LineBreaksBetweenTheFieldAndTheText) {
+    struct Case {
+        std::string text, field;
+    };
+    const Case cases[] = {
+        {"a", "a"}, {"a\nb", "a\r\nb"}, {"\n\n", "\r\n\r\n"}, {"a\r\nb", "a\r\nb"}, {"", ""}};
+    for (const Case& c : cases) EXPECT_EQ(win::FieldLineBreaks(c.text), c.field) << c.text;
+    for (const Case& c : cases)
+        if (c.text.find('\r') == std::string::npos) EXPECT_EQ(win::TextLineBreaks(c.field), c.text) << c.text;
+    EXPECT_EQ(win::TextLineBreaks("a\rb"), "a\rb"); // a lone CR stays
 }
 
 class WinFrame : public ::testing::Test {
@@ -342,6 +381,58 @@ TEST_F(WinFrame, F6MovesTheFocusAcrossThePanesAndShiftF6Back) {
     EXPECT_EQ(::GetFocus(), frame.TreeWindow());
     frame.RunCommand(win::ID_PREVIOUS_PANE);
     EXPECT_EQ(::GetFocus(), frame.SymbolWindow());
+}
+
+TEST_F(WinFrame, TheEditMenusListCommandsActOnTheListedTextAsTheContextMenus) {
+    CMainFrame frame(desktop, settings);
+    ASSERT_TRUE(frame.Create({150, 150, 510, 450}));
+    HMENU edit = ::GetSubMenu(::GetMenu(frame.Hwnd()), 1);
+    ASSERT_EQ(::GetMenuItemCount(edit), 6); // paste, input, copy, separator, the list's two
+    EXPECT_EQ(::GetMenuState(edit, 3, MF_BYPOSITION) & MF_SEPARATOR, static_cast<UINT>(MF_SEPARATOR));
+    EXPECT_EQ(::GetMenuItemID(edit, 4), static_cast<UINT>(ID_OPEN_IN_BROWSER));
+    EXPECT_EQ(MenuText(edit, 4), "ブラウザで表示(&B)");
+    EXPECT_EQ(::GetMenuItemID(edit, 5), static_cast<UINT>(ID_DOWNLOAD_IMAGE));
+    EXPECT_EQ(MenuText(edit, 5), "Mosaikonでダウンロード(&Q)");
+
+    struct Case {
+        std::string text;
+        bool open, download;
+    };
+    const Case cases[] = {{"HELLO", false, false},
+                          {"https://example.com/", true, false},
+                          {"HTTP://EXAMPLE.COM/PICTURE.PNG", true, true},
+                          {"ftp://example.com/a.png", false, false}};
+    auto grayed = [&](int command) {
+        return (::GetMenuState(edit, static_cast<UINT>(command), MF_BYCOMMAND) & MF_GRAYED) != 0;
+    };
+    EXPECT_FALSE(frame.IsCommandEnabled(ID_OPEN_IN_BROWSER)); // no text listed
+    for (const Case& c : cases) {
+        ASSERT_TRUE(frame.ShowText(c.text));
+        ::SendMessageW(frame.Hwnd(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(edit), 1);
+        EXPECT_EQ(frame.IsCommandEnabled(ID_OPEN_IN_BROWSER), c.open) << c.text;
+        EXPECT_EQ(frame.IsCommandEnabled(ID_DOWNLOAD_IMAGE), c.download) << c.text;
+        EXPECT_EQ(grayed(ID_OPEN_IN_BROWSER), !c.open) << c.text;
+        EXPECT_EQ(grayed(ID_DOWNLOAD_IMAGE), !c.download) << c.text;
+    }
+    // the highlighted item's prompt is the context menu's
+    ::SendMessageW(frame.Hwnd(), WM_MENUSELECT, MAKEWPARAM(ID_DOWNLOAD_IMAGE, MF_STRING),
+                   reinterpret_cast<LPARAM>(edit));
+    EXPECT_EQ(frame.StatusText(), PROMPT_DOWNLOAD_IMAGE);
+    ::SendMessageW(frame.Hwnd(), WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+
+    // opening hands the listed address to the default browser
+    ASSERT_TRUE(frame.ShowText("HTTP://EXAMPLE.COM/PICTURE.PNG"));
+    const size_t events = desktop.Events().size();
+    frame.RunCommand(ID_OPEN_IN_BROWSER);
+    ASSERT_EQ(desktop.Events().size(), events + 1);
+    EXPECT_EQ(desktop.Events().back().kind, platform::ScriptedDesktopServices::EventKind::ShellOpen);
+    EXPECT_EQ(desktop.Events().back().text, "HTTP://EXAMPLE.COM/PICTURE.PNG");
+    // a text they do not enable: nothing happens
+    frame.ShowText("HELLO");
+    frame.RunCommand(ID_OPEN_IN_BROWSER);
+    frame.RunCommand(ID_DOWNLOAD_IMAGE);
+    EXPECT_EQ(desktop.Events().size(), events + 1);
+    EXPECT_EQ(desktop.UnscriptedRequests(), 0);
 }
 
 TEST_F(WinFrame, TheWizardSaysWhyAndHelpOpensTheManual) {
