@@ -33,6 +33,10 @@ from winegui import Failure  # noqa: E402
 MAIN_TITLE = "^Mosaikon$"
 SETTINGS_KEYS = ["WinPosX", "WinPosY", "WinWidth", "WinHeight", "TreeViewWidth", "ListViewHeight"]
 DEFAULT_PLACEMENT = [150, 150, 510, 450, 100, 100]
+# The splitter bar right of the tree, from the tree's right edge; the top
+# of the panes below the menu bar and the toolbar (window coordinates).
+TREE_BAR = 2
+PANES_TOP = 57
 # A window the user has made large enough for the symbol to be shown whole
 # at a readable size (the default one is too small for most texts).
 ROOMY_PLACEMENT = [20, 20, 820, 740, 100, 100]
@@ -233,6 +237,17 @@ def case_close_writes_settings(run):
         written = data.read()
     expected = ini_bytes(list(zip(SETTINGS_KEYS, placement)) + [("BmpSize", 99)])
     check(written == expected, f"the stored placement and sizes are written back unchanged ({written!r})")
+    # the bars dragged: the sizes written are the panes' at the end
+    process, window = run.start("settings dragged")
+    run.session.settle(window)
+    tree, rows = placement[4], placement[5]
+    run.session.drag(window, (tree + TREE_BAR, 300), (tree + TREE_BAR + 50, 300))
+    run.session.drag(window, (400, PANES_TOP + rows), (400, PANES_TOP + rows + 30))
+    close_through_menu(run, process, window)
+    with open(path, "rb") as data:
+        written = data.read()
+    expected = ini_bytes(list(zip(SETTINGS_KEYS, placement[:4] + [tree + 50, rows + 30])) + [("BmpSize", 99)])
+    check(written == expected, f"the sizes of the dragged panes are written ({written!r})")
 
 
 def open_dialog(run, window, keys, title):

@@ -279,6 +279,16 @@ class Session:
                     return
         raise Failure(f"a click at ({x}, {y}) changed nothing in window {window}")
 
+    def drag(self, window, start, end):
+        """Drags with the left button from start to end, (x, y) of the window."""
+        middle = ((start[0] + end[0]) // 2, (start[1] + end[1]) // 2)
+        steps = []
+        for point in (middle, end):
+            steps += ["sleep", "0.3", "mousemove", "--window", window, str(point[0]), str(point[1])]
+        self.x("xdotool", "mousemove", "--window", window, str(start[0]), str(start[1]), "sleep", "0.3",
+               "mousedown", "1", *steps, "sleep", "0.3", "mouseup", "1")
+        self.settle(window)
+
     def screenshot(self, path=None, window="root"):
         """A PNG of the screen (or of one window); returns its path."""
         if path is None:
