@@ -131,6 +131,12 @@ def case_second_start_hands_over(run):
     check(run.session.windows(MAIN_TITLE) == [window], "no second main window appeared")
     run.expect_symbol(text.encode("cp932"), "the handed-over text")
     print("ok: the running window shows the handed-over text's symbol")
+    # a start without a text changes nothing
+    status = run.session.wait_exit(run.session.start(run.program))
+    check(status == 0 and run.session.windows(MAIN_TITLE) == [window], "a start without a text ends at once")
+    run.session.settle(window)
+    run.expect_symbol(text.encode("cp932"), "the text after a start without one")
+    print("ok: the running window still shows the handed-over text")
 
 
 def case_paste(run):
