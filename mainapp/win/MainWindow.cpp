@@ -218,12 +218,13 @@ bool CMainFrame::CreateChildren() {
     HINSTANCE instance = ::GetModuleHandleW(nullptr);
     m_hFont = CreateDialogFont(m_hWnd);
 
-    m_hTree = ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_TREEVIEWW, L"",
+    // A pane's window text is its accessible name, as the Qt window's panes have them.
+    m_hTree = ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_TREEVIEWW, Wide(HISTORY_PANE_NAME).c_str(),
                                 WS_CHILD | WS_VISIBLE | WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES |
                                     TVS_LINESATROOT | TVS_SHOWSELALWAYS,
                                 0, 0, 0, 0, m_hWnd, reinterpret_cast<HMENU>(IDC_TREE), instance, nullptr);
     m_hList =
-        ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+        ::CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, Wide(LIST_HEADER).c_str(),
                           WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS,
                           0, 0, 0, 0, m_hWnd, reinterpret_cast<HMENU>(IDC_LIST), instance, nullptr);
     m_hHeader = ::CreateWindowExW(0, HEADER_CLASS, L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, m_hWnd,
@@ -882,61 +883,15 @@ LRESULT CMainFrame::OnSymbolMessage(HWND window, UINT message, WPARAM wParam, LP
 
 void CMainFrame::UpdateSymbolScrolling() {
     if (!m_hSymbol) return;
-    // The view's own square, scroll bars or not, decides (its size within the border).
-    RECT outer;
-    ::GetWindowRect(m_hSymbol, &outer);
-    const int edge = 2 * ::GetSystemMetrics(SM_CXEDGE);
-    const int width = outer.right - outer.left - edge;
-    const int height = outer.bottom - outer.top - edge;
-    const SymbolViewLayout layout = LayoutSymbolView(m_symbolState, width, height);
+    const SymbolViewLayout layout = LayoutSymbolIn(m_hSymbol, m_symbolState);
     if (layout.enlarged != m_bEnlarged) {
         m_bEnlarged = layout.enlarged;
         UpdateStatusText();
     }
-    if (!m_bEnlarged) m_scroll = {};
-    ::ShowScrollBar(m_hSymbol, SB_BOTH, m_bEnlarged);
-    if (!m_bEnlarged) return;
-    RECT client;
-    ::GetClientRect(m_hSymbol, &client);
-    for (int bar : {SB_HORZ, SB_VERT}) {
-        SCROLLINFO info{};
-        info.cbSize = sizeof info;
-        info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
-        info.nMin = 0;
-        info.nMax = layout.side - 1;
-        info.nPage = static_cast<UINT>(bar == SB_HORZ ? client.right : client.bottom);
-        LONG& position = bar == SB_HORZ ? m_scroll.x : m_scroll.y;
-        position =
-            std::clamp<LONG>(position, 0, std::max<LONG>(layout.side - static_cast<LONG>(info.nPage), 0));
-        info.nPos = position;
-        ::SetScrollInfo(m_hSymbol, bar, &info, TRUE);
-    }
+    UpdateSymbolScrollBars(m_hSymbol, layout, m_scroll);
 }
 
-void CMainFrame::ScrollSymbol(int bar, WPARAM wParam) {
-    SCROLLINFO info{};
-    info.cbSize = sizeof info;
-    info.fMask = SIF_ALL;
-    ::GetScrollInfo(m_hSymbol, bar, &info);
-    int position = info.nPos;
-    switch (LOWORD(wParam)) {
-    case SB_LINEUP: position -= 16; break;
-    case SB_LINEDOWN: position += 16; break;
-    case SB_PAGEUP: position -= static_cast<int>(info.nPage); break;
-    case SB_PAGEDOWN: position += static_cast<int>(info.nPage); break;
-    case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: position = info.nTrackPos; break;
-    case SB_TOP: position = info.nMin; break;
-    case SB_BOTTOM: position = info.nMax; break;
-    default: break;
-    }
-    position = std::clamp(position, 0, std::max(info.nMax + 1 - static_cast<int>(info.nPage), 0));
-    (bar == SB_HORZ ? m_scroll.x : m_scroll.y) = position;
-    info.fMask = SIF_POS;
-    info.nPos = position;
-    ::SetScrollInfo(m_hSymbol, bar, &info, TRUE);
-    ::InvalidateRect(m_hSymbol, nullptr, TRUE);
-}
+void CMainFrame::ScrollSymbol(int bar, WPARAM wParam) { ScrollSymbolView(m_hSymbol, bar, wParam, m_scroll); }
 
 void CMainFrame::PaintSymbol(HWND window) {
     PAINTSTRUCT paint;
@@ -961,11 +916,7 @@ void CMainFrame::PaintSymbol(HWND window) {
         ::EndPaint(window, &paint);
         return;
     }
-    RECT outer;
-    ::GetWindowRect(window, &outer);
-    const int edge = 2 * ::GetSystemMetrics(SM_CXEDGE);
-    const SymbolViewLayout layout =
-        LayoutSymbolView(m_symbolState, outer.right - outer.left - edge, outer.bottom - outer.top - edge);
+    const SymbolViewLayout layout = LayoutSymbolIn(window, m_symbolState);
     // top-left, not centred; an enlarged one scrolled
     m_picture.Draw(dc, m_symbolState, layout.side, -m_scroll.x, -m_scroll.y);
     ::EndPaint(window, &paint);

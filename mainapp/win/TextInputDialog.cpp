@@ -26,6 +26,7 @@ struct InputState {
     // the symbol of what is typed, as the main window would encode it
     app::CSymbolState preview;
     CSymbolPicture picture;
+    POINT scroll{}; // of a symbol too large for the preview at a readable size
 };
 
 std::string FieldText(HWND dialog) {
@@ -40,25 +41,44 @@ void UpdatePreview(HWND dialog, InputState& state) {
     state.preview.ShowSymbol(text.bytes, app::SymbolCharset(text.keptAsUtf8));
     state.picture.Forget();
     // hidden without a symbol; a text too long for any says so instead
-    ::ShowWindow(::GetDlgItem(dialog, IDC_INPUT_PREVIEW), state.preview.HasSymbol() ? SW_SHOW : SW_HIDE);
+    HWND preview = ::GetDlgItem(dialog, IDC_INPUT_PREVIEW);
+    ::ShowWindow(preview, state.preview.HasSymbol() ? SW_SHOW : SW_HIDE);
+    // fitted, or at the readable size and scrolled as the main view is
+    state.scroll = {};
+    UpdateSymbolScrollBars(preview, LayoutSymbolIn(preview, state.preview), state.scroll);
     const bool tooLong = state.preview.HasText() && !state.preview.HasSymbol();
     ::SetDlgItemTextW(dialog, IDC_INPUT_NOTICE, tooLong ? Wide(TEXT_TOO_LONG_MESSAGE).c_str() : L"");
     ::InvalidateRect(::GetDlgItem(dialog, IDC_INPUT_PREVIEW), nullptr, TRUE);
 }
 
+void DrawPreview(HWND preview, HDC dc, InputState& state) {
+    const SymbolViewLayout layout = LayoutSymbolIn(preview, state.preview);
+    state.picture.Draw(dc, state.preview, layout.side, -state.scroll.x, -state.scroll.y);
+}
+
 LRESULT CALLBACK PreviewProc(HWND preview, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message != WM_PAINT) return ::DefWindowProcW(preview, message, wParam, lParam);
-    PAINTSTRUCT paint;
-    HDC dc = ::BeginPaint(preview, &paint);
     auto* state = reinterpret_cast<InputState*>(::GetWindowLongPtrW(::GetParent(preview), DWLP_USER));
-    RECT client;
-    ::GetClientRect(preview, &client);
-    if (state) {
-        const SymbolViewLayout layout = LayoutSymbolView(state->preview, client.right, client.bottom);
-        state->picture.Draw(dc, state->preview, layout.side, 0, 0); // an enlarged one shows its top-left part
+    switch (message) {
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = ::BeginPaint(preview, &paint);
+        if (state) DrawPreview(preview, dc, *state);
+        ::EndPaint(preview, &paint);
+        return 0;
     }
-    ::EndPaint(preview, &paint);
-    return 0;
+    case WM_PRINTCLIENT:
+        if (state) DrawPreview(preview, reinterpret_cast<HDC>(wParam), *state);
+        return 0;
+    case WM_SIZE:
+        if (state) UpdateSymbolScrollBars(preview, LayoutSymbolIn(preview, state->preview), state->scroll);
+        return 0;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        if (state)
+            ScrollSymbolView(preview, message == WM_HSCROLL ? SB_HORZ : SB_VERT, wParam, state->scroll);
+        return 0;
+    default: return ::DefWindowProcW(preview, message, wParam, lParam);
+    }
 }
 
 bool RegisterPreview() {
@@ -150,7 +170,7 @@ std::optional<std::string> AskForText(HWND owner, const std::string& initial) {
     dialog.Add(DialogTemplate::STATIC, SS_LEFT, 260, 7, 93, 60, IDC_INPUT_NOTICE);
     dialog.Add(DialogTemplate::BUTTON, WS_TABSTOP | BS_DEFPUSHBUTTON, 249, 121, 50, 14, IDOK, "OK");
     dialog.Add(DialogTemplate::BUTTON, WS_TABSTOP | BS_PUSHBUTTON, 303, 121, 50, 14, IDCANCEL, BUTTON_CANCEL);
-    InputState state{initial, std::nullopt, {}, {}};
+    InputState state{initial, std::nullopt, {}, {}, {}};
     ::DialogBoxIndirectParamW(::GetModuleHandleW(nullptr), dialog.Get(), owner, InputProc,
                               reinterpret_cast<LPARAM>(&state));
     return state.typed;

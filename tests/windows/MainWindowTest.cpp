@@ -8,6 +8,7 @@
 
 #include "app/FrameLayout.h"
 #include "app/MosaikonTexts.h"
+#include "app/SymbolState.h"
 #include "image/MonoBitmap.h"
 #include "mainapp/win/DialogTemplate.h"
 #include "mainapp/win/DropTarget.h"
@@ -25,6 +26,7 @@
 #include <ole2.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -135,6 +137,130 @@ TEST(WinInput, LineBreaksBetweenTheFieldAndTheText) {
     for (const Case& c : cases)
         if (c.text.find('\r') == std::string::npos) EXPECT_EQ(win::TextLineBreaks(c.field), c.text) << c.text;
     EXPECT_EQ(win::TextLineBreaks("a\rb"), "a\rb"); // a lone CR stays
+}
+
+// What the input dialog's preview draws for a text, read while the dialog
+// runs: at the start and scrolled to the end of both bars.
+struct PreviewShot {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels; // width x height, top row first
+    bool Dark(int x, int y) const { return (pixels[static_cast<size_t>(y) * width + x] & 0xFF) < 128; }
+};
+struct PreviewRun {
+    std::string text;
+    bool found = false;
+    bool scrollBars = false;
+    int horizontalRange = 0;
+    PreviewShot start, end;
+};
+PreviewRun* g_previewRun = nullptr;
+
+PreviewShot ShootPreview(HWND preview) {
+    PreviewShot shot;
+    RECT client;
+    ::GetClientRect(preview, &client);
+    shot.width = client.right;
+    shot.height = client.bottom;
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), shot.width, -shot.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HDC screen = ::GetDC(nullptr);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ::ReleaseDC(nullptr, screen);
+    HGDIOBJ old = ::SelectObject(dc, bitmap);
+    RECT all{0, 0, shot.width, shot.height};
+    HBRUSH grey = ::CreateSolidBrush(RGB(128, 128, 128)); // neither module colour: what is not drawn
+    ::FillRect(dc, &all, grey);
+    ::DeleteObject(grey);
+    ::SendMessageW(preview, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    ::GdiFlush();
+    const auto* pixels = static_cast<const uint32_t*>(bits);
+    shot.pixels.assign(pixels, pixels + static_cast<size_t>(shot.width) * shot.height);
+    ::SelectObject(dc, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+    return shot;
+}
+
+void CALLBACK DrivePreview(HWND, UINT, UINT_PTR timer, DWORD) {
+    HWND dialog = ::FindWindowW(L"#32770", Wide(TEXT_INPUT_TITLE).c_str());
+    if (!dialog) return; // not up yet
+    ::KillTimer(nullptr, timer);
+    PreviewRun& run = *g_previewRun;
+    run.found = true;
+    HWND preview = ::GetDlgItem(dialog, win::IDC_INPUT_PREVIEW);
+    run.scrollBars = (::GetWindowLongPtrW(preview, GWL_STYLE) & (WS_HSCROLL | WS_VSCROLL)) != 0;
+    SCROLLINFO info{sizeof info, SIF_RANGE, 0, 0, 0, 0, 0};
+    if (run.scrollBars && ::GetScrollInfo(preview, SB_HORZ, &info)) run.horizontalRange = info.nMax + 1;
+    run.start = ShootPreview(preview);
+    ::SendMessageW(preview, WM_HSCROLL, SB_BOTTOM, 0);
+    ::SendMessageW(preview, WM_VSCROLL, SB_BOTTOM, 0);
+    run.end = ShootPreview(preview);
+    ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+PreviewRun RunPreview(const std::string& text) {
+    PreviewRun run{text};
+    // a main window closed earlier left its quit message, which would end the dialog at once
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {}
+    g_previewRun = &run;
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, DrivePreview);
+    // the field starts with the text, and the preview with its symbol
+    EXPECT_FALSE(win::AskForText(nullptr, text).has_value()); // cancelled
+    if (!run.found) ::KillTimer(nullptr, timer);
+    g_previewRun = nullptr;
+    return run;
+}
+
+// Every module of the symbol whose pixels lie in the shot, drawn side pixels
+// square from -offset, has the symbol's colour at its centre; returns how many.
+int CheckModules(const PreviewShot& shot, const image::MonoImage& symbol, int side, POINT offset) {
+    const int n = symbol.Side();
+    int seen = 0;
+    for (int my = 0; my < n; ++my)
+        for (int mx = 0; mx < n; ++mx) {
+            const int x = (2 * mx + 1) * side / (2 * n) - offset.x;
+            const int y = (2 * my + 1) * side / (2 * n) - offset.y;
+            if (x < 0 || y < 0 || x >= shot.width || y >= shot.height) continue;
+            EXPECT_EQ(shot.Dark(x, y), symbol.IsBlack(mx, my)) << mx << "," << my;
+            if (shot.Dark(x, y) != symbol.IsBlack(mx, my)) return -1;
+            ++seen;
+        }
+    return seen;
+}
+
+TEST(WinInput, ThePreviewShowsTheWholeSymbolFittedOrScrolledAtTheReadableSize) {
+    app::CSymbolState hello;
+    hello.ShowSymbol("HELLO");
+    const PreviewRun fitted = RunPreview("HELLO");
+    ASSERT_TRUE(fitted.found);
+    EXPECT_FALSE(fitted.scrollBars);
+    const int n = hello.SymbolImage().Side();
+    const int side = std::min(fitted.start.width, fitted.start.height);
+    ASSERT_GE(side, VIEW_PIXELS_PER_MODULE * n);
+    // every module, the quiet zone's and the finder patterns' at three corners
+    EXPECT_EQ(CheckModules(fitted.start, hello.SymbolImage(), side, {0, 0}), n * n);
+    EXPECT_EQ(CheckModules(fitted.end, hello.SymbolImage(), side, {0, 0}), n * n);
+
+    // too large to fit at the readable size: drawn at it, and scrolled to the end
+    const std::string text(1000, 'A');
+    app::CSymbolState large;
+    large.ShowSymbol(text);
+    const image::MonoImage& symbol = large.SymbolImage();
+    const int enlarged = VIEW_PIXELS_PER_MODULE * symbol.Side();
+    const PreviewRun scrolled = RunPreview(text);
+    ASSERT_TRUE(scrolled.found);
+    ASSERT_GT(enlarged, std::min(scrolled.start.width, scrolled.start.height));
+    EXPECT_TRUE(scrolled.scrollBars);
+    EXPECT_EQ(scrolled.horizontalRange, enlarged);
+    EXPECT_GT(CheckModules(scrolled.start, symbol, enlarged, {0, 0}), 0);
+    // the last pixels of the symbol are the last of the view
+    const POINT end{enlarged - scrolled.end.width, enlarged - scrolled.end.height};
+    EXPECT_GT(CheckModules(scrolled.end, symbol, enlarged, end), 0);
+    EXPECT_EQ(scrolled.end.Dark(scrolled.end.width - 1, scrolled.end.height - 1),
+              symbol.IsBlack(symbol.Side() - 1, symbol.Side() - 1));
 }
 
 class WinFrame : public ::testing::Test {
@@ -433,6 +559,25 @@ TEST_F(WinFrame, TheEditMenusListCommandsActOnTheListedTextAsTheContextMenus) {
     frame.RunCommand(ID_DOWNLOAD_IMAGE);
     EXPECT_EQ(desktop.Events().size(), events + 1);
     EXPECT_EQ(desktop.UnscriptedRequests(), 0);
+}
+
+std::string WindowText(HWND window) {
+    wchar_t text[256] = {};
+    ::GetWindowTextW(window, text, 256);
+    return Utf8(text);
+}
+
+TEST_F(WinFrame, ThePanesAreNamedAsInTheQtWindow) {
+    CMainFrame frame(desktop, settings);
+    ASSERT_TRUE(frame.Create({150, 150, 510, 450}));
+    frame.ShowText("HELLO"); // a row and a history item do not rename the panes
+    const std::pair<HWND, const char*> panes[] = {{frame.TreeWindow(), "履歴"},
+                                                  {frame.ListWindow(), "テキスト"},
+                                                  {frame.SymbolWindow(), "QRコード"},
+                                                  {frame.ToolbarWindow(), "ツールバー"}};
+    for (const auto& [window, name] : panes) {
+        EXPECT_EQ(WindowText(window), name); // what the system's accessibility proxy reads as its name
+    }
 }
 
 TEST_F(WinFrame, TheWizardSaysWhyAndHelpOpensTheManual) {
