@@ -264,8 +264,9 @@ bool MayRedirect(std::string_view from, std::string_view to) {
     return !(LowerScheme(from) == "https" && target == "http");
 }
 
-std::string HttpErrorMessage(int status, const std::string& reason) {
-    std::string text = std::string(DOWNLOAD_FAILED) + DOWNLOAD_SERVER_STATUS + std::to_string(status);
+std::string HttpErrorMessage(const std::string& address, int status, const std::string& reason) {
+    std::string text =
+        std::string(DOWNLOAD_FAILED) + address + "\n" + DOWNLOAD_SERVER_STATUS + std::to_string(status);
     if (!reason.empty()) text += " " + reason;
     return text;
 }

@@ -70,8 +70,9 @@ std::string ResolveAddress(std::string_view base, std::string_view reference);
 // https only, never from https to http.
 bool MayRedirect(std::string_view from, std::string_view to);
 
-// The message for an error status, e.g. 404 "Not Found".
-std::string HttpErrorMessage(int status, const std::string& reason);
+// The message for an error status, e.g. 404 "Not Found", naming the address
+// that answered with it.
+std::string HttpErrorMessage(const std::string& address, int status, const std::string& reason);
 // The message for a server certificate that is not trusted, naming the error.
 std::string CertificateErrorMessage(const std::string& error);
 // The message for a transfer that failed (refused, unknown host, silent

@@ -99,7 +99,7 @@ struct FetchResult {
     bool tooLarge = false; // over the size limit, announced or received
     std::string redirectError; // the message for a redirect that was not followed
     QString failure; // Failed: why, in the network layer's (or our) words
-    QUrl failedUrl; // Failed: the address of the hop that failed
+    QUrl failedUrl; // Failed, HttpError: the address of the hop that failed
 };
 
 // The request for the image: always from the server, never from a cache on
@@ -270,6 +270,7 @@ void CImageFetch::Classify(bool cancelled) {
         m_result.kind = FetchResult::Failed;
     } else if (!m_result.redirectError.empty() || m_result.status != 0) {
         m_result.kind = FetchResult::HttpError;
+        m_result.failedUrl = m_reply->url();
     } else if (fileFailed || m_reply->error() != QNetworkReply::NoError) {
         m_result.kind = FetchResult::Failed;
         m_result.failedUrl = m_reply->url();
@@ -344,7 +345,8 @@ DownloadOutcome DownloadImage(std::string_view address, bool keptAsUtf8, platfor
     case FetchResult::Complete: break;
     case FetchResult::HttpError:
         desktop.ShowMessage(fetched.redirectError.empty()
-                                ? HttpErrorMessage(fetched.status, fetched.reason.toStdString())
+                                ? HttpErrorMessage(fetched.failedUrl.toString().toStdString(), fetched.status,
+                                                   fetched.reason.toStdString())
                                 : fetched.redirectError,
                             platform::MessageIcon::Warning);
         return DownloadOutcome::HttpError;

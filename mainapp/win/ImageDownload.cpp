@@ -237,7 +237,7 @@ TransferResult Fetch::Run(const std::string& first) {
             const std::optional<std::wstring> reason = Header(request.get(), WINHTTP_QUERY_STATUS_TEXT);
             m_control.Detach(request.release());
             return Refused(
-                HttpErrorMessage(static_cast<int>(status), reason ? Utf8(*reason) : std::string()));
+                HttpErrorMessage(address, static_cast<int>(status), reason ? Utf8(*reason) : std::string()));
         }
         TransferResult result = Body(request.get(), address);
         m_control.Detach(request.release());

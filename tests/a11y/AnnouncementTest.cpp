@@ -4,6 +4,7 @@
 #include "tests/mainapp/MainAppTestSupport.h"
 
 #include "app/MosaikonTexts.h"
+#include "tests/support/GuiWaits.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -67,7 +68,7 @@ TEST_F(AnnouncementTest, NoticesAndCopyAreAnnounced) {
     WriteIni("[Setting]\nWinPosX=0\nWinPosY=0\nWinWidth=900\nWinHeight=800\n");
     CMainFrame& frame = Start();
     frame.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame, ACTIVATION_TIMEOUT_MS));
     Told().clear();
 
     const std::string utf8 = "\xF0\x9F\x98\x80 smile"; // outside CP932

@@ -3,6 +3,7 @@
 #include "help/LeftView.h"
 #include "help/SystemSound.h"
 #include "tests/help/HelpTest.h"
+#include "tests/support/GuiWaits.h"
 
 #include <QAccessible>
 #include <QMenuBar>
@@ -124,18 +125,24 @@ TEST_F(HelpViewerTest, ToolbarByKeys) {
     EXPECT_EQ(names, (std::vector<std::string>{"戻る", "進む", "ホーム"}));
 
     m_frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get(), ACTIVATION_TIMEOUT_MS));
     ASSERT_TRUE(FollowLink(QStringLiteral("index_sa.html")));
     struct Step {
         const char* keys;
+        int command; // which the keys give
         const char* page;
     };
     const Step steps[] = {
-        {"Alt+Left", "index.html"},     {"Alt+Right", "index_sa.html"}, {"Backspace", "index.html"},
-        {"Alt+Right", "index_sa.html"}, {"Alt+Home", "index.html"},
+        {"Alt+Left", help::ID_HELP_BACK, "index.html"},
+        {"Alt+Right", help::ID_HELP_FORWARD, "index_sa.html"},
+        {"Backspace", help::ID_HELP_BACK, "index.html"},
+        {"Alt+Right", help::ID_HELP_FORWARD, "index_sa.html"},
+        {"Alt+Home", help::ID_HELP_HOME, "index.html"},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.keys);
+        // the engine tells the history's new state a moment after the page has loaded
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Command(step.command)->isEnabled(); }, TIMEOUT_MS));
         QSignalSpy completed(View(), &RHtmlView::documentComplete);
         QTest::keySequence(InputWidget(*View()), QKeySequence(QString::fromLatin1(step.keys)));
         ASSERT_TRUE(WaitForPage(*View(), completed, QString::fromLatin1(step.page)));
@@ -159,7 +166,7 @@ TEST_F(HelpViewerTest, ToolbarByKeys) {
 // the next page.
 TEST_F(HelpViewerTest, PagesZoomByKeys) {
     m_frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get(), ACTIVATION_TIMEOUT_MS));
     ExpectZoomByKeys(*View(), InputWidget(*View()));
     EXPECT_DOUBLE_EQ(View()->Browser()->zoomFactor(), 1.0);
     QTest::keySequence(InputWidget(*View()), QKeySequence(QStringLiteral("Ctrl++")));

@@ -11,6 +11,7 @@
 #include "mainapp/SetupSheet.h"
 #include "mainapp/TextInputDialog.h"
 #include "platform/Settings.h"
+#include "tests/support/GuiWaits.h"
 
 #include <QAccessible>
 #include <QContextMenuEvent>
@@ -124,7 +125,7 @@ TEST_F(AccessibilityTest, ListCommandsByKeys) {
     const std::string address = "http://example.com/a.png";
     CMainFrame& frame = Start(address);
     frame.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame, ACTIVATION_TIMEOUT_MS));
     CRightListView* list = frame.ListView();
     list->setFocus();
 
@@ -175,7 +176,7 @@ TEST_F(AccessibilityTest, ListCommandsByKeys) {
 TEST_F(AccessibilityTest, PanesAndHelpByKeys) {
     CMainFrame& frame = Start("abc");
     frame.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame, ACTIVATION_TIMEOUT_MS));
     frame.LeftTree()->setFocus();
     const QWidget* forward[] = {frame.ListView(), frame.SymbolPane(), frame.LeftTree(), frame.ListView()};
     for (const QWidget* next : forward) {

@@ -323,27 +323,26 @@ TEST(SuggestedImageName, IsABareNameWithTheImagesExtension) {
 }
 
 // An error page is no image: it is not offered for saving, and one message
-// names the status.
+// names the address and the status.
 TEST_F(DownloadTest, ErrorStatusIsRefusedWithItsMessage) {
     struct Case {
         const char* path;
         int status;
         const char* reason;
-        const char* message;
+        const char* message; // after the address
     } cases[] = {
-        {"/missing.png", 404, "Not Found",
-         "画像をダウンロードできませんでした。\nサーバーの応答: 404 Not Found"},
-        {"/secret.jpg", 403, "Forbidden",
-         "画像をダウンロードできませんでした。\nサーバーの応答: 403 Forbidden"},
-        {"/broken.gif", 500, "Internal Server Error",
-         "画像をダウンロードできませんでした。\nサーバーの応答: 500 Internal Server Error"},
+        {"/missing.png", 404, "Not Found", "\nサーバーの応答: 404 Not Found"},
+        {"/secret.jpg", 403, "Forbidden", "\nサーバーの応答: 403 Forbidden"},
+        {"/broken.gif", 500, "Internal Server Error", "\nサーバーの応答: 500 Internal Server Error"},
     };
     LocalHttpServer server(4);
     ASSERT_TRUE(server.Listen());
     for (const Case& c : cases)
         server.AddRoute(c.path, {c.status, c.reason, "<html><body>error page</body></html>", -1, -1, -1, {}});
 
-    for (const Case& c : cases) ExpectRefused(server.Base() + c.path, c.message);
+    for (const Case& c : cases)
+        ExpectRefused(server.Base() + c.path,
+                      "画像をダウンロードできませんでした。\n" + server.Base() + c.path + c.message);
 }
 
 // A certificate and key made for this test alone (127.0.0.1), by openssl.
@@ -435,7 +434,7 @@ TEST_F(DownloadTest, RedirectsNotFollowedAndPartialAnswersAreReportedTruly) {
         {"/loop.png", RedirectLoopMessage(server.Base() + "/loop.png")},
         {"/file.png", RefusedRedirectMessage("file:///etc/hostname")},
         {"/ftp.png", RefusedRedirectMessage("ftp://127.0.0.1/x.png")},
-        {"/part.png", HttpErrorMessage(206, "Partial Content")},
+        {"/part.png", HttpErrorMessage(server.Base() + "/part.png", 206, "Partial Content")},
     };
     for (const Case& c : cases) ExpectRefused(server.Base() + c.path, c.message);
 }

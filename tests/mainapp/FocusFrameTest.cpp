@@ -8,6 +8,7 @@
 #include "mainapp/LabelSheetOptions.h"
 #include "mainapp/SetupSheet.h"
 #include "mainapp/TextInputDialog.h"
+#include "tests/support/GuiWaits.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -69,7 +70,7 @@ protected:
     void ExpectFramed(QWidget& window, const std::vector<Control>& controls, const char* paletteName) {
         window.show();
         window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, ACTIVATION_TIMEOUT_MS));
         for (const Control& c : controls) {
             SCOPED_TRACE(std::string(c.name) + ", " + paletteName);
             const QRgb highlight = c.widget->palette().color(QPalette::Active, QPalette::Highlight).rgb();

@@ -7,6 +7,7 @@
 #include "app/MosaikonTexts.h"
 #include "mainapp/TextInputDialog.h"
 #include "platform/qt/DroppedText.h"
+#include "tests/support/GuiWaits.h"
 
 #include <QContextMenuEvent>
 #include <QDialog>
@@ -122,7 +123,7 @@ TEST_F(FrameDesktopTest, TypedTextBecomesAHistoryItemAsAPasteWould) {
     for (const bool ok : {false, true}) {
         SCOPED_TRACE(ok ? "OK" : "キャンセル");
         frame.activateWindow(); // back from the last dialog
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame, ACTIVATION_TIMEOUT_MS));
         QString title;
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<mosaikon::CTextInputDialog*>(QApplication::activeModalWidget());
@@ -152,7 +153,7 @@ TEST_F(FrameDesktopTest, TypedTextStartsFromTheCurrentOneWithItsSymbolLive) {
     // Opens the dialog with Ctrl+I and runs steps in it; cancels it if they leave it open.
     const auto inDialog = [&](const std::function<void(CTextInputDialog&)>& steps) {
         frame.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame, ACTIVATION_TIMEOUT_MS));
         bool ran = false;
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<CTextInputDialog*>(QApplication::activeModalWidget());

@@ -11,6 +11,7 @@
 #include "platform/qt/LockIndicators.h"
 #include "tests/support/AccessKeys.h"
 #include "tests/support/CallerTrace.h"
+#include "tests/support/GuiWaits.h"
 #include "tests/support/QrReference.h"
 
 #include <cstring>
@@ -529,7 +530,7 @@ TEST_F(FrameTest, EveryAccessKeyLeadsToOneItem) {
 
     // as the user quits with the keyboard
     frame.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame, ACTIVATION_TIMEOUT_MS));
     QMenu* file = frame.menuBar()->actions()[0]->menu();
     QSignalSpy destroyed(&frame, &QObject::destroyed);
     QTest::keyClick(&frame, Qt::Key_F, Qt::AltModifier);

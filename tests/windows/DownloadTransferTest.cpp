@@ -118,9 +118,12 @@ TEST_F(DownloadTransferTest, RefusalsAndFailuresSayWhatTheyWere) {
         TransferResult::Kind kind;
         std::string message;
     } cases[] = {
-        {Base() + "/missing.png", TransferResult::Refused, HttpErrorMessage(404, "Not Found")},
-        {Base() + "/secret.jpg", TransferResult::Refused, HttpErrorMessage(403, "Forbidden")},
-        {Base() + "/part.png", TransferResult::Refused, HttpErrorMessage(206, "Partial Content")},
+        {Base() + "/missing.png", TransferResult::Refused,
+         HttpErrorMessage(Base() + "/missing.png", 404, "Not Found")},
+        {Base() + "/secret.jpg", TransferResult::Refused,
+         HttpErrorMessage(Base() + "/secret.jpg", 403, "Forbidden")},
+        {Base() + "/part.png", TransferResult::Refused,
+         HttpErrorMessage(Base() + "/part.png", 206, "Partial Content")},
         {Base() + "/loop.png", TransferResult::Refused, RedirectLoopMessage(Base() + "/loop.png")},
         {Base() + "/ftp.png", TransferResult::Refused, RefusedRedirectMessage("ftp://127.0.0.1/x.png")},
         {Base() + "/file.png", TransferResult::Refused, RefusedRedirectMessage("file:///etc/hostname")},
@@ -222,9 +225,9 @@ TEST_F(DownloadTransferTest, CommandSavesOrReportsAndLeavesNoTemporaryFile) {
 
     m_desktop.ClearRecord();
     EXPECT_EQ(Download(Base() + "/missing.png"), DownloadOutcome::HttpError);
-    EXPECT_EQ(m_desktop.Messages(),
-              (std::vector<platform::ScriptedDesktopServices::Shown>{
-                  {HttpErrorMessage(404, "Not Found"), platform::MessageIcon::Warning}}));
+    EXPECT_EQ(m_desktop.Messages(), (std::vector<platform::ScriptedDesktopServices::Shown>{
+                                        {HttpErrorMessage(Base() + "/missing.png", 404, "Not Found"),
+                                         platform::MessageIcon::Warning}}));
     EXPECT_EQ(m_desktop.Events().size(), 1u);
     EXPECT_TRUE(EntriesOf(m_temp).empty());
 

@@ -134,8 +134,11 @@ TEST(WinInput, LineBreaksBetweenTheFieldAndTheText) {
     const Case cases[] = {
         {"a", "a"}, {"a\nb", "a\r\nb"}, {"\n\n", "\r\n\r\n"}, {"a\r\nb", "a\r\nb"}, {"", ""}};
     for (const Case& c : cases) EXPECT_EQ(win::FieldLineBreaks(c.text), c.field) << c.text;
-    for (const Case& c : cases)
-        if (c.text.find('\r') == std::string::npos) EXPECT_EQ(win::TextLineBreaks(c.field), c.text) << c.text;
+    for (const Case& c : cases) {
+        if (c.text.find('\r') == std::string::npos) {
+            EXPECT_EQ(win::TextLineBreaks(c.field), c.text) << c.text;
+        }
+    }
     EXPECT_EQ(win::TextLineBreaks("a\rb"), "a\rb"); // a lone CR stays
 }
 
@@ -201,7 +204,8 @@ void CALLBACK DrivePreview(HWND, UINT, UINT_PTR timer, DWORD) {
 }
 
 PreviewRun RunPreview(const std::string& text) {
-    PreviewRun run{text};
+    PreviewRun run;
+    run.text = text;
     // a main window closed earlier left its quit message, which would end the dialog at once
     MSG message;
     while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {}

@@ -5,6 +5,7 @@
 
 #include "image/MonoBitmap.h"
 #include "payload/Payload.h"
+#include "tests/support/GuiWaits.h"
 #include "tests/support/ReadableSizes.h"
 #include "wizard/PreviewWindow.h"
 
@@ -199,7 +200,7 @@ TEST_F(WizardTest, CancelOnTheFirstPage) {
 // presses a picture button as it presses a button.
 TEST_F(WizardTest, KeysCancelAndPressButtons) {
     m_frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get(), ACTIVATION_TIMEOUT_MS));
     const auto focus = [&](const char* id) {
         const QString element = QStringLiteral("document.getElementById('%1')").arg(QLatin1String(id));
         RunScript(*PageView(), element + QStringLiteral(".focus();"));
@@ -225,7 +226,7 @@ TEST_F(WizardTest, KeysCancelAndPressButtons) {
 // The pages zoom for large text, the size page as the first.
 TEST_F(WizardTest, PagesZoomByKeys) {
     m_frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get(), ACTIVATION_TIMEOUT_MS));
     ExpectZoomByKeys(*PageView(), InputWidget(*PageView()));
     ASSERT_TRUE(Choose("kind_free", wizard::PAGE_FREE_INPUT));
     Fill("text", "x");

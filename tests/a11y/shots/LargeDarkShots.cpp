@@ -10,6 +10,7 @@
 #include "mainapp/SetupSheet.h"
 #include "mainapp/VersionDialog.h"
 #include "platform/qt/QtDesktopServices.h"
+#include "tests/support/GuiWaits.h"
 
 #include <QApplication>
 #include <QDir>
@@ -52,7 +53,7 @@ void Show(QWidget& w) {
     w.show();
     (void)QTest::qWaitForWindowExposed(&w);
     w.activateWindow();
-    (void)QTest::qWaitForWindowActive(&w);
+    (void)QTest::qWaitForWindowActive(&w, ACTIVATION_TIMEOUT_MS);
 }
 
 } // namespace

@@ -585,6 +585,7 @@ def case_download_from_local_server(run):
         before = download_through_list_menu(run, window)
         said = wait_said(run, "404 Not Found")
         check("ダウンロードできませんでした" in said, f"the message says the download failed and why ({said})")
+        check(missing in said, f"the message names the address ({said})")
         check(not run.session.windows("^名前を付けて保存$"), "no save dialog")
         # the message alone is left of the windows the download showed
         until = time.monotonic() + winegui.WAIT
