@@ -40,18 +40,6 @@ constexpr qint64 READ_AHEAD = 4 * PIECE_SIZE;
 int g_nStalledTransferMs = STALLED_TRANSFER_MS;
 long long g_nDownloadSizeLimit = MAX_DOWNLOAD_BYTES;
 
-// Deletes the temporary file when the command ends, however it ends.
-class TempFileGuard {
-public:
-    explicit TempFileGuard(std::string path) : m_strPath(std::move(path)) {}
-    ~TempFileGuard() { platform::RemoveFile(m_strPath); }
-    TempFileGuard(const TempFileGuard&) = delete;
-    TempFileGuard& operator=(const TempFileGuard&) = delete;
-
-private:
-    std::string m_strPath;
-};
-
 // Bytes received, a bar when the length is known, and Cancel.
 class CDownloadProgressDialog : public QDialog {
 public:
@@ -326,55 +314,36 @@ std::string SuggestedImageName(const QUrl& url, const std::string& extension) {
 
 DownloadOutcome DownloadImage(std::string_view address, bool keptAsUtf8, platform::DesktopServices& desktop,
                               QWidget* owner) {
-    const std::string shown = platform::TextToShow(address, keptAsUtf8);
-    const std::string tempPath = platform::CreateUniqueTempFile("mkn", ".tmp");
-    if (tempPath.empty()) {
-        desktop.ShowMessage(TransferErrorMessage(shown, DOWNLOAD_NO_TEMP_FILE),
-                            platform::MessageIcon::Warning);
-        return DownloadOutcome::TransferFailed;
-    }
-    const TempFileGuard guard(tempPath);
-
-    const std::optional<ImageSaveChoice> choice = SaveChoiceFor(address);
-    if (!CanOpenInBrowser(address) || !choice) return DownloadOutcome::TransferFailed;
-    const QUrl url(QString::fromStdString(shown), QUrl::TolerantMode);
-    if (!url.isValid() || url.host().isEmpty()) return DownloadOutcome::TransferFailed;
-
-    const FetchResult fetched = FetchToFile(url, tempPath, owner);
-    switch (fetched.kind) {
-    case FetchResult::Complete: break;
-    case FetchResult::HttpError:
-        desktop.ShowMessage(fetched.redirectError.empty()
-                                ? HttpErrorMessage(fetched.failedUrl.toString().toStdString(), fetched.status,
-                                                   fetched.reason.toStdString())
-                                : fetched.redirectError,
-                            platform::MessageIcon::Warning);
-        return DownloadOutcome::HttpError;
-    case FetchResult::Cancelled: return DownloadOutcome::Cancelled;
-    case FetchResult::Failed:
-        // The partial file goes with the guard.
-        if (fetched.tooLarge) {
-            desktop.ShowMessage(TooLargeMessage(shown, g_nDownloadSizeLimit), platform::MessageIcon::Warning);
-            return DownloadOutcome::TransferFailed;
-        }
-        desktop.ShowMessage(!fetched.certificateError.isEmpty()
-                                ? CertificateErrorMessage(fetched.certificateError.toStdString())
-                                : TransferErrorMessage(fetched.failedUrl.toString().toStdString(),
-                                                       fetched.failure.toStdString()),
-                            platform::MessageIcon::Warning);
-        return DownloadOutcome::TransferFailed;
-    }
-
-    const std::optional<std::string> path = desktop.GetSaveFileName(
-        {choice->filter}, choice->defaultExtension, SuggestedImageName(url, choice->defaultExtension));
-    if (!path || path->empty()) return DownloadOutcome::NotSaved;
-    std::string reason;
-    if (!platform::CopyFileAtomically(tempPath, *path, &reason)) {
-        desktop.ShowMessage(app::FileOpenErrorText(*path, reason));
-        return DownloadOutcome::SaveFailed;
-    }
-    desktop.FileWritten(*path);
-    return DownloadOutcome::Saved;
+    return RunImageDownload(
+        address, keptAsUtf8, desktop, [owner](const std::string& shown, const std::string& tempPath) {
+            FetchedImage image;
+            const QUrl url(QString::fromStdString(shown), QUrl::TolerantMode);
+            if (!url.isValid() || url.host().isEmpty()) return image; // nothing to fetch, nothing to say
+            const FetchResult fetched = FetchToFile(url, tempPath, owner);
+            switch (fetched.kind) {
+            case FetchResult::Complete:
+                image.kind = FetchedImage::Complete;
+                image.nameAddress = url.toString(QUrl::FullyEncoded).toStdString();
+                break;
+            case FetchResult::Cancelled: image.kind = FetchedImage::Cancelled; break;
+            case FetchResult::HttpError:
+                image.kind = FetchedImage::Refused;
+                image.message = fetched.redirectError.empty()
+                                    ? HttpErrorMessage(fetched.failedUrl.toString().toStdString(),
+                                                       fetched.status, fetched.reason.toStdString())
+                                    : fetched.redirectError;
+                break;
+            case FetchResult::Failed:
+                // the partial file goes with the command's guard
+                image.message = fetched.tooLarge ? TooLargeMessage(shown, g_nDownloadSizeLimit)
+                                : !fetched.certificateError.isEmpty()
+                                    ? CertificateErrorMessage(fetched.certificateError.toStdString())
+                                    : TransferErrorMessage(fetched.failedUrl.toString().toStdString(),
+                                                           fetched.failure.toStdString());
+                break;
+            }
+            return image;
+        });
 }
 
 } // namespace mosaikon

@@ -3,6 +3,7 @@
 // copied there. The temporary file never outlives the call.
 #pragma once
 
+#include "app/ImageDownloadCommand.h"
 #include "app/ImageDownloadRules.h"
 #include "platform/DesktopServices.h"
 
@@ -13,16 +14,6 @@ class QUrl;
 class QWidget;
 
 namespace mosaikon {
-
-enum class DownloadOutcome {
-    Saved, // written to the chosen file
-    NotSaved, // the save dialog was cancelled
-    SaveFailed, // the copy to the chosen file failed (reported)
-    HttpError, // the server answered with an error status (reported)
-    TransferFailed, // no temporary file, no connection, a failed read or write, a
-    // silent server, an untrusted certificate or a body over MAX_DOWNLOAD_BYTES (each reported)
-    Cancelled, // the user cancelled the transfer
-};
 
 // The progress dialog's object name, and the dynamic property on it that
 // holds the number of bytes received so far.

@@ -296,18 +296,6 @@ TransferResult Fetch::Body(HINTERNET request, const std::string& address) {
     return result;
 }
 
-// Deletes the temporary file when the command ends, however it ends.
-class TempFileGuard {
-public:
-    explicit TempFileGuard(std::string path) : m_strPath(std::move(path)) {}
-    ~TempFileGuard() { platform::RemoveFile(m_strPath); }
-    TempFileGuard(const TempFileGuard&) = delete;
-    TempFileGuard& operator=(const TempFileGuard&) = delete;
-
-private:
-    std::string m_strPath;
-};
-
 // "1,234,567"
 std::string Grouped(long long n) {
     std::string digits = std::to_string(n);
@@ -440,39 +428,22 @@ void SetDownloadSizeLimit(long long bytes) { g_nDownloadSizeLimit = bytes; }
 
 DownloadOutcome DownloadImageWith(std::string_view address, bool keptAsUtf8,
                                   platform::DesktopServices& desktop, const TransferRunner& run) {
-    const std::string shown = platform::TextToShow(address, keptAsUtf8);
-    const std::string tempPath = platform::CreateUniqueTempFile("mkn", ".tmp");
-    if (tempPath.empty()) {
-        desktop.ShowMessage(TransferErrorMessage(shown, DOWNLOAD_NO_TEMP_FILE),
-                            platform::MessageIcon::Warning);
-        return DownloadOutcome::TransferFailed;
-    }
-    const TempFileGuard guard(tempPath);
-    const std::optional<ImageSaveChoice> choice = SaveChoiceFor(address);
-    if (!CanOpenInBrowser(address) || !choice) return DownloadOutcome::TransferFailed;
-
-    const TransferResult fetched = run(shown, tempPath);
-    switch (fetched.kind) {
-    case TransferResult::Complete: break;
-    case TransferResult::Cancelled: return DownloadOutcome::Cancelled;
-    case TransferResult::Refused:
-        desktop.ShowMessage(fetched.message, platform::MessageIcon::Warning);
-        return DownloadOutcome::HttpError;
-    case TransferResult::Failed:
-        desktop.ShowMessage(fetched.message, platform::MessageIcon::Warning);
-        return DownloadOutcome::TransferFailed;
-    }
-
-    const std::optional<std::string> path = desktop.GetSaveFileName(
-        {choice->filter}, choice->defaultExtension, SuggestedImageName(shown, choice->defaultExtension));
-    if (!path || path->empty()) return DownloadOutcome::NotSaved;
-    std::string reason;
-    if (!platform::CopyFileAtomically(tempPath, *path, &reason)) {
-        desktop.ShowMessage(app::FileOpenErrorText(*path, reason));
-        return DownloadOutcome::SaveFailed;
-    }
-    desktop.FileWritten(*path);
-    return DownloadOutcome::Saved;
+    return RunImageDownload(address, keptAsUtf8, desktop,
+                            [&run](const std::string& shown, const std::string& tempPath) {
+                                const TransferResult fetched = run(shown, tempPath);
+                                FetchedImage image;
+                                image.message = fetched.message;
+                                switch (fetched.kind) {
+                                case TransferResult::Complete:
+                                    image.kind = FetchedImage::Complete;
+                                    image.nameAddress = shown;
+                                    break;
+                                case TransferResult::Cancelled: image.kind = FetchedImage::Cancelled; break;
+                                case TransferResult::Refused: image.kind = FetchedImage::Refused; break;
+                                case TransferResult::Failed: image.kind = FetchedImage::Failed; break;
+                                }
+                                return image;
+                            });
 }
 
 DownloadOutcome DownloadImage(HWND owner, std::string_view address, bool keptAsUtf8,

@@ -14,6 +14,7 @@
 #undef GetSaveFileName
 #undef GetOpenFileName
 
+#include "app/ImageDownloadCommand.h"
 #include "app/ImageDownloadRules.h"
 #include "platform/DesktopServices.h"
 
@@ -63,15 +64,6 @@ TransferResult TransferToFile(const std::string& address, const std::string& pat
 // tests shorten it), and the size limit (MAX_DOWNLOAD_BYTES; the tests lower it).
 void SetStalledTransferLimit(int milliseconds);
 void SetDownloadSizeLimit(long long bytes);
-
-enum class DownloadOutcome {
-    Saved, // written to the chosen file
-    NotSaved, // the save dialog was cancelled
-    SaveFailed, // the copy to the chosen file failed (reported)
-    HttpError, // an error status or a redirect not followed (reported)
-    TransferFailed, // anything else that ended the transfer (reported)
-    Cancelled, // the user cancelled the transfer
-};
 
 // The command: address is the row's text (CP932, or UTF-8 when keptAsUtf8).
 // While the transfer runs on a worker thread, a modal progress dialog owned

@@ -38,6 +38,8 @@ NAMELESS_PARTS = {pyatspi.ROLE_SEPARATOR, pyatspi.ROLE_SCROLL_BAR, pyatspi.ROLE_
                   pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_TABLE_COLUMN_HEADER, pyatspi.ROLE_TABLE_ROW}
 
 TIMEOUT = 30
+# A program's first start (the bridge to the registry, a web engine) is slower on a loaded machine.
+START_TIMEOUT = 90
 failures = []
 
 
@@ -222,7 +224,7 @@ def main():
     # --- Mosaikon: the main window's tree ---
     first = "最初のテキスト"
     mosaikon = start(os.path.join(bin_dir, "Mosaikon"), env, [first])
-    app = wait_for(lambda: application("Mosaikon"), "Mosaikon on the AT-SPI bus")
+    app = wait_for(lambda: application("Mosaikon"), "Mosaikon on the AT-SPI bus", START_TIMEOUT)
     main_window = app and wait_for(lambda: window(app, pyatspi.ROLE_FRAME), "Mosaikon's window")
     if main_window:
         wait_for_symbol(work, first, "start")
@@ -236,7 +238,7 @@ def main():
 
     # --- Mosaigen: the first page and the size page ---
     wizard = start(os.path.join(bin_dir, "Mosaigen"), env)
-    app = wait_for(lambda: application("Mosaigen"), "Mosaigen on the AT-SPI bus")
+    app = wait_for(lambda: application("Mosaigen"), "Mosaigen on the AT-SPI bus", START_TIMEOUT)
     frame = app and wait_for(lambda: window(app, pyatspi.ROLE_FRAME), "Mosaigen's window")
     if frame:
         wait_for(lambda: find(frame, pyatspi.ROLE_RADIO_BUTTON), "the wizard's first page in the tree")
@@ -250,7 +252,7 @@ def main():
 
     # --- MosaikonHelp: the contents page ---
     help_viewer = start(os.path.join(bin_dir, "MosaikonHelp"), env)
-    app = wait_for(lambda: application("MosaikonHelp"), "MosaikonHelp on the AT-SPI bus")
+    app = wait_for(lambda: application("MosaikonHelp"), "MosaikonHelp on the AT-SPI bus", START_TIMEOUT)
     frame = app and wait_for(lambda: window(app, pyatspi.ROLE_FRAME), "the manual's window")
     if frame:
         wait_for(lambda: find(frame, pyatspi.ROLE_LINK), "the contents page's links in the tree")

@@ -143,6 +143,9 @@ TEST_F(HelpViewerTest, ToolbarByKeys) {
         SCOPED_TRACE(step.keys);
         // the engine tells the history's new state a moment after the page has loaded
         ASSERT_TRUE(QTest::qWaitFor([&] { return Command(step.command)->isEnabled(); }, TIMEOUT_MS));
+        // shortcuts answer in the active window only; a loaded machine may have moved it
+        m_frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get(), ACTIVATION_TIMEOUT_MS));
         QSignalSpy completed(View(), &RHtmlView::documentComplete);
         QTest::keySequence(InputWidget(*View()), QKeySequence(QString::fromLatin1(step.keys)));
         ASSERT_TRUE(WaitForPage(*View(), completed, QString::fromLatin1(step.page)));
