@@ -4,6 +4,7 @@
 
 #include "htmlhost/RHtmlView.h"
 #include "htmlhost/ResourcePages.h"
+#include "tests/support/GuiWaits.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QAccessible>
@@ -167,8 +168,14 @@ inline void ExpectZoomByKeys(RHtmlView& view, QWidget* input) {
                           {"Ctrl+0", 1.0}, {"Ctrl+-", 0.9},  {"Ctrl+0", 1.0}, {"Ctrl++", 1.1}};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.keys);
+        // the keys go to the page of the active window, as a user's do
+        input->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(input->window(), ACTIVATION_TIMEOUT_MS));
+        input->setFocus(Qt::OtherFocusReason);
         QTest::keySequence(input, QKeySequence(QString::fromLatin1(step.keys)));
-        EXPECT_DOUBLE_EQ(view.Browser()->zoomFactor(), step.factor);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return qFuzzyCompare(view.Browser()->zoomFactor(), step.factor); },
+                                    TIMEOUT_MS))
+            << view.Browser()->zoomFactor();
         EXPECT_TRUE(waitForWidth(qRound(width / step.factor))) << pageWidth() << " of " << width;
     }
     QTest::keySequence(input, QKeySequence(QStringLiteral("Ctrl+0")));
