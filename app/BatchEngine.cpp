@@ -590,4 +590,18 @@ BatchResult CBatchEngine::Run(const BatchOptions& options) {
     return result;
 }
 
+bool BatchDialogStaysOpen(BatchOutcome outcome) {
+    switch (outcome) {
+    case BatchOutcome::TextFileMissing:
+    case BatchOutcome::FolderMissing:
+    case BatchOutcome::TextFileUnreadable: return true;
+    case BatchOutcome::AllWritten:
+    case BatchOutcome::LinesLogged:
+    case BatchOutcome::LogNotWritten:
+    case BatchOutcome::Stopped:
+    case BatchOutcome::FolderGone: break;
+    }
+    return false;
+}
+
 } // namespace app

@@ -95,6 +95,10 @@ enum class BatchOutcome {
     FolderGone, // the output folder went away during the run: one message naming it and what was written
 };
 
+// Whether the batch dialog stays open after a run with this outcome, so the
+// user can mend the file or folder it names: a run that did nothing.
+bool BatchDialogStaysOpen(BatchOutcome outcome);
+
 struct BatchResult {
     BatchOutcome m_outcome = BatchOutcome::TextFileUnreadable;
     uint64_t m_nLines = 0; // lines read

@@ -222,16 +222,7 @@ void CBatchDialog::accept() {
     SetRunning(false);
     m_frame.removeEventFilter(&blocker);
 
-    switch (result.m_outcome) {
-    case app::BatchOutcome::TextFileMissing:
-    case app::BatchOutcome::FolderMissing:
-    case app::BatchOutcome::TextFileUnreadable: return; // the dialog stays open
-    case app::BatchOutcome::AllWritten:
-    case app::BatchOutcome::LinesLogged:
-    case app::BatchOutcome::LogNotWritten:
-    case app::BatchOutcome::Stopped:
-    case app::BatchOutcome::FolderGone: break;
-    }
+    if (app::BatchDialogStaysOpen(result.m_outcome)) return;
     // the state is already empty; this repaints the view and disables save
     m_frame.ShowSymbol("");
     QDialog::accept();

@@ -168,16 +168,7 @@ private:
 
     void OnDone(const app::BatchResult& result) {
         SetRunning(false);
-        switch (result.m_outcome) {
-        case app::BatchOutcome::TextFileMissing:
-        case app::BatchOutcome::FolderMissing:
-        case app::BatchOutcome::TextFileUnreadable: return; // the dialog stays open
-        case app::BatchOutcome::AllWritten:
-        case app::BatchOutcome::LinesLogged:
-        case app::BatchOutcome::LogNotWritten:
-        case app::BatchOutcome::Stopped:
-        case app::BatchOutcome::FolderGone: break;
-        }
+        if (app::BatchDialogStaysOpen(result.m_outcome)) return;
         EmptyFrame();
         ::EndDialog(m_hWnd, IDOK);
     }
